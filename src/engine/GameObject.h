@@ -1,0 +1,116 @@
+#pragma once
+// Scene objects and their transform hierarchy.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+
+  GameObject* gameObject() const { return &owner_; }
+  Transform* parent() const { return parent_; }
+  Transform* root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const { return children_.at(index); }
+  // Moves under a new parent (nullptr: to the scene root). With
+  // worldPositionStays the object keeps its world position, rotation and scale.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  // A descendant by a path of names separated by "/", such as "panel/button".
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform* ancestor) const;
+  int GetSiblingIndex() const;
+
+  Vector3 localPosition{};
+  Quaternion localRotation{};
+  Vector3 localScale = Vector3::One();
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 lossyScale() const;
+
+ private:
+  friend class GameObject;
+  GameObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class GameObject : public Object {
+ public:
+  // A new active object at the root of the current scene.
+  static GameObject* Create(std::string name = "GameObject");
+  // The first active object of that name in any loaded scene; a name with
+  // "/" is a path from a root object ("/ui/panel" or "ui/panel").
+  static GameObject* Find(std::string_view nameOrPath);
+  // Destroys the object (with its children) or component at the end of the frame.
+  static void Destroy(Object* object);
+  static void DontDestroyOnLoad(GameObject* object);
+
+  explicit GameObject(std::string name);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  int layer = 0;
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  // 0 for objects that survive scene changes, else the scene they belong to.
+  int sceneId() const { return sceneId_; }
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren() const;
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  void Attach(std::shared_ptr<Component> component);
+  void RefreshActiveInHierarchy();
+
+  std::string name_;
+  Transform transform_{*this};
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  int sceneId_ = 1;
+  std::vector<std::shared_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+  if (!activeInHierarchy_) return nullptr;
+  if (auto* t = GetComponent<T>()) return t;
+  for (int i = 0; i < transform_.childCount(); ++i)
+    if (auto* t = transform_.GetChild(i)->gameObject()->GetComponentInChildren<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace engine

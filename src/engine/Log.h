@@ -1,0 +1,34 @@
+#pragma once
+// The engine log: five levels, any number of listeners, and a console sink.
+// Safe to call from any thread; listeners run on the logging thread.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogType { Info, Warning, Error, Exception, Assert };
+
+const char* LogTypeName(LogType type);
+
+class Log {
+ public:
+  using Listener = std::function<void(LogType, std::string_view message)>;
+
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+  static void Exception(std::string_view message);
+  static void Assert(std::string_view message);
+  static void Write(LogType type, std::string_view message);
+
+  // Returns an id for RemoveListener.
+  static int AddListener(Listener listener);
+  static void RemoveListener(int id);
+
+  // The console sink prints entries at or above this level to stderr.
+  static void SetConsoleLevel(LogType minimum);
+  static void SetConsoleEnabled(bool enabled);
+};
+
+}  // namespace engine

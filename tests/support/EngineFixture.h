@@ -1,0 +1,44 @@
+#pragma once
+// A test fixture with an engine on a manual clock, stepped frame by frame,
+// and a record of everything logged.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace testing_support {
+
+struct LogEntry {
+  engine::LogType type;
+  std::string message;
+};
+
+class EngineFixture : public ::testing::Test {
+ protected:
+  EngineFixture();
+  ~EngineFixture() override;
+
+  // Advances the clock by `dt` seconds and runs one frame.
+  void Frame(double dt = 1.0 / 30);
+  void Frames(int count, double dt = 1.0 / 30);
+  // Runs frames until `done` holds, failing the test after `limit` frames.
+  // For waits on real I/O: each frame gives the workers a little real time.
+  bool FramesUntil(const std::function<bool()>& done, int limit = 3000);
+
+  bool Logged(engine::LogType type, const std::string& message) const;
+  bool LoggedContaining(engine::LogType type, const std::string& part) const;
+  std::vector<std::string> Messages(engine::LogType type) const;
+
+  engine::ManualClock* clock = nullptr;
+  std::unique_ptr<engine::Engine> engine;
+  std::vector<LogEntry> log;
+
+ private:
+  int listener_ = 0;
+};
+
+}  // namespace testing_support
