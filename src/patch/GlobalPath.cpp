@@ -1,0 +1,129 @@
+#include "patch/GlobalPath.h"
+
+#include <sys/statvfs.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "engine/Files.h"
+#include "engine/Loader.h"
+#include "engine/Log.h"
+#include "script/ThreadMgr.h"
+#include "startup/UtilPlatform.h"
+
+namespace Holmfast {
+namespace {
+
+using engine::Application;
+namespace Platform = engine::RuntimePlatform;
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    auto end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> GlobalPath::ParsePatchList(const std::string& text) {
+  std::vector<std::string> names;
+  for (auto line : Split(text, '\n'))
+    if (!line.empty()) names.emplace_back(line.substr(0, line.find('\t')));
+  return names;
+}
+
+std::map<std::string, std::string> GlobalPath::ParsePackageList(const std::string& text) {
+  // A line without a tab names a file with an empty MD5; a repeated name keeps its last MD5.
+  std::map<std::string, std::string> infos;
+  for (auto line : Split(text, '\n')) {
+    if (line.empty()) continue;
+    auto fields = Split(line, '\t');
+    infos[std::string(fields[0])] = fields.size() > 1 ? std::string(fields[1]) : std::string();
+  }
+  return infos;
+}
+
+engine::Routine GlobalPath::InitLocalPaths(std::function<void()> complateFunc) {
+  localPaths.clear();
+  packageMd5Infos.clear();
+
+  if (engine::files::Exists(GetLocalPlatFormPath("patchMd5.lua"))) {
+    auto request = engine::Loader::Load(GetPlatFormPath("patchMd5.lua", true));
+    co_await request;
+    if (!request->error().empty()) engine::Log::Error("patchMd5.lua load faild!");
+    localPaths = ParsePatchList(request->text());
+  }
+
+  auto request = engine::Loader::Load(GetPlatFormPath("addPatchMd5.lua", false));
+  co_await request;
+  if (request->error().empty())
+    packageMd5Infos = ParsePackageList(request->text());
+  else
+    engine::Log::Info(request->error());
+
+  if (complateFunc) ThreadMgr::QueueMainThread(std::move(complateFunc), 0);
+}
+
+bool GlobalPath::LocalExists(const std::string& resName) {
+  return std::find(localPaths.begin(), localPaths.end(), resName) != localPaths.end();
+}
+
+bool GlobalPath::PackageExists(const std::string& info) {
+  if (info.empty()) return false;
+  auto fields = Split(info, '\t');
+  if (fields.size() != 3) return false;
+  auto it = packageMd5Infos.find(std::string(fields[0]));
+  return it != packageMd5Infos.end() && it->second == fields[1];
+}
+
+std::string GlobalPath::GetRelPath(const std::string& resName) {
+  if (Util::IsIos() || Util::IsAndroid()) return GetPlatFormPath(resName, LocalExists(resName));
+  return GetPlatFormPath(resName, true);
+}
+
+std::string GlobalPath::GetPlatFormPath(const std::string& resName, bool bDataPath) {
+  switch (Application::platform()) {
+    case Platform::WindowsPlayer: return "file://" + Application::streamingAssetsPath() + "/" + resName;
+    case Platform::IPhonePlayer:
+      return bDataPath ? "file://" + Application::persistentDataPath() + "/" + resName
+                       : "file://" + Application::dataPath() + "/Raw/" + resName;
+    case Platform::Android:
+      return bDataPath ? "file://" + Application::persistentDataPath() + "/" + resName
+                       : "jar:file://" + Application::dataPath() + "!/assets/" + resName;
+    default: return "file:///" + Util::PackagePath() + "/patch/" + resName;
+  }
+}
+
+std::string GlobalPath::GetLocalPlatFormPath(const std::string& name) {
+  switch (Application::platform()) {
+    case Platform::WindowsEditor: return Util::PackagePath() + "/patch/" + name;
+    case Platform::WindowsPlayer: return Application::streamingAssetsPath() + "/" + name;
+    default: return Application::persistentDataPath() + "/" + name;
+  }
+}
+
+std::string GlobalPath::GetDrivesInfo() {
+  // The mounted file systems stand in for the system's drive list.
+  std::ifstream mounts("/proc/mounts");
+  std::ostringstream out;
+  std::string device, mountPoint, type, rest;
+  while (mounts >> device >> mountPoint >> type && std::getline(mounts, rest)) {
+    if (device.empty() || device[0] != '/') continue;  // real devices only
+    struct statvfs stat {};
+    if (::statvfs(mountPoint.c_str(), &stat) != 0) continue;
+    unsigned long long total = static_cast<unsigned long long>(stat.f_blocks) * stat.f_frsize;
+    unsigned long long free = static_cast<unsigned long long>(stat.f_bavail) * stat.f_frsize;
+    std::string driveType = device.starts_with("/dev/") ? "Fixed" : "Unknown";
+    out << "磁盘分区号：" << mountPoint << "盘\t\n磁盘格式：" << type << "\t\n磁盘品牌：" << driveType
+        << "\t\n磁盘卷标：" << device << "\t\n磁盘总容量" << total << "\t\n磁盘空余容量：" << free << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace Holmfast

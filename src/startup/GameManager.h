@@ -1,0 +1,54 @@
+#pragma once
+// The lifecycle manager of the host object: sets up the screen and the
+// frame loop, runs the version check, hands over to the script host, and
+// forwards the application's focus and quit events to the scripts.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Routine.h"
+#include "startup/Base.h"
+
+namespace Holmfast {
+
+class VersionCfg;
+
+class GameManager final : public Manager {
+ public:
+  static inline engine::Ref<GameManager> Instance;
+  static inline bool app_active = false;
+  // The version record in force; replaced, never edited.
+  static inline std::shared_ptr<VersionCfg> versionCfg;
+
+  struct ClientCache {
+    std::int32_t resolution = 0;
+  };
+  static inline ClientCache data;
+
+  void Init();
+  static bool IsAndroid64bit() { return sizeof(void*) == 8; }
+
+  // Runs `complate` once a version record is in force; never if the check fails.
+  engine::Routine CheckClientVersion(std::function<void()> complate);
+  static void LoadVersionForResearchPlatform();
+  static void LoadTestExtranetVersionCfg();
+  void RestoreClient();
+
+  const std::string& startType() const { return mainType_; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnApplicationFocus(bool focus) override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+ private:
+  void OnVersionChecked();
+
+  std::string mainType_;
+  std::int32_t param1_ = 0;
+  std::int32_t param2_ = 0;
+};
+
+}  // namespace Holmfast

@@ -1,0 +1,32 @@
+#pragma once
+// The commands of the start-up: "StartUp" attaches the managers to the host
+// object; "DispatchMessage" hands a message to the script table "Network".
+#include "startup/Base.h"
+#include "startup/Controller.h"
+
+namespace Holmfast {
+
+class StartUpCommand final : public ControllerCommand {
+ public:
+  void Execute(const IMessage& message) override;
+};
+
+class SocketCommand final : public ControllerCommand {
+ public:
+  void Execute(const IMessage& message) override;
+};
+
+// The status view on "GlobalGenerator": it listens to the update messages
+// and has nothing to show for them.
+class AppView final : public View {
+ protected:
+  void Awake() override;
+};
+
+// Placed in the first scene: starts the application when it becomes active.
+class Main final : public engine::Component {
+ protected:
+  void Awake() override;
+};
+
+}  // namespace Holmfast
