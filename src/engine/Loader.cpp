@@ -1,7 +1,10 @@
 #include "engine/Loader.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/HttpClient.h"
 #include "engine/ThreadPool.h"
 #include "engine/ZipArchive.h"
 
@@ -45,6 +48,31 @@ Result ReadUrl(const std::string& url) {
 
 }  // namespace
 
+float LoadRequest::downloadProgress() const {
+  if (isDone()) return 1.0f;
+  std::int64_t total = totalBytes();
+  if (total <= 0) return 0.0f;
+  // The two counts are read one after the other; a fraction past 1 is only that.
+  return std::min(1.0f, static_cast<float>(static_cast<double>(downloadedBytes()) / static_cast<double>(total)));
+}
+
+void LoadRequest::Abort() {
+  if (isDone() || abortRequested_.exchange(true)) return;
+  OnAbort();
+}
+
+void LoadRequest::Complete(std::vector<std::uint8_t> bytes, std::string error, long responseCode) {
+  if (abortRequested()) {
+    bytes.clear();
+    error = "aborted";
+    responseCode = 0;
+  }
+  bytes_ = std::move(bytes);
+  error_ = std::move(error);
+  responseCode_ = responseCode;
+  Finish();
+}
+
 std::string Loader::FilePathOf(std::string_view fileUrl) {
   if (fileUrl.starts_with(kFile)) fileUrl.remove_prefix(kFile.size());
   // "file:////a" and "file:///a" both name /a.
@@ -53,6 +81,7 @@ std::string Loader::FilePathOf(std::string_view fileUrl) {
 }
 
 std::shared_ptr<LoadRequest> Loader::Load(std::string url) {
+  if (HttpClient::IsWebUrl(url)) return HttpClient::Shared().Get(std::move(url));
   auto request = std::make_shared<LoadRequest>(std::move(url));
   std::weak_ptr<MainThreadQueue> mainThread = Engine::Current().mainThreadQueue();
   ThreadPool::Shared().Submit([mainThread, request] {
@@ -61,9 +90,9 @@ std::shared_ptr<LoadRequest> Loader::Load(std::string url) {
     if (!queue) return;
     // Hand over on the main thread, where the routine waiting on it runs.
     queue->Post([request, result = std::move(result)]() mutable {
-      request->bytes_ = std::move(result.bytes);
-      request->error_ = std::move(result.error);
-      request->Finish();
+      auto size = static_cast<std::int64_t>(result.bytes.size());
+      request->SetProgress(result.bytes.size(), size);
+      request->Complete(std::move(result.bytes), std::move(result.error), 0);
     });
   });
   return request;
