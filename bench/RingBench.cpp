@@ -1,0 +1,102 @@
+// The byte ring moving 4 KiB blocks (one socket receive) against plain memcpy
+// of the same blocks, side by side:
+//   Memcpy4K/copies:1      one copy, the floor
+//   Memcpy4K/copies:2      copy into a ring-sized array and out again: the
+//                          ring's own copying without any synchronisation
+//   Ring4KOneThread        Write then Read on one thread
+//   Ring4KTwoThreads       producer and consumer on two threads (the real use)
+// All report bytes per second of blocks delivered.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "net/KvStreamBuffer.h"
+
+namespace {
+
+constexpr int32_t kBlock = 4096;
+
+// A buffer placed at a fixed offset into a page. Copies between addresses
+// that are nearly equal modulo 4 KiB stall on false store-to-load
+// dependencies; without fixed placement the numbers would measure where the
+// allocator happened to put the buffers rather than the copies.
+class PlacedBuffer {
+ public:
+  PlacedBuffer(size_t size, size_t pageOffset) : storage_(size + 2 * 4096, 0x5A) {
+    auto address = reinterpret_cast<uintptr_t>(storage_.data());
+    address = (address + 4095) / 4096 * 4096 + pageOffset;
+    bytes_ = std::span<uint8_t>(reinterpret_cast<uint8_t*>(address), size);
+  }
+  std::span<uint8_t> bytes() { return bytes_; }
+  uint8_t* data() { return bytes_.data(); }
+
+ private:
+  std::vector<uint8_t> storage_;
+  std::span<uint8_t> bytes_;
+};
+
+void BM_Memcpy4K(benchmark::State& state) {
+  const auto copies = state.range(0);
+  const auto ringSize = static_cast<size_t>(state.range(1));
+  PlacedBuffer src(kBlock, 0), dst(kBlock, 1024), staging(ringSize, 2048);
+  size_t position = 0;
+  for (auto _ : state) {
+    if (copies == 1) {
+      std::memcpy(dst.data(), src.data(), kBlock);
+    } else {
+      std::memcpy(staging.data() + position, src.data(), kBlock);
+      std::memcpy(dst.data(), staging.data() + position, kBlock);
+      position = (position + kBlock) % ringSize;
+    }
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_Memcpy4K)->ArgNames({"copies", "ring"})->Args({1, 65536})->Args({2, 16384})->Args({2, 65536});
+
+void BM_Ring4KOneThread(benchmark::State& state) {
+  KvCore::KvStreamBuffer ring(static_cast<int32_t>(state.range(0)));
+  PlacedBuffer src(kBlock, 0), dst(kBlock, 1024);
+  for (auto _ : state) {
+    ring.Write(src.bytes(), 0, kBlock);
+    ring.Read(dst.bytes(), 0, kBlock);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_Ring4KOneThread)->ArgName("ring")->Arg(16384)->Arg(65536);
+
+// Thread 0 produces, thread 1 consumes. Both run the same number of
+// iterations, so every block written is read and the ring ends empty.
+KvCore::KvStreamBuffer* sharedRing = nullptr;
+
+void BM_Ring4KTwoThreads(benchmark::State& state) {
+  static KvCore::KvStreamBuffer ring16k(16384), ring64k(65536);
+  const bool producer = state.thread_index() == 0;
+  PlacedBuffer block(kBlock, producer ? 0 : 1024);
+  if (producer) {
+    sharedRing = state.range(0) == 16384 ? &ring16k : &ring64k;
+    sharedRing->Reset();  // the loop's start barrier publishes this to the consumer
+  }
+  for (auto _ : state) {
+    KvCore::KvStreamBuffer& ring = *sharedRing;
+    if (producer) {
+      while (ring.WriteAvailable() < kBlock) std::this_thread::yield();
+      ring.Write(block.bytes(), 0, kBlock);
+    } else {
+      while (ring.ReadAvailable() < kBlock) std::this_thread::yield();
+      ring.Read(block.bytes(), 0, kBlock);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  if (producer) state.SetBytesProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_Ring4KTwoThreads)->ArgName("ring")->Arg(16384)->Arg(65536)->Threads(2)->UseRealTime();
+
+}  // namespace

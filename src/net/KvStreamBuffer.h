@@ -1,0 +1,70 @@
+#pragma once
+// Fixed-capacity byte ring between a socket and the code on either side of it.
+//
+// Lock-free for exactly one producer thread and one consumer thread. The two
+// offsets are free-running 32-bit counters (never reduced modulo the
+// capacity), so the whole capacity is usable and a full ring is told from an
+// empty one by the counters alone. The physical position of a counter is
+// counter % capacity; keep the capacity a power of two so that position stays
+// continuous when a counter wraps past 2^32.
+//
+// Both sides can peek before committing: TryRead + ShiftRead on the consumer
+// side (look at a frame header, take the frame once all of it is there),
+// TryWrite + ShiftWrite on the producer side.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace KvCore {
+
+class KvStreamBuffer {
+ public:
+  // Allocates the storage once; nothing is allocated afterwards.
+  // Throws std::invalid_argument for a capacity below 1.
+  explicit KvStreamBuffer(int32_t iBufSize);
+
+  KvStreamBuffer(const KvStreamBuffer&) = delete;
+  KvStreamBuffer& operator=(const KvStreamBuffer&) = delete;
+
+  // Empties the ring. Not synchronised: call only while neither side uses it.
+  void Reset();
+
+  int32_t ReadAvailable() const;
+  int32_t WriteAvailable() const;
+  int32_t Capacity() const { return m_iBufSize; }
+
+  // Consumer side.
+  // Peek: copies iSize bytes into kBuf[iOffset..]; the read counter stays.
+  bool TryRead(std::span<uint8_t> kBuf, int32_t iOffset, int32_t iSize) const;
+  // Commit: consumes iSize bytes without checking how many are readable.
+  void ShiftRead(int32_t iSize);
+  // Copy out and commit; does nothing when fewer than iSize bytes are readable.
+  void Read(std::span<uint8_t> kBuf, int32_t iOffset, int32_t iSize);
+
+  // Producer side.
+  // Copies iSize bytes from kBuf[iOffset..] into the ring without publishing them.
+  bool TryWrite(std::span<const uint8_t> kBuf, int32_t iOffset, int32_t iSize);
+  // Publish: makes iSize more bytes readable without checking the free space.
+  void ShiftWrite(int32_t iSize);
+  // Copy in and publish; does nothing when the free space is below iSize.
+  void Write(std::span<const uint8_t> kBuf, int32_t iOffset, int32_t iSize);
+
+  // Every operation treats a negative iSize, or an iOffset/iSize that reaches
+  // outside kBuf, as a refused request: nothing is copied and no counter moves
+  // (TryRead/TryWrite return false). A negative size can only come from a
+  // malformed frame length, and must never move a counter backwards.
+
+ private:
+  void CopyOut(uint32_t uReadOffset, std::span<uint8_t> kBuf, int32_t iOffset, int32_t iSize) const;
+  void CopyIn(uint32_t uWriteOffset, std::span<const uint8_t> kBuf, int32_t iOffset, int32_t iSize);
+
+  const int32_t m_iBufSize;
+  const std::unique_ptr<uint8_t[]> m_kBuf;
+  // Each counter on its own cache line: the producer stores one, the consumer
+  // the other, and sharing a line would make every store bounce it.
+  alignas(64) std::atomic<uint32_t> m_uReadOffset{0};
+  alignas(64) std::atomic<uint32_t> m_uWriteOffset{0};
+};
+
+}  // namespace KvCore
