@@ -1,0 +1,254 @@
+#include "patch/Lzma.h"
+
+#include <lzma.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "patch/UpkFormat.h"
+
+namespace Holmfast {
+
+std::uint64_t lzma_form::MaxLengthFor(std::uint64_t streamBytes) {
+  constexpr std::uint64_t kPerByte = 8192, kSlack = 65536;
+  if (streamBytes > (~std::uint64_t{0} - kSlack) / kPerByte) return ~std::uint64_t{0};
+  return streamBytes * kPerByte + kSlack;
+}
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+// What a decoder reserves up front; beyond it the output grows as it is produced.
+constexpr std::uint64_t kMaxReserve = 64u << 20;
+
+using Output = std::function<void(const std::uint8_t*, std::size_t)>;
+
+class Input {
+ public:
+  virtual ~Input() = default;
+  // The next chunk; empty at the end.
+  virtual std::span<const std::uint8_t> Next() = 0;
+};
+
+class SpanInput final : public Input {
+ public:
+  explicit SpanInput(std::span<const std::uint8_t> data) : data_(data) {}
+  std::span<const std::uint8_t> Next() override { return std::exchange(data_, {}); }
+
+ private:
+  std::span<const std::uint8_t> data_;
+};
+
+class FileInput final : public Input {
+ public:
+  explicit FileInput(const std::string& path) : path_(path), buffer_(kBufferSize) {
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+  }
+  ~FileInput() override { std::fclose(file_); }
+  std::span<const std::uint8_t> Next() override {
+    std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (n == 0 && std::ferror(file_)) throw std::system_error(EIO, std::generic_category(), "cannot read " + path_);
+    return {buffer_.data(), n};
+  }
+  // Exactly `count` bytes, or fewer at the end of the file.
+  std::size_t Read(std::uint8_t* out, std::size_t count) { return std::fread(out, 1, count, file_); }
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::vector<std::uint8_t> buffer_;
+};
+
+struct Coder {
+  lzma_stream stream = LZMA_STREAM_INIT;
+  ~Coder() { lzma_end(&stream); }
+};
+
+std::string Reason(lzma_ret code) {
+  switch (code) {
+    case LZMA_MEM_ERROR: return "out of memory";
+    case LZMA_OPTIONS_ERROR: return "unsupported coder properties";
+    case LZMA_DATA_ERROR: return "corrupt stream";
+    case LZMA_BUF_ERROR: return "stream ends too early";
+    default: return "coder error " + std::to_string(static_cast<int>(code));
+  }
+}
+
+// Runs the coder over the whole input; returns how it stopped.
+lzma_ret Pump(lzma_stream& s, Input& in, const Output& out, CodeProgress* progress) {
+  std::vector<std::uint8_t> buffer(kBufferSize);
+  s.next_out = buffer.data();
+  s.avail_out = buffer.size();
+  bool end = false;
+  for (;;) {
+    if (s.avail_in == 0 && !end) {
+      auto chunk = in.Next();
+      end = chunk.empty();
+      s.next_in = chunk.data();
+      s.avail_in = chunk.size();
+    }
+    lzma_ret result = lzma_code(&s, end ? LZMA_FINISH : LZMA_RUN);
+    if (s.avail_out == 0 || result != LZMA_OK) {
+      out(buffer.data(), buffer.size() - s.avail_out);
+      s.next_out = buffer.data();
+      s.avail_out = buffer.size();
+    }
+    if (progress) progress->SetProgress(static_cast<std::int64_t>(s.total_in), static_cast<std::int64_t>(s.total_out));
+    if (result != LZMA_OK) return result;
+  }
+}
+
+void PutLE(std::uint8_t* at, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t GetLE(const std::uint8_t* at, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+  return value;
+}
+
+void Encode(Input& in, std::uint64_t size, const Output& out, CodeProgress* progress) {
+  lzma_options_lzma options;
+  if (lzma_lzma_preset(&options, LZMA_PRESET_DEFAULT)) throw LzmaError("LZMA: no default encoder settings");
+  options.dict_size = lzma_form::kDictionarySize;
+  options.lc = 3;
+  options.lp = 0;
+  options.pb = 2;
+  options.mode = LZMA_MODE_NORMAL;
+  options.nice_len = lzma_form::kFastBytes;
+  options.mf = LZMA_MF_BT4;
+  options.depth = 0;
+  // Without LZMA_LZMA1EXT_ALLOW_EOPM the stream ends without an end marker;
+  // the length in the header says where it ends.
+  options.ext_flags = 0;
+  lzma_set_ext_size(options, size);
+  const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+
+  std::uint8_t header[lzma_form::kHeaderSize];
+  header[0] = static_cast<std::uint8_t>((options.pb * 5 + options.lp) * 9 + options.lc);
+  PutLE(header + 1, options.dict_size, 4);
+  PutLE(header + 5, size, 8);
+  out(header, sizeof header);
+
+  Coder coder;
+  if (lzma_ret r = lzma_raw_encoder(&coder.stream, filters); r != LZMA_OK)
+    throw LzmaError("LZMA: cannot start the encoder: " + Reason(r));
+  if (lzma_ret r = Pump(coder.stream, in, out, progress); r != LZMA_STREAM_END)
+    throw LzmaError("LZMA: compression failed: " + Reason(r));
+  if (coder.stream.total_in != size)
+    throw LzmaError("LZMA: the input changed while it was compressed (" + std::to_string(coder.stream.total_in) +
+                    " bytes instead of " + std::to_string(size) + ")");
+}
+
+// Decodes the stream after `header`; `streamBytes` is how much follows it.
+void Decode(const std::uint8_t* header, Input& in, std::uint64_t streamBytes, const Output& out,
+            CodeProgress* progress) {
+  unsigned properties = header[0];
+  if (properties >= 9 * 5 * 5) throw LzmaError("LZMA: bad properties byte " + std::to_string(properties));
+  lzma_options_lzma options{};
+  options.lc = properties % 9;
+  options.lp = (properties / 9) % 5;
+  options.pb = properties / 45;
+  if (options.lc + options.lp > LZMA_LCLP_MAX)
+    throw LzmaError("LZMA: unsupported properties lc " + std::to_string(options.lc) + ", lp " + std::to_string(options.lp));
+
+  const std::uint64_t lengthField = GetLE(header + 5, 8);
+  const bool known = lengthField != lzma_form::kUnknownLength;
+  const std::uint64_t limit = lzma_form::MaxLengthFor(streamBytes);
+  if (known && (lengthField >> 63) != 0) throw LzmaError("LZMA: negative length in the header");
+  if (known && lengthField > limit)
+    throw LzmaError("LZMA: recorded length " + std::to_string(lengthField) + " cannot come from a stream of " +
+                    std::to_string(streamBytes) + " bytes");
+
+  // A dictionary larger than the whole output is never used; a damaged
+  // dictionary size must not make us allocate it.
+  const std::uint64_t useful = std::max<std::uint64_t>(LZMA_DICT_SIZE_MIN, known ? lengthField : limit);
+  options.dict_size = static_cast<std::uint32_t>(
+      std::clamp<std::uint64_t>(GetLE(header + 1, 4), LZMA_DICT_SIZE_MIN, std::min<std::uint64_t>(useful, UINT32_MAX)));
+  // With a known length an end marker may still follow it (other encoders
+  // write one); with an unknown length the marker is required.
+  options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+  lzma_set_ext_size(options, lengthField);
+  const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+
+  Coder coder;
+  if (lzma_ret r = lzma_raw_decoder(&coder.stream, filters); r != LZMA_OK)
+    throw LzmaError("LZMA: cannot start the decoder: " + Reason(r));
+  lzma_ret r = Pump(coder.stream, in, out, progress);
+  const std::uint64_t produced = coder.stream.total_out;
+  if (r == LZMA_STREAM_END && (!known || produced == lengthField)) return;
+  if (r == LZMA_BUF_ERROR || r == LZMA_STREAM_END) {
+    if (known && produced == lengthField) throw LzmaError("LZMA: corrupt stream end after " + std::to_string(produced) + " bytes");
+    if (known)
+      throw LzmaError("LZMA: stream ends before its recorded length (" + std::to_string(produced) + " of " +
+                      std::to_string(lengthField) + " bytes)");
+    throw LzmaError("LZMA: stream ends before its end marker (after " + std::to_string(produced) + " bytes)");
+  }
+  throw LzmaError("LZMA: " + Reason(r) + " after " + std::to_string(produced) + " bytes");
+}
+
+void CheckHeader(std::size_t available) {
+  if (available < lzma_form::kHeaderSize)
+    throw LzmaError("LZMA: " + std::to_string(available) + " bytes are shorter than the 13-byte header");
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> LZMAHelper::Compress(std::span<const std::uint8_t> data, CodeProgress* progress) {
+  std::vector<std::uint8_t> result;
+  result.reserve(lzma_form::kHeaderSize + data.size() / 2 + 64);
+  SpanInput in(data);
+  Encode(in, data.size(), [&](const std::uint8_t* p, std::size_t n) { result.insert(result.end(), p, p + n); },
+         progress);
+  return result;
+}
+
+std::vector<std::uint8_t> LZMAHelper::Decompress(std::span<const std::uint8_t> data, CodeProgress* progress) {
+  CheckHeader(data.size());
+  std::vector<std::uint8_t> result;
+  const std::uint64_t length = GetLE(data.data() + 5, 8);
+  if (length != lzma_form::kUnknownLength)
+    result.reserve(static_cast<std::size_t>(std::min({length, kMaxReserve, lzma_form::MaxLengthFor(data.size())})));
+  SpanInput in(data.subspan(lzma_form::kHeaderSize));
+  Decode(data.data(), in, data.size() - lzma_form::kHeaderSize,
+         [&](const std::uint8_t* p, std::size_t n) { result.insert(result.end(), p, p + n); }, progress);
+  return result;
+}
+
+std::int64_t LZMAHelper::CompressFile(const std::string& inPath, const std::string& outPath, CodeProgress* progress) {
+  const auto size = std::filesystem::file_size(inPath);
+  FileInput in(inPath);
+  upk::ReplacingFile out(outPath);
+  Encode(in, size, [&](const std::uint8_t* p, std::size_t n) { out.Write(p, n); }, progress);
+  out.Commit();
+  return static_cast<std::int64_t>(size);
+}
+
+void LZMAHelper::DecompressFile(const std::string& inPath, const std::string& outPath, CodeProgress* progress) {
+  const auto size = std::filesystem::file_size(inPath);
+  FileInput in(inPath);
+  std::uint8_t header[lzma_form::kHeaderSize];
+  CheckHeader(in.Read(header, sizeof header));
+  upk::ReplacingFile out(outPath);
+  Decode(header, in, size - lzma_form::kHeaderSize, [&](const std::uint8_t* p, std::size_t n) { out.Write(p, n); },
+         progress);
+  out.Commit();
+}
+
+void LZMAHelper::DecompressToFile(std::span<const std::uint8_t> data, const std::string& outPath,
+                                  CodeProgress* progress) {
+  CheckHeader(data.size());
+  SpanInput in(data.subspan(lzma_form::kHeaderSize));
+  upk::ReplacingFile out(outPath);
+  Decode(data.data(), in, data.size() - lzma_form::kHeaderSize,
+         [&](const std::uint8_t* p, std::size_t n) { out.Write(p, n); }, progress);
+  out.Commit();
+}
+
+}  // namespace Holmfast

@@ -1,0 +1,58 @@
+#pragma once
+// The compressed form of patch archives (".upkl") and byte arrays:
+//
+//   properties  5 bytes   (pb * 5 + lp) * 9 + lc, then the dictionary size (uint32 LE)
+//   length      8 bytes   uncompressed length, int64 LE
+//   stream      rest      LZMA1 stream without end marker
+//
+// That is the LZMA-alone layout. We always write lc 3, lp 0, pb 2 (0x5D),
+// a 4 MiB dictionary, 32 fast bytes and the BT4 match finder. Reading also
+// takes the "unknown" length (all bits set) with an end-marked stream, which
+// is what `xz --format=lzma` writes.
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "patch/CodeProgress.h"
+
+namespace Holmfast {
+
+class LzmaError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace lzma_form {
+constexpr std::size_t kHeaderSize = 13;
+constexpr std::uint8_t kPropertiesByte = 0x5D;
+constexpr std::uint32_t kDictionarySize = 1u << 22;
+constexpr std::uint32_t kFastBytes = 32;
+constexpr std::uint64_t kUnknownLength = ~std::uint64_t{0};
+// No LZMA1 stream yields more than about 7100 bytes per stream byte (a
+// longest repeat match at the coder's cheapest probabilities), so a recorded
+// length above this cannot be honest.
+std::uint64_t MaxLengthFor(std::uint64_t streamBytes);
+}  // namespace lzma_form
+
+// The codec. `progress` (optional) gets SetProgress(bytes consumed, bytes
+// produced) as the coder goes; counts are of the stream, without the header.
+// Everything throws: LzmaError for bad input, std::system_error for files.
+// Decoding refuses a length the stream could not produce and a stream that
+// ends before its recorded length; output grows with what is really decoded.
+class LZMAHelper {
+ public:
+  static std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, CodeProgress* progress = nullptr);
+  static std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, CodeProgress* progress = nullptr);
+
+  // Files are written beside the target and renamed into place.
+  // Returns the size of the input file.
+  static std::int64_t CompressFile(const std::string& inPath, const std::string& outPath,
+                                   CodeProgress* progress = nullptr);
+  static void DecompressFile(const std::string& inPath, const std::string& outPath, CodeProgress* progress = nullptr);
+  static void DecompressToFile(std::span<const std::uint8_t> data, const std::string& outPath,
+                               CodeProgress* progress = nullptr);
+};
+
+}  // namespace Holmfast

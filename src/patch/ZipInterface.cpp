@@ -1,0 +1,313 @@
+#include "patch/ZipInterface.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Loader.h"
+#include "engine/Log.h"
+#include "patch/Lzma.h"
+#include "patch/MyPackRes.h"
+#include "patch/UPKExtra.h"
+
+namespace Holmfast {
+namespace {
+namespace fs = std::filesystem;
+using engine::Log;
+
+// The final segment of a path or URL, without its extension.
+std::string NameOf(const std::string& key, bool dropExtension) {
+  std::string name = key.substr(key.find_last_of('/') + 1);
+  if (auto dot = name.rfind('.'); dropExtension && dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+float Fraction(std::int64_t done, std::int64_t total) {
+  if (total <= 0) return 1.0f;
+  return std::clamp(static_cast<float>(static_cast<double>(done) / static_cast<double>(total)), 0.0f, 1.0f);
+}
+
+void EmptyFolder(const std::string& path) {
+  if (fs::exists(path)) fs::remove_all(path);
+  fs::create_directories(path);
+}
+
+// Runs a worker's phases, turning any failure into the failed state.
+template <class Work>
+void RunTask(const std::string& key, ZipInterface::ThreadTask& task, Work&& work) {
+  try {
+    work();
+    task._state.store(ZipInterface::kFinished, std::memory_order_release);
+    return;
+  } catch (const std::exception& e) {
+    task._error = key + ": " + e.what();
+  } catch (...) {
+    task._error = key + ": unknown error";
+  }
+  Log::Error(task._error);
+  task._state.store(ZipInterface::kFailed, std::memory_order_release);
+}
+
+void UnzipWorker(std::string key, std::shared_ptr<ZipInterface::ThreadTask> task, std::string unZipUpks,
+                 std::string base) {
+  RunTask(key, *task, [&] {
+    const std::string name = NameOf(key, true);
+    const std::string upk = unZipUpks + "/" + name + ".upk";
+    auto& bytes = task->_upklBytes;
+    // Fractions of the output when the header says how long it is, else of the input.
+    std::int64_t length = -1;
+    if (bytes.size() >= lzma_form::kHeaderSize) {
+      std::uint64_t field = 0;
+      for (int i = 0; i < 8; ++i) field |= static_cast<std::uint64_t>(bytes[5 + i]) << (8 * i);
+      if (field != lzma_form::kUnknownLength) length = static_cast<std::int64_t>(field);
+    }
+    const auto compressed = static_cast<std::int64_t>(bytes.size());
+    task->_pro1 = CodeProgress(key, 1, [&task = *task, length, compressed](const std::string&, int, std::int64_t in,
+                                                                          std::int64_t out) {
+      task._proValue1 = length >= 0 ? Fraction(out, length) : Fraction(in, compressed);
+    });
+    LZMAHelper::DecompressToFile(bytes, upk, &task->_pro1);
+    std::vector<std::uint8_t>().swap(bytes);
+    task->_proValue1 = 1.0f;
+
+    task->_pro2 = CodeProgress(key, 2, [&task = *task](const std::string&, int, std::int64_t first, std::int64_t second) {
+      task._proValue2 = Fraction(second, first);
+    });
+    UPKExtra::ExtraUPK(upk, base + "/" + name, &task->_pro2);
+    task->_proValue2 = 1.0f;
+  });
+}
+
+void ZipWorker(std::string key, std::shared_ptr<ZipInterface::ThreadTask> task, std::string destination) {
+  RunTask(key, *task, [&] {
+    const std::string name = NameOf(key, false);
+    const std::string upk = destination + "/" + name + ".upk";
+    task->_pro1 = CodeProgress(key, 1, [&task = *task](const std::string&, int, std::int64_t fileSize,
+                                                       std::int64_t processSize) {
+      task._proValue1 = Fraction(processSize, fileSize);
+    });
+    MyPackRes::PackFolder(key, upk, &task->_pro1);
+    task->_proValue1 = 1.0f;
+
+    task->_upkSize = static_cast<std::int64_t>(fs::file_size(upk));
+    task->_pro2 = CodeProgress(key, 2, [&task = *task](const std::string&, int, std::int64_t in, std::int64_t) {
+      task._proValue2 = Fraction(in, task._upkSize);
+    });
+    task->_upkSize = LZMAHelper::CompressFile(upk, destination + "/" + name + ".upkl", &task->_pro2);
+    task->_proValue2 = 1.0f;
+  });
+}
+
+struct Poll {
+  float sum = 0;
+  bool running = false;
+  bool failed = false;
+};
+
+// A failed task counts as done, and its error is logged at every poll.
+Poll PollTasks() {
+  Poll poll;
+  for (auto& [key, task] : ZipInterface::m_TreadList) {
+    int state = task->_state.load(std::memory_order_acquire);
+    if (state == ZipInterface::kFailed) {
+      poll.sum += 2;
+      poll.failed = true;
+      Log::Error(task->_error);
+      continue;
+    }
+    poll.running = poll.running || state == ZipInterface::kRunning;
+    poll.sum += task->_proValue1.load() + task->_proValue2.load();
+  }
+  return poll;
+}
+
+// The fractions of an archive's extraction can read 1 before its data is
+// written, so the batch is done only when no worker runs any more.
+bool AllDone(const Poll& poll) { return poll.sum + 0.00001f >= 2 * ZipInterface::m_allPro && !poll.running; }
+
+void JoinAll() {
+  for (auto& [key, task] : ZipInterface::m_TreadList)
+    if (task->_thread.joinable()) task->_thread.join();
+}
+
+template <class Worker, class... Args>
+void Launch(const std::string& key, const std::shared_ptr<ZipInterface::ThreadTask>& task, Worker worker,
+            Args... args) {
+  ZipInterface::m_allPro += 1;
+  task->_state = ZipInterface::kRunning;
+  try {
+    task->_thread = std::thread(worker, key, task, std::move(args)...);
+  } catch (const std::exception& e) {
+    task->_error = key + ": cannot start a worker: " + e.what();
+    task->_state = ZipInterface::kFailed;
+  }
+}
+
+}  // namespace
+
+ZipInterface::ThreadTask::~ThreadTask() {
+  if (!_thread.joinable()) return;
+  if (_thread.get_id() == std::this_thread::get_id())
+    _thread.detach();
+  else
+    _thread.join();
+}
+
+void ZipInterface::ResetTasks() {
+  JoinAll();
+  m_TreadList.clear();
+  m_allPro = 0;
+}
+
+engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFunc, CompleteFunc completeFunc) {
+  ResetTasks();
+  const double start = GetTime();
+  auto fail = [&completeFunc](const std::string& error) {
+    Log::Error(error);
+    if (completeFunc) completeFunc(false, 0);
+  };
+  co_await engine::NextFrame{};
+
+  const std::string cfgUrl = places.packageRootUrl + "upkInfo.cfg";
+  Log::Info("upkInfoCfgPath=" + cfgUrl);
+  auto cfg = engine::Loader::Load(cfgUrl);
+  co_await cfg;
+  if (!cfg->error().empty()) {
+    fail(cfg->error());
+    co_return;
+  }
+  for (const auto& name : ParseUpkInfo(cfg->text())) {
+    const std::string address = places.packageRootUrl + name;
+    Log::Info("strlist=" + address);
+    auto archive = engine::Loader::Load(address);
+    co_await archive;
+    if (!archive->error().empty()) {
+      fail(archive->error());
+      co_return;
+    }
+    auto task = std::make_shared<ThreadTask>();
+    task->_upklBytes = archive->bytes();
+    m_TreadList[address] = std::move(task);
+  }
+
+  Log::Info(fmt::format("m_TreadList cout={}", m_TreadList.size()));
+  const std::string unZipUpks = places.dataFolder + "/unZipUpks";
+  const std::string base = places.dataFolder + "/base";
+  try {
+    EmptyFolder(unZipUpks);
+    EmptyFolder(base);
+  } catch (const std::exception& e) {
+    m_TreadList.clear();
+    fail(e.what());
+    co_return;
+  }
+  for (auto& [key, task] : m_TreadList) Launch(key, task, UnzipWorker, unZipUpks, base);
+
+  Poll poll;
+  for (;;) {
+    poll = PollTasks();
+    // With nothing to unpack the batch is complete at once.
+    if (proFunc) proFunc(m_allPro > 0 ? poll.sum / (2 * m_allPro) : 1.0f);
+    if (AllDone(poll)) break;
+    co_await engine::NextFrame{};
+  }
+  JoinAll();
+  Log::Info(fmt::format("耗時：{}", GetTime() - start));
+  co_await engine::NextFrame{};
+
+  std::error_code ec;
+  fs::remove_all(unZipUpks, ec);
+  if (ec) Log::Error("cannot remove " + unZipUpks + ": " + ec.message());
+  if (completeFunc) completeFunc(!poll.failed, GetTime() - start);
+}
+
+engine::Routine ZipInterface::StartZip(std::string packagePath) {
+  ResetTasks();
+  const std::string source = packagePath + "/patch";
+  const std::string destination = packagePath + "/patch_upk";
+  std::vector<std::string> folders;
+  try {
+    EmptyFolder(destination);
+    for (const auto& entry : fs::directory_iterator(source))
+      if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+  } catch (const std::exception& e) {
+    Log::Error(e.what());
+    co_return;
+  }
+  std::sort(folders.begin(), folders.end());
+
+  std::string list;
+  for (const auto& folder : folders) {
+    std::string key = source + "/" + folder;
+    std::replace(key.begin(), key.end(), '\\', '/');
+    auto task = std::make_shared<ThreadTask>();
+    m_TreadList[key] = task;
+    Launch(key, task, ZipWorker, destination);
+    list += key.substr(source.size()) + ".upkl\n";
+  }
+  try {
+    engine::files::WriteAtomic(destination + "/upkInfo.cfg", list);
+  } catch (const std::exception& e) {
+    Log::Error(e.what());
+  }
+
+  for (;;) {
+    Poll poll = PollTasks();
+    Log::Info(fmt::format("当前进度:{}/{}", poll.sum, 2 * m_allPro));
+    if (AllDone(poll)) break;
+    co_await engine::NextFrame{};
+  }
+  JoinAll();
+  co_await engine::WaitRealtime(1.0);
+
+  for (const auto& [key, task] : m_TreadList) {
+    std::error_code ec;
+    fs::remove(destination + "/" + NameOf(key, false) + ".upk", ec);
+  }
+}
+
+std::optional<std::vector<std::uint8_t>> ZipInterface::CompressBytes(std::span<const std::uint8_t> rawData,
+                                                                     CodeProgress* progress) {
+  try {
+    return LZMAHelper::Compress(rawData, progress);
+  } catch (const std::exception& e) {
+    Log::Error(e.what());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> ZipInterface::DecompressBytes(std::span<const std::uint8_t> rawData,
+                                                                       CodeProgress* progress) {
+  try {
+    return LZMAHelper::Decompress(rawData, progress);
+  } catch (const std::exception& e) {
+    Log::Error(e.what());
+  }
+  return std::nullopt;
+}
+
+double ZipInterface::GetTime() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+}
+
+std::vector<std::string> ZipInterface::ParseUpkInfo(std::string_view text) {
+  std::vector<std::string> names;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = std::min(text.find('\n', begin), text.size());
+    std::string line(text.substr(begin, end - begin));
+    begin = end + 1;
+    if (line.ends_with('\r')) line.pop_back();
+    std::erase(line, '/');
+    if (!line.empty()) names.push_back(std::move(line));
+  }
+  return names;
+}
+
+}  // namespace Holmfast
