@@ -33,6 +33,12 @@ struct AppConst {
   static std::string FrameworkRoot();
 };
 
+// Settings fixed when the application is built.
+struct BuildSettings {
+  // The Java package of the application's Android classes.
+  static inline std::string JavaPackage = "com.holmfast.game";
+};
+
 // Settings of the Lua runtime, computed once at first use.
 struct LuaConst {
   std::string luaDir;     // script sources in the editor

@@ -13,6 +13,11 @@ namespace Holmfast {
 
 class VersionCfg;
 
+// The record of the client cache file "clientcatch/main.json".
+struct ClientCache {
+  std::int32_t resolution = 0;
+};
+
 class GameManager final : public Manager {
  public:
   static inline engine::Ref<GameManager> Instance;
@@ -20,9 +25,6 @@ class GameManager final : public Manager {
   // The version record in force; replaced, never edited.
   static inline std::shared_ptr<VersionCfg> versionCfg;
 
-  struct ClientCache {
-    std::int32_t resolution = 0;
-  };
   static inline ClientCache data;
 
   void Init();

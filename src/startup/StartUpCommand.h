@@ -1,10 +1,17 @@
 #pragma once
 // The commands of the start-up: "StartUp" attaches the managers to the host
 // object; "DispatchMessage" hands a message to the script table "Network".
+#include <cstdint>
+#include <utility>
+
+#include "engine/Variant.h"
 #include "startup/Base.h"
 #include "startup/Controller.h"
 
 namespace Holmfast {
+
+// The body of "DispatchMessage": a message id and its buffer.
+using SocketMessage = std::pair<std::int32_t, engine::Variant>;
 
 class StartUpCommand final : public ControllerCommand {
  public:

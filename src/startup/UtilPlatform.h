@@ -3,6 +3,12 @@
 // class; its operations are declared beside the subject they serve.
 #include <string>
 
+namespace Holmfast {
+// The script class Util: one class for scripts, its operations described in
+// the binding files beside each subject.
+struct UtilClass {};
+}  // namespace Holmfast
+
 namespace Holmfast::Util {
 
 int ApplicationPlatform();

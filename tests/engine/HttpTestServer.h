@@ -82,6 +82,8 @@ class TestHttpServer {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the listening loop has begun would be lost, and the join would hang.
+    while (!server_->is_running()) std::this_thread::yield();
   }
 
   std::string Url(const std::string& path) const {

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlRow{Platform::Android, "file:///data/a/b.bundle3d", "jar:file:///app!/assets/a/b.bundle3d", "/data/a/b.bundle3d"},
         UrlRow{Platform::WindowsEditor, editorUrl, editorUrl, "/app/../../publish_res/patch/a/b.bundle3d"},
         UrlRow{Platform::OSXEditor, editorUrl, editorUrl, "/data/a/b.bundle3d"},
-        UrlRow{Platform::LinuxPlayer, editorUrl, editorUrl, "/data/a/b.bundle3d"}));
+        UrlRow{Platform::LinuxPlayer, editorUrl, editorUrl, "/data/a/b.bundle3d"}),
+    [](const auto& info) { return "platform" + std::to_string(info.param.platform); });
 
 TEST(GlobalPathLists, PatchedNamesComeFromTheDataDirectoryOnPhones) {
   engine::Application::SetPlatform(Platform::Android);

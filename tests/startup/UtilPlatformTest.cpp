@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{Platform::WindowsEditor, true, "/Users/a/Co/Game/", publishPatch},
                       Row{Platform::IPhonePlayer, false, "/Users/a/Co/Game/", "/app/Data/Raw/"},
                       Row{Platform::Android, false, "/Users/a/Co/Game/", "/Users/a/Co/Game/"},
-                      Row{Platform::LinuxPlayer, false, "", publishPatch}));
+                      Row{Platform::LinuxPlayer, false, "", publishPatch}),
+    [](const auto& info) { return "platform" + std::to_string(info.param.platform); });
 
 TEST(DoLuaToolFilePath, EditorsUseTheDebugFolderOthersAUrl) {
   UseFolders(Platform::WindowsEditor);

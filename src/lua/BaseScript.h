@@ -1,0 +1,23 @@
+#pragma once
+// The runtime's own Lua code, run into every state. Each chunk receives the
+// table of host primitives that State passes to it.
+namespace lua::base_script {
+
+// coroutine.start/wait/step/waitforfixedupdate/waitforendofframe/stop; run
+// when the state is made. Receives { wait, stop, log_error }.
+extern const char* const kCoroutines;
+
+// The per-frame event tables UpdateBeat, LateUpdateBeat and FixedUpdateBeat;
+// run by State::Start. Receives { log_error }.
+extern const char* const kEvents;
+
+// The __index and __newindex of host objects, in Lua so that a method
+// lookup costs no call into C: returns make(methods, getters, setters, name)
+// -> index, newindex. Getters and setters are the binding's C functions.
+extern const char* const kAccessors;
+
+// Exact 64-bit integers as LuaJIT int64 cdata: returns (from(hi, lo), to(x)),
+// or nothing when the FFI is not available.
+extern const char* const kInt64;
+
+}  // namespace lua::base_script

@@ -1,0 +1,216 @@
+#pragma once
+// One Lua state with the host bound into it: the standard and native
+// libraries, every class of the class registry, the runtime's base script
+// (per-frame event tables, coroutine waits) and a pluggable script loader.
+//
+// Every entry from C++ into Lua is a protected call; an error raised by a
+// script is logged with its traceback (engine::Log::Error) and the call
+// reports failure. Host functions called by scripts turn C++ exceptions into
+// Lua errors once their C++ objects are gone, so no error ever jumps across
+// a C++ frame with destructors.
+//
+// Main thread only, except that function references may be dropped on any
+// thread (their release is then done by the main thread later).
+#include <lua.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ClassRegistry.h"
+#include "engine/Object.h"
+#include "engine/Variant.h"
+
+namespace engine {
+class Component;
+}
+
+namespace lua {
+
+class LuaFunction;
+class State;
+
+// The bytes of a script file, or nothing when there is no such file. `name`
+// is as the script gave it: "game.lua", "ui/login/panel" (a module required
+// as "ui.login.panel"); whether ".lua" is appended is the loader's rule.
+using ScriptLoader = std::function<std::optional<std::string>(std::string_view name)>;
+
+namespace detail {
+// What outlives the state for the references that point into it.
+struct Link {
+  State* state = nullptr;  // nullptr once the state is closed
+  std::thread::id owner;   // the thread that may touch the state
+  std::mutex mutex;
+  // Registry references dropped on other threads, with their functions' identity.
+  std::vector<std::pair<int, const void*>> released;
+  std::atomic<bool> hasReleased{false};
+};
+struct Entry;
+struct ClassSlot;
+struct Binding;
+}  // namespace detail
+
+class State {
+ public:
+  // Opens the libraries, binds the classes of engine::ClassRegistry::Instance()
+  // and defines the coroutine waits. Throws std::runtime_error when no state
+  // can be made.
+  State();
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  lua_State* L() const { return L_; }
+  // The state that owns `L` (the main state or one of its coroutines).
+  static State* From(lua_State* L);
+
+  // ---- script files ----
+  // Replaces the loader; without one, files are read from the search paths.
+  void SetLoader(ScriptLoader loader) { loader_ = std::move(loader); }
+  void AddSearchPath(std::string path);
+  const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+  // A script's bytes through the loader.
+  std::optional<std::string> ReadFile(std::string_view name) const;
+
+  // ---- running scripts ----
+  // Runs the runtime's base script that defines "UpdateBeat",
+  // "LateUpdateBeat" and "FixedUpdateBeat". Running it again does nothing.
+  void Start();
+  bool started() const { return started_; }
+  // Runs text as a chunk; error messages show `chunkName`. False (and a
+  // logged error) on a syntax or run-time error.
+  bool DoString(std::string_view chunk, std::string_view chunkName = "chunk",
+                std::vector<engine::Variant>* results = nullptr);
+  // Runs a script file read by the loader.
+  bool DoFile(std::string_view name, std::vector<engine::Variant>* results = nullptr);
+
+  // ---- functions ----
+  // The function at a dotted path ("game.Main"), or nullptr; a missing one
+  // is logged as "Lua function game.Main not exists" unless logMissing is false.
+  std::shared_ptr<LuaFunction> GetFunction(std::string_view path, bool logMissing = true);
+  // Looks the function up (logging a missing one) and calls it; the results,
+  // empty when it is missing or fails.
+  std::vector<engine::Variant> CallFunction(std::string_view path, std::span<const engine::Variant> args);
+  template <class... A>
+  bool Call(std::string_view path, A&&... args);
+  // The reference for the function at a stack index: the same function gives
+  // the same reference object for as long as the host holds it.
+  std::shared_ptr<LuaFunction> FunctionAt(lua_State* L, int index);
+
+  // ---- memory ----
+  void Collect();  // a full collection
+  void Step();     // a small incremental step
+  // Releases references dropped on other threads; cheap when there are none.
+  void DrainReleased() {
+    if (link_->hasReleased.load(std::memory_order_acquire)) DrainReleasedSlow();
+  }
+
+  // ---- coroutine waits ----
+  // The component whose routines run the scripts' coroutine waits (the
+  // script manager). Waits fail with a Lua error while there is none; the
+  // waits pending on it end when it is destroyed or replaced.
+  void SetCoroutineRunner(engine::Component* runner);
+  engine::Component* coroutineRunner() const { return runner_.get(); }
+
+  // ---- values ----
+  // Binds the registry's classes described since the state was made.
+  void BindClasses();
+  void Push(lua_State* L, const engine::Variant& value);
+  engine::Variant ToVariant(lua_State* L, int index);
+  // Pushes the traceback handler for lua_pcall; returns its stack index.
+  int PushTraceback(lua_State* L);
+  // After a failed lua_pcall: logs the message on top of the stack (with
+  // its traceback when the handler made one) and pops it.
+  void ReportError(lua_State* L, std::string_view context = {});
+
+  const std::shared_ptr<detail::Link>& link() const { return link_; }
+
+ private:
+  friend struct detail::Binding;
+  friend class LuaFunction;
+  void OpenLibraries();
+  void InstallLoader();
+  void RunBaseScript(const char* source, const char* name);
+  void BindClass(const engine::ClassInfo& info);
+  void PushNamespace(lua_State* L, const std::string& ns);
+  detail::Entry& NewEntry(const engine::ClassInfo& info, std::uint8_t kind, std::size_t index);
+  detail::ClassSlot& SlotFor(const engine::ClassInfo& info);
+  void PushMetatable(lua_State* L, const engine::ClassInfo& info);
+  void PushObject(lua_State* L, const engine::ObjectHandle& handle);
+  void PushBytes(lua_State* L, const engine::ByteArrayPtr& bytes);
+  void PushCallable(lua_State* L, const engine::CallablePtr& callable);
+  engine::Variant ToVariant(lua_State* L, int index, int depth);
+  void DrainReleasedSlow();
+  void ForgetFunction(const void* identity);
+
+  // For the binding's C functions: each does its C++ work in one of these
+  // (which catch every C++ exception), then raises error_ as a Lua error if
+  // it failed, once the C++ objects of the work are gone.
+  int RaiseError(lua_State* L, int level = 1);
+  int Invoke(lua_State* L, const detail::Entry& entry);
+  int CallHost(lua_State* L, const engine::CallablePtr& callable);
+  int ScheduleWait(lua_State* L, int kind, double amount);
+  void StopWait(lua_State* co);
+  void ResumeWaiting(lua_State* co, std::uint64_t serial);
+  void ForgetWait(lua_State* co, std::uint64_t serial, int ref);
+  int SearchModule(lua_State* L);
+  int LoadChunk(lua_State* L, std::string_view name);
+  bool Run(int handler, int top, std::vector<engine::Variant>* results);
+  void* SelfOf(lua_State* L, const engine::ClassInfo& info, const std::string& member);
+  int StaticAccess(lua_State* L, const engine::ClassInfo& info, bool set);
+  void OpenLibrary(const char* name, lua_CFunction open);
+  void PushHostTable(bool withWaits);
+  // The thread a host call came from (a coroutine or the main state):
+  // callbacks made during the call run on it.
+  lua_State* ActiveThread() const { return active_ ? active_ : L_; }
+
+  std::string error_;  // the pending error of a failed host call
+
+  lua_State* L_ = nullptr;
+  lua_State* active_ = nullptr;
+  std::shared_ptr<detail::Link> link_;
+  ScriptLoader loader_;
+  std::vector<std::string> searchPaths_;
+  bool started_ = false;
+
+  std::unordered_map<const engine::ClassInfo*, std::unique_ptr<detail::ClassSlot>> classes_;
+  std::vector<std::unique_ptr<detail::Entry>> entries_;
+  std::unordered_map<const void*, std::weak_ptr<LuaFunction>> functions_;
+  int tracebackRef_ = LUA_NOREF;
+  int objectCacheRef_ = LUA_NOREF;
+  int bytesMetaRef_ = LUA_NOREF;
+  int callableMetaRef_ = LUA_NOREF;
+  int eqRef_ = LUA_NOREF;
+  int accessorsRef_ = LUA_NOREF;  // make(methods, getters, setters, name) -> index, newindex
+  int int64FromRef_ = LUA_NOREF;  // (hi, lo) -> int64 cdata
+  int int64ToRef_ = LUA_NOREF;    // cdata -> hi, lo, or nothing
+
+  struct Wait {
+    std::uint64_t serial = 0;
+    engine::RoutineId routine = 0;
+  };
+  engine::Ref<engine::Component> runner_;
+  std::unordered_map<lua_State*, Wait> waits_;
+  std::uint64_t nextWaitSerial_ = 1;
+};
+
+}  // namespace lua
+
+#include "lua/LuaFunction.h"
+
+namespace lua {
+template <class... A>
+bool State::Call(std::string_view path, A&&... args) {
+  auto f = GetFunction(path);
+  return f && f->Call(std::forward<A>(args)...);
+}
+}  // namespace lua

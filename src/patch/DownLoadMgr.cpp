@@ -1,0 +1,164 @@
+#include "patch/DownLoadMgr.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Guard.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+#include "engine/Variant.h"
+#include "script/ThreadMgr.h"
+
+namespace Holmfast {
+namespace {
+namespace fs = std::filesystem;
+
+// The file a download is streamed to, beside its target: unique, because a
+// download left running by StopAllTask may share its target with a new one.
+std::string PartPath(const std::string& localPath) {
+  static std::atomic<unsigned> counter{0};
+  return localPath + ".download-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// Owns the running request and its partial file: when the routine ends
+// without moving the file into place (failure, abandoned batch, component
+// destroyed), the request is stopped and the partial file removed.
+struct PartialDownload {
+  std::string path;
+  std::shared_ptr<engine::LoadRequest> request;
+
+  ~PartialDownload() {
+    if (request && !request->isDone()) request->Abort();
+    if (!path.empty()) {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  }
+  void MovedIntoPlace() { path.clear(); }
+};
+
+// Scripts see byte counts as 32-bit integers, truncated toward zero.
+std::int32_t ToInt32(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}
+
+void CallScript(const engine::CallablePtr& function, std::vector<engine::Variant> args) {
+  if (function && function->IsAlive()) function->Call(args);
+}
+
+}  // namespace
+
+void DownLoadMgr::AddTask(const std::string& flag, const std::string& url_path, const std::string& local_path,
+                          std::int32_t size, engine::CallablePtr doingFun, engine::CallablePtr endFun) {
+  if (m_update_all_bytes == 0 || m_DownloadCnt == 0) {
+    engine::Log::Error("down load task error! please check params!");
+    return;
+  }
+  // Both callbacks reach the scripts through the dispatcher, in the order
+  // the downloads report.
+  auto progress = [doingFun](const Task& task, float fraction) {
+    ThreadMgr::QueueMainThread([doingFun, fraction, size = task._size] {
+      float bytes = fraction * static_cast<float>(size);
+      m_update_cur_bytes += bytes - m_Last_bytes;
+      m_Last_bytes = bytes;
+      if (m_update_cur_bytes > m_update_all_bytes) m_update_cur_bytes = m_update_all_bytes;
+      CallScript(doingFun, {ToInt32(m_update_cur_bytes), ToInt32(m_update_all_bytes)});
+    });
+  };
+  auto complete = [endFun](std::int32_t state, const std::string& message, const Task& task) {
+    ThreadMgr::QueueMainThread([endFun, state, message, url = task._url] {
+      m_DownloadCnt -= 1;
+      m_Last_bytes = 0;
+      // A failed file ends the batch.
+      if (state != Succeeded) stopAllTask();
+      CallScript(endFun, {state, message, m_DownloadCnt, url});
+    });
+  };
+  instance()->AddTask(flag, url_path, local_path, size, std::move(progress), std::move(complete));
+}
+
+void DownLoadMgr::stopAllTask() { instance()->StopAllTask(); }
+
+void DownLoadMgr::AddTask(const std::string& flag, const std::string& url, const std::string& localPath,
+                          std::int32_t size, ProgressFun progressFun, CompleteFun completeFun) {
+  m_taskSet.push_back(Task{flag, url, localPath, size, std::move(progressFun), std::move(completeFun)});
+  if (!m_bWorking) StartNextTask();
+}
+
+void DownLoadMgr::Init() { engine::GameObject::DontDestroyOnLoad(gameObject()); }
+
+void DownLoadMgr::StopAllTask() {
+  m_taskSet.clear();
+  m_bWorking = false;
+  m_Last_bytes = 0;
+  m_DownloadCnt = 0;
+  m_update_cur_bytes = 0;
+  m_update_all_bytes = 0;
+}
+
+void DownLoadMgr::StartNextTask() {
+  if (m_bWorking || m_taskSet.empty()) return;
+  m_bWorking = true;
+  // Taken off the queue before it starts, since starting runs its first
+  // step at once and that may already change the queue.
+  Task task = std::move(m_taskSet.front());
+  m_taskSet.pop_front();
+  StartRoutine(DownLoad(std::move(task)));
+}
+
+engine::Routine DownLoadMgr::DownLoad(Task task) {
+  PartialDownload part{PartPath(task._localPath), nullptr};
+  part.request = engine::HttpClient::Shared().Get(task._url, part.path);
+
+  while (!part.request->isDone()) {
+    if (taskFlag == task._flag && task._progressFun)
+      engine::RunGuarded([&] { task._progressFun(task, part.request->downloadProgress()); });
+    co_await engine::NextFrame{};
+  }
+
+  // The batch was abandoned: nothing is reported and the queue stays still
+  // until scripts call StopAllTask.
+  if (taskFlag != task._flag) co_return;
+
+  std::int32_t state = Succeeded;
+  std::string message;
+  std::string error = part.request->error();
+  if (error.empty() && part.request->responseCode() >= 400)
+    error = "The remote server returned an error: (" + std::to_string(part.request->responseCode()) + ").";
+
+  if (!error.empty() && error.starts_with(part.path + ":")) {
+    // The request could not write its file: the download itself was fine.
+    state = WriteFailed;
+    message = task._localPath + error.substr(part.path.size());
+  } else if (!error.empty()) {
+    engine::Log::Error("down load faild, url=" + task._url + ", error=" + error);
+    state = DownloadFailed;
+  } else {
+    std::error_code ec;
+    fs::rename(part.path, task._localPath, ec);
+    if (ec) {
+      state = WriteFailed;
+      message = task._localPath + ": " + ec.message();
+    } else {
+      part.MovedIntoPlace();
+    }
+  }
+  part.request.reset();
+
+  if (task._completeFun) engine::RunGuarded([&] { task._completeFun(state, message, task); });
+  m_bWorking = false;
+  StartNextTask();
+}
+
+}  // namespace Holmfast

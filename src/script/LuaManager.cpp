@@ -1,0 +1,146 @@
+#include "script/LuaManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/Loader.h"
+#include "engine/Log.h"
+#include "lua/LuaLooper.h"
+#include "lua/LuaState.h"
+#include "patch/GlobalPath.h"
+#include "patch/VersionCfg.h"
+#include "script/ScriptBundles.h"
+#include "script/ThreadMgr.h"
+#include "script/UtilBridge.h"
+#include "startup/Bindings.h"
+#include "startup/GameManager.h"
+#include "startup/UtilPlatform.h"
+
+namespace Holmfast {
+
+LuaManager::LuaManager() = default;
+LuaManager::~LuaManager() = default;
+
+void LuaManager::Awake() { Create(); }
+
+void LuaManager::Create() {
+  loader_ = std::make_unique<LuaLoader>();
+  RegisterHostClasses();
+  lua_ = std::make_unique<lua::State>();
+  LuaLoader* loader = loader_.get();
+  lua_->SetLoader([loader](std::string_view name) -> std::optional<std::string> {
+    auto bytes = loader->ReadFile(std::string(name));
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+  });
+  lua_settop(lua_->L(), 0);
+  // Script coroutines wait on this manager's routines.
+  lua_->SetCoroutineRunner(this);
+}
+
+void LuaManager::InitStart(std::string type, std::int32_t param1, std::int32_t param2) {
+  // The engine keeps no cache of downloaded bundles, so there is none to clear.
+  main_type_ = std::move(type);
+  param1_ = param1;
+  param2_ = param2;
+  engine::Ref<LuaManager> self(this);
+  StartRoutine(GlobalPath::InitLocalPaths([self] {
+    LuaManager* manager = self.get();
+    if (!manager || !manager->lua_) return;
+    manager->InitLuaPath();
+    manager->InitLuaBundle([self] {
+      LuaManager* m = self.get();
+      if (!m || !m->lua_) return;
+      m->lua_->Start();
+      m->StartMain();
+    });
+  }));
+}
+
+void LuaManager::InitLuaPath() { lua_->AddSearchPath(Util::AppContentPath() + "lua"); }
+
+void LuaManager::InitLuaBundle(std::function<void()> complate) {
+  if (!loader_->beZip) {
+    complate();
+    return;
+  }
+  StartRoutine(LoadLuaBundle({ScriptBundles::kNames.begin(), ScriptBundles::kNames.end()}, std::move(complate)));
+}
+
+engine::Routine LuaManager::LoadLuaBundle(std::vector<std::string> names, std::function<void()> complate) {
+  for (const std::string& name : names) {
+    auto request = engine::Loader::Load(GlobalPath::GetRelPath(name));
+    co_await request;
+    // A bundle that cannot be loaded is skipped; its scripts fail when required.
+    if (request->error().empty() && loader_) {
+      std::string error;
+      if (auto bundle = engine::AssetBundle::FromBytes(request->bytes(), error))
+        loader_->AddBundleEx(name, std::move(bundle));
+      else
+        engine::Log::Error(name + ": " + error);
+    }
+  }
+  if (complate) complate();
+}
+
+void LuaManager::StartMain() {
+  if (!lua_->DoFile("game.lua")) return;
+  auto main = lua_->GetFunction("game.Main");
+  if (!main) return;
+  // "game.Main" failing leaves the looper off: the scripts get no frames.
+  bool ok = main->Call(main_type_, param1_, param2_);
+  main->Release();
+  if (ok) StartLooper();
+}
+
+void LuaManager::StartLooper() {
+  auto* looper = gameObject()->GetComponent<lua::LuaLooper>();
+  if (!looper) looper = gameObject()->AddComponent<lua::LuaLooper>();
+  loop_ = engine::Ref<lua::LuaLooper>(looper);
+  looper->SetState(lua_.get());
+}
+
+void LuaManager::Restart() {
+  engine::Ref<LuaManager> self(this);
+  ThreadMgr::QueueMainThread(
+      [self] {
+        LuaManager* m = self.get();
+        if (!m) return;
+        Util::CallMethod("game", "OnApplicationQuit");
+        if (Util::IsResearchPlatform())
+          GameManager::LoadVersionForResearchPlatform();
+        else
+          GameManager::versionCfg = std::make_shared<VersionCfg>(GlobalPath::GetLocalPlatFormPath("version.json"));
+        m->Close();
+        m->Create();
+        m->InitStart("ReStart", 0, 0);
+      },
+      0);
+}
+
+void LuaManager::DoFile(const std::string& filename) {
+  if (lua_) lua_->DoFile(filename);
+}
+
+bool LuaManager::DoString(const std::string& chunk, const std::string& chunkName) {
+  return lua_ && lua_->DoString(chunk, chunkName);
+}
+
+void LuaManager::CallFunction(const std::string& funcName, const std::vector<engine::Variant>& args) {
+  if (lua_) lua_->CallFunction(funcName, args);
+}
+
+engine::CallablePtr LuaManager::getFunction(const std::string& funcName) {
+  return lua_ ? lua_->GetFunction(funcName) : nullptr;
+}
+
+void LuaManager::LuaGC() {
+  if (lua_) lua_->Collect();
+}
+
+void LuaManager::Close() {
+  if (lua::LuaLooper* looper = loop_.get()) looper->SetState(nullptr);
+  loop_ = nullptr;
+  lua_.reset();
+  loader_.reset();
+}
+
+}  // namespace Holmfast

@@ -1,0 +1,151 @@
+#include "script/UtilHttp.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+#include "engine/ClassRegistry.h"
+#include "engine/Files.h"
+#include "engine/HttpClient.h"
+#include "engine/Loader.h"
+#include "engine/Log.h"
+#include "engine/Variant.h"
+#include "startup/GameManager.h"
+
+namespace Holmfast::Util {
+namespace {
+
+struct HttpPostLuaFunctionInfo {
+  engine::CallablePtr luaFunction;
+  bool isError;
+  std::string strResult;
+};
+
+std::mutex queueMutex;
+std::deque<HttpPostLuaFunctionInfo> HttpPostLuaFunctionQueque;
+
+void Enqueue(engine::CallablePtr function, bool isError, std::string result) {
+  if (!function) return;
+  std::lock_guard lock(queueMutex);
+  HttpPostLuaFunctionQueque.push_back({std::move(function), isError, std::move(result)});
+}
+
+void WriteLocal(const std::string& localPath, std::string_view content) {
+  if (localPath.empty()) return;
+  engine::files::WriteAtomic(localPath, content);
+}
+
+// A request that got no response at all; an error page is a response.
+bool FailedWithoutResponse(const engine::LoadRequest& request) { return !request.error().empty(); }
+
+}  // namespace
+
+void HttpPost(const std::string& url, const std::string& data, engine::CallablePtr luaFunction) {
+  // The whole request runs on the HTTP client's thread, so the frame loop
+  // never waits for a connection; only the answer crosses back.
+  engine::HttpClient::Shared().PostForm(url, data, [luaFunction](engine::HttpResult result) {
+    if (result.ok)
+      Enqueue(luaFunction, false, std::move(result.body));
+    else
+      Enqueue(luaFunction, true, "error:" + result.error);
+  });
+}
+
+void DisposeHttpPostLuaFunction() {
+  for (int i = 0; i < 5; ++i) {
+    HttpPostLuaFunctionInfo info;
+    {
+      std::lock_guard lock(queueMutex);
+      if (HttpPostLuaFunctionQueque.empty()) return;
+      info = std::move(HttpPostLuaFunctionQueque.front());
+      HttpPostLuaFunctionQueque.pop_front();
+    }
+    try {
+      info.luaFunction->Call(std::vector<engine::Variant>{info.isError, info.strResult});
+    } catch (const std::exception& e) {
+      engine::Log::Warning(std::string("分发HttpPostLuaFunc错误 error:") + e.what());
+    }
+  }
+}
+
+bool isHttps(const std::string& url) {
+  if (url.size() < 5) return false;
+  std::string scheme = url.substr(0, 5);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme == "https";
+}
+
+engine::Routine _downLoadText(std::string url, std::string localPath, TextDone completeFunc) {
+  auto request = engine::Loader::Load(url);
+  co_await request;
+  if (FailedWithoutResponse(*request)) {
+    if (completeFunc) completeFunc(false, std::string());
+    engine::Log::Warning(request->error());
+    co_return;
+  }
+  std::string text = request->text();
+  WriteLocal(localPath, text);
+  if (completeFunc) completeFunc(true, text);
+}
+
+engine::Routine _downLoadBytes(std::string url, std::string localPath, BytesDone completeFunc) {
+  auto request = engine::Loader::Load(url);
+  co_await request;
+  if (FailedWithoutResponse(*request)) {
+    if (completeFunc) completeFunc(false, nullptr);
+    engine::Log::Warning(request->error());
+    co_return;
+  }
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(request->bytes());
+  WriteLocal(localPath, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (completeFunc) completeFunc(true, bytes);
+}
+
+engine::Routine _downLoadTexture2D(std::string url, std::string localPath, TextureDone completeFunc) {
+  auto request = engine::Loader::Load(url);
+  co_await request;
+  if (FailedWithoutResponse(*request)) {
+    if (completeFunc) completeFunc(false, nullptr);
+    engine::Log::Warning(request->error());
+    co_return;
+  }
+  std::string error;
+  auto texture = engine::Texture2D::Decode(request->bytes(), error);
+  if (!texture) {
+    // The response is not an image: there is no texture to hand over.
+    if (completeFunc) completeFunc(false, nullptr);
+    engine::Log::Warning(url + ": " + error);
+    co_return;
+  }
+  texture->name = url;
+  if (!localPath.empty()) {
+    // The file holds the downloaded bytes as they came, so it decodes to the same texture.
+    const auto& raw = request->bytes();
+    WriteLocal(localPath, std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+  }
+  if (completeFunc) completeFunc(true, texture);
+}
+
+void DownLoadText(const std::string& url, const std::string& localPath, engine::CallablePtr func) {
+  GameManager* runner = GameManager::Instance.get();
+  if (!runner) return;
+  runner->StartRoutine(_downLoadText(url, localPath, [func](bool ok, const std::string& text) {
+    if (func && func->IsAlive()) func->Call(std::vector<engine::Variant>{ok, text});
+  }));
+}
+
+void DownLoadTexture2D(const std::string& url, const std::string& localPath, engine::CallablePtr func) {
+  GameManager* runner = GameManager::Instance.get();
+  if (!runner) return;
+  runner->StartRoutine(
+      _downLoadTexture2D(url, localPath, [func](bool ok, std::shared_ptr<engine::Texture2D> texture) {
+        if (func && func->IsAlive()) func->Call(std::vector<engine::Variant>{ok, texture ? engine::Variant(engine::MakeHandle(texture)) : engine::Variant()});
+      }));
+}
+
+engine::Routine CoroutineWait(float time, std::function<void()> complate) {
+  co_await engine::WaitRealtime(time);
+  if (complate) complate();
+}
+
+}  // namespace Holmfast::Util

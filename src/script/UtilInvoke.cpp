@@ -1,0 +1,74 @@
+#include "script/UtilInvoke.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Guard.h"
+#include "script/UtilBridge.h"
+
+namespace Holmfast::Util {
+namespace {
+
+std::map<std::int32_t, InvokeInfo> invokeDic;
+std::vector<std::int32_t> callBackInvoke;
+std::vector<std::int32_t> needDeleteInvoke;
+// Set by CancelAllInvokeFunc: the callbacks left in the running step are not made.
+bool cancelledAll = false;
+
+bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+void InvokeFunc(std::int32_t id, std::int32_t del, bool isScaleTime, std::int32_t repeatcount) {
+  float seconds = static_cast<float>(del) / 1000.0f;
+  invokeDic[id] = InvokeInfo{seconds, seconds, isScaleTime, repeatcount};
+}
+
+void CancelInvokeFunc(std::int32_t id) { invokeDic.erase(id); }
+
+void CancelAllInvokeFunc() {
+  invokeDic.clear();
+  callBackInvoke.clear();
+  needDeleteInvoke.clear();
+  cancelledAll = true;
+}
+
+const std::map<std::int32_t, InvokeInfo>& Invokes() { return invokeDic; }
+
+void UpdateInvokeFunc() {
+  if (invokeDic.empty()) return;
+  const float scaled = engine::Time::deltaTime();
+  const float real = engine::Time::unscaledDeltaTime();
+  callBackInvoke.clear();
+  needDeleteInvoke.clear();
+  cancelledAll = false;
+
+  for (auto& [id, info] : invokeDic) {
+    info.nextDelta -= info.isScaleTime ? scaled : real;
+    if (info.nextDelta > 0) continue;
+    callBackInvoke.push_back(id);
+    if (info.count >= 2) {
+      --info.count;
+      info.nextDelta = info.delta;  // overshoot is dropped: a timer never catches up
+    } else {
+      needDeleteInvoke.push_back(id);
+    }
+  }
+
+  // Callbacks may add, replace or cancel timers; walk a copy of the due list.
+  const std::vector<std::int32_t> due = callBackInvoke;
+  for (std::int32_t id : due) {
+    if (cancelledAll) break;
+    if (!invokeDic.contains(id)) continue;
+    bool last = Contains(needDeleteInvoke, id);
+    // A failing callback is logged and the others still run, so a timer's
+    // last call is never made twice.
+    engine::RunGuarded([&] { CallMethod("schedule", "InvokeCallBack", {engine::Variant(id), engine::Variant(last)}); });
+  }
+
+  for (std::int32_t id : needDeleteInvoke) invokeDic.erase(id);
+}
+
+}  // namespace Holmfast::Util

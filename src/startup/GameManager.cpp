@@ -1,0 +1,85 @@
+#include "startup/GameManager.h"
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/JavaBridge.h"
+#include "engine/Log.h"
+#include "net/NetworkManager.h"
+#include "patch/VersionCfg.h"
+#include "patch/VersionCheck.h"
+#include "script/LuaManager.h"
+#include "script/ThreadMgr.h"
+#include "script/UtilBridge.h"
+#include "script/UtilHttp.h"
+#include "script/UtilInvoke.h"
+#include "startup/AppConst.h"
+#include "startup/Facade.h"
+#include "startup/Names.h"
+#include "startup/UtilPlatform.h"
+
+namespace Holmfast {
+
+void GameManager::Awake() {
+  Init();
+  Instance = engine::Ref<GameManager>(this);
+}
+
+void GameManager::Init() {
+  engine::Log::Info(std::string("android 64bit=") + (IsAndroid64bit() ? "True" : "False"));
+  ThreadMgr::instance()->Init();
+  engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+  engine::Screen::SetOrientation(engine::ScreenOrientation::AutoRotation);
+  engine::Screen::SetAutorotate(false, false, true, true);
+  engine::Application::SetTargetFrameRate(AppConst::GameFrameRate);
+  engine::GameObject::DontDestroyOnLoad(gameObject());
+  mainType_ = "game";
+  param1_ = 0;
+  param2_ = 0;
+  StartRoutine(CheckClientVersion([this] { OnVersionChecked(); }));
+}
+
+engine::Routine GameManager::CheckClientVersion(std::function<void()> complate) {
+  co_await engine::NextFrame{};
+  if (Util::IsResearchPlatform()) {
+    LoadVersionForResearchPlatform();
+    if (complate) complate();
+    co_return;
+  }
+  co_await Holmfast::CheckVersion_MobilePlatform(std::move(complate));
+}
+
+void GameManager::OnVersionChecked() {
+  if (versionCfg && versionCfg->hasConfig() && versionCfg->chanel_name() == "sorvantine")
+    engine::JavaBridge::CallStatic(BuildSettings::JavaPackage + ".SorvantineSdk", "HidSplash");
+  if (auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua)) lua->InitStart(mainType_, param1_, param2_);
+}
+
+void GameManager::LoadVersionForResearchPlatform() { Holmfast::LoadVersionForResearchPlatform(); }
+
+void GameManager::LoadTestExtranetVersionCfg() { Holmfast::LoadTestExtranetVersionCfg(); }
+
+void GameManager::RestoreClient() {
+  StartRoutine(Holmfast::ReloadOrlClientVersion([] {
+    if (auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua)) lua->Restart();
+  }));
+}
+
+void GameManager::Update() {
+  Util::UpdateInvokeFunc();
+  Util::DisposeHttpPostLuaFunction();
+}
+
+void GameManager::OnApplicationFocus(bool focus) {
+  app_active = focus;
+  NetworkManager::dontReconnect = false;
+  Util::CallMethod("game", "OnApplicationFocus", {focus});
+}
+
+void GameManager::OnApplicationQuit() { Util::CallMethod("game", "OnApplicationQuit", {}); }
+
+void GameManager::OnDestroy() {
+  if (auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua)) lua->Close();
+}
+
+}  // namespace Holmfast

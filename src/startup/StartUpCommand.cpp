@@ -1,0 +1,39 @@
+#include "startup/StartUpCommand.h"
+
+#include "engine/GameObject.h"
+#include "net/NetworkManager.h"
+#include "res/ResourceManager.h"
+#include "script/LuaManager.h"
+#include "script/UtilBridge.h"
+#include "startup/Facade.h"
+#include "startup/GameManager.h"
+#include "startup/Names.h"
+
+namespace Holmfast {
+
+void StartUpCommand::Execute(const IMessage&) {
+  if (auto* generator = engine::GameObject::Find("GlobalGenerator")) generator->AddComponent<AppView>();
+  auto& facade = AppFacade::Instance();
+  facade.RegisterCommand(NotiConst::DISPATCH_MESSAGE, CommandType<SocketCommand>());
+  // Each manager is set up as it is attached: the Lua state exists before
+  // the network manager, and GameManager comes last.
+  facade.AddManager<LuaManager>(ManagerName::Lua);
+  facade.AddManager<NetworkManager>(ManagerName::Network);
+  facade.AddManager<ResourceManager>(ManagerName::Resource);
+  facade.AddManager<GameManager>(ManagerName::Game);
+}
+
+void SocketCommand::Execute(const IMessage& message) {
+  auto* body = std::any_cast<SocketMessage>(&message.Body());
+  if (!body) return;
+  Util::CallMethod("Network", "OnSocket", {body->first, body->second});
+}
+
+void AppView::Awake() {
+  RegisterMessage(this, {NotiConst::UPDATE_MESSAGE, NotiConst::UPDATE_EXTRACT, NotiConst::UPDATE_DOWNLOAD,
+                         NotiConst::UPDATE_PROGRESS});
+}
+
+void Main::Awake() { AppFacade::Instance().StartUp(); }
+
+}  // namespace Holmfast

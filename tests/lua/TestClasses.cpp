@@ -1,0 +1,52 @@
+#include "TestClasses.h"
+
+#include <stdexcept>
+#include <tuple>
+
+namespace luatest {
+
+void RegisterTestClasses(engine::ClassRegistry& registry) {
+  auto& c = registry.Class<Counter>("Counter", "Test");
+  c.Constructor<>();
+  c.Constructor<int>();
+  c.Method("Add", &Counter::Add);
+  c.Field("value", &Counter::value);
+  c.Property("name", &Counter::name, &Counter::set_name);
+  c.Property("id", &Counter::id);
+  c.Static("Twice", [](int n) { return 2 * n; });
+  c.Static("Md5", [](const std::string&) { return std::string("text"); });
+  c.Static("Md5", [](const engine::ByteArray&) { return std::string("bytes"); });
+  c.Static("TryParse", [](const std::string& s) -> std::tuple<bool, int> {
+    try {
+      return {true, std::stoi(s)};
+    } catch (const std::exception&) {
+      return {false, 0};
+    }
+  });
+  c.Static("Throw", [] { throw std::runtime_error("boom"); });
+  c.Static("Shared", &Counter::Shared);
+  c.Static("Later", [](std::function<void(bool, std::string)> f) { Counter::later = std::move(f); });
+  c.Static("Keep", [](engine::CallablePtr f) { Counter::kept = std::move(f); });
+  c.Static("Big", [] { return std::int64_t(1) << 60 | 1; });
+  c.Static("Echo64", [](std::int64_t v) { return v; });
+  c.Static("Fill", [](engine::ByteArrayPtr bytes, int value) {
+    for (auto& b : *bytes) b = static_cast<std::uint8_t>(value);
+  });
+  c.Static("Sum", [](std::vector<int> items) {
+    int sum = 0;
+    for (int i : items) sum += i;
+    return sum;
+  });
+  c.Static("Damage", [](Health* h, int d) { h->Damage(d); });
+  c.StaticField("active", &Counter::active);
+  c.StaticProperty("version", [] { return std::string("1.2"); });
+  c.StaticField("color", &Counter::color);
+  c.Enum("Color", {{"Red", 1}, {"Green", 2}});
+
+  registry.Class<Special, Counter>("Special", "Test").Constructor<>().Method("Twice", &Special::Twice);
+  registry.Enum<Color>("Color", "Test", {{"Red", 1}, {"Green", 2}});
+
+  registry.Class<Health, engine::Component>("Health", "Test").Field("hp", &Health::hp).Method("Damage", &Health::Damage);
+}
+
+}  // namespace luatest
