@@ -68,6 +68,11 @@ void DisposeHttpPostLuaFunction() {
   }
 }
 
+std::size_t HttpPostsWaiting() {
+  std::lock_guard lock(queueMutex);
+  return HttpPostLuaFunctionQueque.size();
+}
+
 bool isHttps(const std::string& url) {
   if (url.size() < 5) return false;
   std::string scheme = url.substr(0, 5);

@@ -20,6 +20,8 @@ void HttpPost(const std::string& url, const std::string& data, engine::CallableP
 // Delivers finished posts: run by GameManager every frame.
 void DisposeHttpPostLuaFunction();
 bool isHttps(const std::string& url);
+// Finished posts whose callbacks have not run yet.
+std::size_t HttpPostsWaiting();
 
 using TextDone = std::function<void(bool ok, const std::string& text)>;
 using BytesDone = std::function<void(bool ok, std::shared_ptr<std::vector<std::uint8_t>> bytes)>;

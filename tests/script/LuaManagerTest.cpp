@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "startup/GameManager.h"
+#include "script/UtilBridge.h"
+#include "script/ScriptHostFixture.h"
+#include "support/ZipPackage.h"
+
+using namespace Holmfast;
+using testing_support::ScriptHostFixture;
+
+namespace {
+
+const char* kGame = R"(
+game = {}
+starts = (starts or 0)
+function game.Main(kind, a, b)
+  started = kind .. ":" .. a .. ":" .. b
+  local ui = require("ui.panel")
+  panel = ui.name
+end
+)";
+
+class LuaManagerTest : public ScriptHostFixture {};
+
+TEST_F(LuaManagerTest, FirstStartCallsMainWithGameAndLoadsScriptsFromTheirBundles) {
+  Package({{"game.lua", kGame}, {"ui/panel.lua", "return { name = 'from lua_ui' }"}});
+  Start();
+  ASSERT_TRUE(StartedWith("game:0:0"));
+  EXPECT_EQ(Eval("panel"), "from lua_ui");
+  EXPECT_EQ(lua()->main_type(), "game");
+  Frame();
+  EXPECT_EQ(Eval("type(UpdateBeat)"), "table") << "the runtime's base script has run";
+}
+
+TEST_F(LuaManagerTest, RestartRequestedInsideAScriptCallRunsAfterItReturns) {
+  Package({{"game.lua", std::string(kGame) + R"(
+function game.OnApplicationQuit() quitCalled = true end
+function setRestart(f) restart = f end
+function game.Ask() restart(); afterRestartCall = "same state" end
+)"},
+           {"ui/panel.lua", "return { name = 'x' }"}});
+  Start();
+  ASSERT_TRUE(StartedWith("game:0:0"));
+  LuaManager* manager = lua();
+  auto setRestart = manager->getFunction("setRestart");
+  ASSERT_TRUE(setRestart);
+  setRestart->Call(std::vector<engine::Variant>{engine::MakeCallable([manager](std::span<const engine::Variant>) {
+    manager->Restart();
+    return std::vector<engine::Variant>{};
+  })});
+  lua::State* before = manager->lua();
+  Util::CallMethod("game", "Ask", {});
+  EXPECT_EQ(manager->lua(), before) << "never within the call";
+  EXPECT_EQ(Eval("afterRestartCall"), "same state");
+  EXPECT_EQ(Eval("quitCalled"), "nil");
+  ASSERT_TRUE(StartedWith("ReStart:0:0"));
+  EXPECT_EQ(Eval("afterRestartCall"), "nil") << "a new state";
+  EXPECT_EQ(manager->main_type(), "ReStart");
+  EXPECT_TRUE(GameManager::Instance);
+}
+
+TEST_F(LuaManagerTest, ABundleMissingFromThePackageIsSkipped) {
+  Package({{"game.lua", "game = {} function game.Main(k) started = k .. ':0:0' ok = pcall(require, 'ai.brain') end"},
+           {"ai/brain.lua", "return 1"}});
+  std::filesystem::remove(dir / "app/StreamingAssets/lua/lua_ai.bundle3d");
+  Start();
+  ASSERT_TRUE(StartedWith("game:0:0"));
+  EXPECT_EQ(Eval("ok"), "false") << "its scripts are missing";
+}
+
+TEST_F(LuaManagerTest, CloseTwiceAndBeforeTheScriptsStartIsHarmless) {
+  Package({{"game.lua", kGame}});
+  Start();
+  lua()->Close();
+  lua()->Close();
+  EXPECT_EQ(lua()->lua(), nullptr);
+  Frames(5);
+  Util::CallMethod("game", "Main", {});  // nothing to call into: no crash, no log
+}
+
+TEST_F(LuaManagerTest, CallMethodJoinsModuleAndFunction) {
+  Package({{"game.lua", "game = {} function game.Main(k) started = k .. ':0:0' end\n"
+                        "function logMsg(m) logged = m end\nfunction game.Echo(a, b) echoed = a .. b end"}});
+  Start();
+  ASSERT_TRUE(StartedWith("game:0:0"));
+  Util::CallMethod("", "logMsg", {std::string("empty module")});
+  EXPECT_EQ(Eval("logged"), "empty module");
+  Util::CallMethod("game", "Echo", {std::string("a"), 1});
+  EXPECT_EQ(Eval("echoed"), "a1");
+  Util::CallMethod("game", "Missing", {});
+  EXPECT_TRUE(Logged(engine::LogType::Error, "Lua function game.Missing not exists"));
+}
+
+TEST_F(LuaManagerTest, AFailingMainLeavesTheLooperOff) {
+  Package({{"game.lua", "game = {} function game.Main(k) started = k .. ':0:0' error('main failed') end\n"
+                        "ticks = 0\n"}});
+  Start();
+  ASSERT_TRUE(StartedWith("game:0:0"));
+  ASSERT_TRUE(lua()->DoString("UpdateBeat:Add(function() ticks = ticks + 1 end)", "t"));
+  Frames(3);
+  EXPECT_EQ(Eval("ticks"), "0");
+  EXPECT_TRUE(LoggedContaining(engine::LogType::Error, "main failed"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string BundleBytes(const std::string& entry, const std::string& source) {
+  auto bytes = engine::AssetBundle::Serialize({{entry, std::vector<std::uint8_t>(source.begin(), source.end())}});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(LuaManagerTest, APatchedBundleIsReadFromTheDataDirectoryOnAPhone) {
+  const std::string version = "{\"version\":\"1.0.0\",\"soft_version\":\"1\"}\n";
+  testing_support::WriteZip(dir / "game.apk",
+                            {{"assets/version.json", version},
+                             {"assets/lua/lua.bundle3d",
+                              BundleBytes("game.lua.bytes", "game = {} function game.Main(k) started = k .. ':0:0' "
+                                                            "panel = require('ui.panel') end")},
+                             {"assets/lua/lua_ui.bundle3d", BundleBytes("panel.lua.bytes", "return 'from the package'")},
+                             {"assets/lua/lua_ai.bundle3d", BundleBytes("brain.lua.bytes", "return 'package ai'")}});
+  dir.Write("data/version.json", version);
+  dir.Write("data/patchMd5.lua", "lua/lua_ui.bundle3d\tmd5\t10\n");
+  dir.Write("data/lua/lua_ui.bundle3d", BundleBytes("panel.lua.bytes", "return 'patched'"));
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  engine::Application::SetFolders(dir / "game.apk", dir / "data", "");
+  engine::GameObject::Create("GameManager")->AddComponent<Holmfast::Main>();
+  ASSERT_TRUE(StartedWith("game:0:0"));
+  EXPECT_EQ(Eval("panel"), "patched");
+  EXPECT_EQ(Eval("require('ai.brain')"), "package ai");
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// A desktop-player package with real script bundles in a temporary folder,
+// started the way the player starts it: the host object with Main.
+#include <map>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "lua/LuaState.h"
+#include "script/LuaManager.h"
+#include "script/ScriptBundles.h"
+#include "startup/Facade.h"
+#include "startup/Names.h"
+#include "startup/StartUpCommand.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+namespace testing_support {
+
+class ScriptHostFixture : public EngineFixture {
+ protected:
+  TempDir dir;
+
+  // Script sources by path below the source tree ("game.lua", "ui/panel.lua").
+  void Package(const std::map<std::string, std::string>& scripts) {
+    dir.Write("app/StreamingAssets/version.json", "{\"version\":\"1.0.0\"}\n");
+    for (auto& [path, source] : scripts) dir.Write("src/" + path, source);
+    Holmfast::ScriptBundles::Pack(dir / "src", dir / "app/StreamingAssets/lua");
+  }
+
+  void Start() {
+    engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer);
+    engine::Application::SetFolders(dir / "app", dir / "data", dir / "app/StreamingAssets");
+    engine::GameObject::Create("GameManager")->AddComponent<Holmfast::Main>();
+  }
+
+  Holmfast::LuaManager* lua() {
+    return Holmfast::AppFacade::Instance().GetManager<Holmfast::LuaManager>(Holmfast::ManagerName::Lua);
+  }
+
+  // The value of a Lua expression in the running state, as text ("nil" when absent).
+  std::string Eval(const std::string& expression) {
+    if (!lua() || !lua()->lua()) return "no state";
+    std::vector<engine::Variant> results;
+    if (!lua()->lua()->DoString("return tostring(" + expression + ")", "eval", &results) || results.empty())
+      return "error";
+    return results[0].AsString();
+  }
+
+  bool StartedWith(const std::string& type) {
+    return FramesUntil([&] { return Eval("started") == type; }, 600);
+  }
+};
+
+}  // namespace testing_support
