@@ -7,5 +7,6 @@ out="$here/out"
 rm -rf "$out"
 mkdir -p "$out/package/StreamingAssets" "$out/data"
 cp "$here/package/version.json" "$out/package/StreamingAssets/version.json"
+"$build/apps/holmfast-pack" bundle lua "$here/lua" "$out/package/StreamingAssets/lua"
 
 "$build/apps/holmfast-player" --package "$out/package" --data "$out/data" --seconds 3

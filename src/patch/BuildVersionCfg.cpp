@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "lua/LuaState.h"
 #include "patch/UtilVersion.h"
 
 namespace Holmfast {
@@ -209,8 +211,21 @@ void BuildVersionCfg::SaveServerVersion(const std::string& path) const {
 // Needs a script runtime to run Version.lua; until one is wired in, the
 // provisional minor stands.
 std::optional<std::string> BuildVersionCfg::ReadServerVersion() {
-  engine::Log::Error("BuildVersionCfg: no script runtime is available to run Version.lua");
-  return std::nullopt;
+  // A fresh state of its own, so the game's running scripts are not touched.
+  const std::string path = engine::Application::dataPath() + "/Holmfast/Lua/network/Version.lua";
+  std::string error;
+  auto source = engine::files::ReadText(path, error);
+  if (!source) {
+    engine::Log::Error(error);
+    return std::nullopt;
+  }
+  lua::State state;
+  state.Start();
+  std::vector<engine::Variant> results;
+  if (!state.DoString(*source, "Version.lua") || !state.DoString("return ServerVersion", "ServerVersion", &results))
+    return std::nullopt;
+  if (results.empty() || !results[0].isString()) return std::nullopt;
+  return results[0].AsString();
 }
 
 }  // namespace Holmfast

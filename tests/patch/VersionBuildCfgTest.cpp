@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
+#include "support/TempDir.h"
+
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -90,12 +93,33 @@ TEST_F(BuildVersionLogTest, ViewNextVersionWithoutIsUpUsesTheRecordsVersion) {
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(BuildVersionLogTest, UpVersionWithoutScriptRuntimeKeepsTheCountedMinor) {
+TEST_F(BuildVersionLogTest, IsUpTakesTheMinorFromTheServerVersionScript) {
+  testing_support::TempDir dir;
+  engine::Application::SetFolders(dir.path(), dir / "data", dir / "sa");
+  struct Case {
+    std::string script;
+    std::uint8_t place;
+    std::string next;
+  };
+  for (const Case& c : std::vector<Case>{{"ServerVersion = '5.7.1'", 1, "2.7.0"},
+                                         {"ServerVersion = '5.7.1'", 2, "1.7.0"},
+                                         {"ServerVersion = '5.7.1'", 3, "1.7.4"},
+                                         {"ServerVersion = '5.7'", 2, "1.3.0"},
+                                         {"ServerVersion = 571", 2, "1.3.0"},
+                                         {"error('broken')", 2, "1.3.0"}}) {
+    dir.Write("Holmfast/Lua/network/Version.lua", c.script);
+    EXPECT_EQ(Record("1.2.3").ViewNextVersion(c.place, true), c.next) << c.script;
+  }
+}
+
+TEST_F(BuildVersionLogTest, UpVersionWithoutTheScriptKeepsTheCountedMinor) {
+  testing_support::TempDir dir;
+  engine::Application::SetFolders(dir.path(), dir / "data", dir / "sa");
   BuildVersionCfg record = Record("1.2.3", 2);
   record.UpVersion(2);
   EXPECT_EQ(record.version(), "1.3.0");
   for (const Entry& entry : record.config_list()) EXPECT_EQ(entry.version, "1.3.0");
-  EXPECT_TRUE(Logged(engine::LogType::Error, "BuildVersionCfg: no script runtime is available to run Version.lua"));
+  EXPECT_TRUE(LoggedContaining(engine::LogType::Error, "Version.lua"));
 }
 
 TEST_F(BuildVersionLogTest, VersionWithoutThreePartsStepsToEmptyAfterTheError) {
