@@ -1,0 +1,152 @@
+// holmfast-pack: builds the parts of a package.
+//   holmfast-pack bundle lua SRC_DIR OUT_DIR        script bundles from a Lua source tree
+//   holmfast-pack cipher IN OUT                     a file enciphered for Util.ChlxorDoPath
+//   holmfast-pack upk pack|extract|list ...         UPK archives
+//   holmfast-pack lzma compress|decompress IN OUT   the compressed form of ".upkl" files
+//   holmfast-pack patch zip|unzip ...               patch archives and "upkInfo.cfg"
+//   holmfast-pack resinfo build ROOT OUT            the original resource index
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <iostream>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "patch/PackCommands.h"
+#include "script/Chlxor.h"
+#include "script/ScriptBundles.h"
+
+namespace {
+namespace pack = Holmfast::pack;
+
+int BundleLua(const std::string& source, const std::string& out) {
+  auto result = Holmfast::ScriptBundles::Pack(source, out);
+  for (auto& key : result.unknownDirs)
+    std::cerr << "holmfast-pack: warning: " << key
+              << ".bundle3d is not one of the 25 script bundles; its scripts could never be found\n";
+  std::cout << "packed " << result.scripts << " scripts into " << result.bundles.size() << " bundles in " << out
+            << "\n";
+  return 0;
+}
+
+int Cipher(const std::string& in, const std::string& out) {
+  auto bytes = engine::files::ReadBytes(in);
+  if (!bytes) throw std::runtime_error(in + ": cannot read");
+  Holmfast::Chlxor::Init();
+  Holmfast::Chlxor::DecodeAll(*bytes);  // the cipher is its own inverse
+  engine::files::WriteAtomic(out, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  return 0;
+}
+
+// Runs `work` with a progress bar on stderr (drawn only on a terminal); the
+// bar's line is ended before any error is printed.
+template <class Work>
+auto WithBar(const char* label, Work&& work) {
+  auto bar = pack::ProgressBar::OnStderr(label);
+  return work(bar->AsProgress());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"holmfast-pack: builds the parts of a Holmfast package"};
+  cli.require_subcommand(1);
+  bool verbose = false;
+  cli.add_flag("-v,--verbose", verbose, "show the engine log of the archive commands on stderr");
+
+  auto* bundle = cli.add_subcommand("bundle", "build bundles");
+  bundle->require_subcommand(1);
+  auto* lua = bundle->add_subcommand("lua", "one script bundle per directory of a Lua source tree");
+  std::string source, out;
+  lua->add_option("SRC_DIR", source, "the Lua source tree")->required()->check(CLI::ExistingDirectory);
+  lua->add_option("OUT_DIR", out, "where the .bundle3d files go (the package's lua/ folder)")->required();
+
+  auto* cipher = cli.add_subcommand("cipher", "encipher a file with the script cipher and the built-in key");
+  std::string in, cipherOut;
+  cipher->add_option("IN", in, "the plain file")->required()->check(CLI::ExistingFile);
+  cipher->add_option("OUT", cipherOut, "the enciphered file")->required();
+
+  // Positional arguments shared by the commands below; each command takes two at most.
+  std::string first, second;
+
+  auto* upk = cli.add_subcommand("upk", "UPK archives: a folder tree in one file, uncompressed");
+  upk->require_subcommand(1);
+  auto* upkPack = upk->add_subcommand("pack", "pack every file below FOLDER (except .meta files) into ARCHIVE");
+  upkPack->add_option("FOLDER", first, "the folder to pack")->required();
+  upkPack->add_option("ARCHIVE", second, "the .upk file to write")->required();
+  auto* upkExtract = upk->add_subcommand("extract", "extract ARCHIVE below OUTDIR, replacing files already there");
+  upkExtract->add_option("ARCHIVE", first, "the .upk file")->required();
+  upkExtract->add_option("OUTDIR", second, "the folder to extract into")->required();
+  auto* upkList = upk->add_subcommand("list", "list the entries of ARCHIVE: id, start, size, path");
+  upkList->add_option("ARCHIVE", first, "the .upk file")->required();
+
+  auto* lzma = cli.add_subcommand("lzma", "the LZMA form of .upkl files (5 property bytes, 8-byte length, stream)");
+  lzma->require_subcommand(1);
+  auto* compress = lzma->add_subcommand("compress", "compress IN into OUT (lc 3, lp 0, pb 2, 4 MiB dictionary)");
+  compress->add_option("IN", first, "the file to compress")->required();
+  compress->add_option("OUT", second, "the compressed file")->required();
+  auto* decompress = lzma->add_subcommand("decompress", "decompress IN (ours or xz --format=lzma) into OUT");
+  decompress->add_option("IN", first, "the compressed file")->required();
+  decompress->add_option("OUT", second, "the decompressed file")->required();
+
+  auto* patch = cli.add_subcommand("patch", "patch archives (.upkl) and their list upkInfo.cfg");
+  patch->require_subcommand(1);
+  int fps = 60;
+  auto* zip = patch->add_subcommand(
+      "zip", "pack every folder of PACKAGE_PATH/patch into PACKAGE_PATH/patch_upk/<folder>.upkl and upkInfo.cfg");
+  zip->add_option("PACKAGE_PATH", first, "the package folder (Util.PackagePath)")->required();
+  auto* unzip = patch->add_subcommand(
+      "unzip", "unpack the archives PACKAGE_ROOT/upkInfo.cfg lists into DATA_DIR/base, as the client does");
+  unzip->add_option("PACKAGE_ROOT", first, "the package root folder, or a URL ending in /")->required();
+  unzip->add_option("DATA_DIR", second, "the data directory")->required();
+  for (auto* command : {zip, unzip})
+    command->add_option("--fps", fps, "frames per second of the engine loop; 0 runs frames back to back")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+
+  auto* resinfo = cli.add_subcommand("resinfo", "the original resource index (resinfo.gra)");
+  resinfo->require_subcommand(1);
+  auto* resinfoBuild = resinfo->add_subcommand(
+      "build", "index every file below ROOT (the project's Assets/ResForPackage folder) into OUT");
+  resinfoBuild->add_option("ROOT", first, "the resource folder")->required();
+  resinfoBuild->add_option("OUT", second, "the index to write (the package's patch/resinfo.gra)")->required();
+
+  CLI11_PARSE(cli, argc, argv);
+  // The archive commands' errors reach the user as exceptions; their engine log (every
+  // frame of a patch routine, every folder packed) only with --verbose.
+  if (!*lua && !*cipher) engine::Log::SetConsoleEnabled(verbose);
+  try {
+    if (*lua) return BundleLua(source, out);
+    if (*cipher) return Cipher(in, cipherOut);
+    if (*upkPack) {
+      auto s = WithBar("pack", [&](auto p) { return pack::UpkPack(first, second, p); });
+      fmt::print("packed {} files ({} bytes) into {} ({} bytes)\n", s.files, s.bytes, second, s.archiveBytes);
+    } else if (*upkExtract) {
+      auto s = WithBar("extract", [&](auto p) { return pack::UpkExtract(first, second, p); });
+      fmt::print("extracted {} files ({} bytes) into {}\n", s.files, s.bytes, second);
+    } else if (*upkList) {
+      fmt::print("{}", pack::FormatListing(pack::UpkList(first)));
+    } else if (*compress) {
+      auto s = WithBar("compress", [&](auto p) { return pack::LzmaCompress(first, second, p); });
+      fmt::print("compressed {} bytes into {} bytes in {}\n", s.inBytes, s.outBytes, second);
+    } else if (*decompress) {
+      auto s = WithBar("decompress", [&](auto p) { return pack::LzmaDecompress(first, second, p); });
+      fmt::print("decompressed {} bytes into {} bytes in {}\n", s.inBytes, s.outBytes, second);
+    } else if (*zip) {
+      auto archives = WithBar("zip", [&](auto p) { return pack::PatchZip(first, p, fps); });
+      for (const auto& a : archives)
+        fmt::print("{}.upkl: {} bytes ({} bytes uncompressed)\n", a.name, a.upklBytes, a.upkBytes);
+      fmt::print("packed {} archives into {}/patch_upk with upkInfo.cfg\n", archives.size(), first);
+    } else if (*unzip) {
+      auto s = WithBar("unzip", [&](auto p) { return pack::PatchUnzip(first, second, p, fps); });
+      fmt::print("unpacked {} archives into {}/base in {:.0f} ms\n", s.archives, second, s.elapsedMilliseconds);
+    } else if (*resinfoBuild) {
+      auto entries = pack::ResInfoBuild(first, second);
+      fmt::print("indexed {} resources into {}\n", entries, second);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "holmfast-pack: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
