@@ -1,12 +1,33 @@
 #!/usr/bin/env bash
-# Builds the demo package from demo/ and runs it in the player for a few seconds.
+# Builds the demo package from demo/ and runs it in the player: first as the
+# desktop player, then twice as an emulated Android phone (a first start that
+# installs the package's version record, then a start with a patched data
+# copy at a higher version, which stays in force).
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 out="$here/out"
+player="$build/apps/holmfast-player"
+pack="$build/apps/holmfast-pack"
 rm -rf "$out"
-mkdir -p "$out/package/StreamingAssets" "$out/data"
-cp "$here/package/version.json" "$out/package/StreamingAssets/version.json"
-"$build/apps/holmfast-pack" bundle lua "$here/lua" "$out/package/StreamingAssets/lua"
 
-"$build/apps/holmfast-player" --package "$out/package" --data "$out/data" --seconds 3
+echo "== desktop player"
+mkdir -p "$out/desktop/package/StreamingAssets" "$out/desktop/data"
+cp "$here/package/version.json" "$out/desktop/package/StreamingAssets/version.json"
+"$pack" bundle lua "$here/lua" "$out/desktop/package/StreamingAssets/lua"
+"$player" --package "$out/desktop/package" --data "$out/desktop/data" --seconds 3
+
+echo "== emulated Android phone: first start after installation"
+android="$out/android"
+mkdir -p "$android/assets" "$android/data/clientcatch"
+cp "$here/package/version.json" "$android/assets/version.json"
+cp -r "$out/desktop/package/StreamingAssets/lua" "$android/assets/lua"
+(cd "$android" && zip -qr game.apk assets)
+echo '{"resolution":720}' > "$android/data/clientcatch/main.json"
+echo "stale" > "$android/data/old-patch.bin"
+"$player" --platform android --package "$android/game.apk" --data "$android/data" --seconds 2
+echo "data directory now: $(cd "$android/data" && ls -A | tr '\n' ' ')"
+
+echo "== emulated Android phone: a patched data copy at a higher version"
+sed -i 's/"version":"1.0.0"/"version":"1.1.0"/' "$android/data/version.json"
+"$player" --platform android --package "$android/game.apk" --data "$android/data" --seconds 2

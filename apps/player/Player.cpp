@@ -10,6 +10,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "startup/StartUpCommand.h"
+#include "ui/TouchLoading.h"
+#include "uikit/UILabel.h"
+#include "uikit/UISprite.h"
 
 namespace holmfast_app {
 namespace fs = std::filesystem;
@@ -42,10 +45,32 @@ static std::string Absolute(const std::string& path) {
   return out;
 }
 
+// The first scene: the loading screen with its indicator, and the host
+// object whose Main starts the application.
+static void BuildFirstScene() {
+  auto* screen = engine::GameObject::Create("LoadingScreen");
+  screen->SetActive(false);  // wired up before it wakes, as a loaded layout is
+  auto child = [screen](const char* name) {
+    auto* object = engine::GameObject::Create(name);
+    object->transform().SetParent(&screen->transform(), false);
+    return object;
+  };
+  auto* loading = screen->AddComponent<Holmfast::TouchLoading>();
+  loading->m_text = engine::Ref<uikit::UILabel>(child("Cue")->AddComponent<uikit::UILabel>());
+  loading->m_progress = engine::Ref<uikit::UISprite>(child("Bar")->AddComponent<uikit::UISprite>());
+  loading->m_icon = engine::Ref<uikit::UISprite>(child("Runner")->AddComponent<uikit::UISprite>());
+  loading->m_progress_text = engine::Ref<uikit::UILabel>(child("Percent")->AddComponent<uikit::UILabel>());
+  screen->SetActive(true);
+
+  engine::GameObject::Create("GameManager")->AddComponent<Holmfast::Main>();
+}
+
 int RunPlayer(const PlayerOptions& options) {
   int platform = ParsePlatform(options.platform);
   std::string package = Absolute(options.package);
   if (!fs::exists(package)) throw std::runtime_error("no package at " + package);
+  if (platform == engine::RuntimePlatform::Android && !fs::is_regular_file(package))
+    throw std::runtime_error("with --platform android, --package names the package file (.apk): " + package);
   std::string data = Absolute(options.data.empty() ? DefaultDataFolder() : options.data);
   std::string streaming = Absolute(options.streaming.empty() ? package + "/StreamingAssets" : options.streaming);
   fs::create_directories(data);
@@ -57,9 +82,7 @@ int RunPlayer(const PlayerOptions& options) {
   engine::Application::SetFolders(package, data, streaming);
 
   engine::Engine engine;
-  // The first scene: the host object, whose Main starts the application.
-  auto* host = engine::GameObject::Create("GameManager");
-  host->AddComponent<Holmfast::Main>();
+  BuildFirstScene();
 
   long frame = 0;
   engine.Run([&] {
