@@ -80,55 +80,66 @@ bool isHttps(const std::string& url) {
   return scheme == "https";
 }
 
-engine::Routine _downLoadText(std::string url, std::string localPath, TextDone completeFunc) {
+namespace {
+
+// Loads `url` and hands the request to `handle`, or nullptr when no response
+// came; the failure is logged after the handler has run.
+engine::Routine Download(std::string url, std::function<void(const engine::LoadRequest*)> handle) {
   auto request = engine::Loader::Load(url);
   co_await request;
   if (FailedWithoutResponse(*request)) {
-    if (completeFunc) completeFunc(false, std::string());
+    handle(nullptr);
     engine::Log::Warning(request->error());
     co_return;
   }
-  std::string text = request->text();
-  WriteLocal(localPath, text);
-  if (completeFunc) completeFunc(true, text);
+  handle(request.get());
+}
+
+std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+engine::Routine _downLoadText(std::string url, std::string localPath, TextDone completeFunc) {
+  return Download(std::move(url), [localPath, completeFunc](const engine::LoadRequest* request) {
+    if (!request) {
+      if (completeFunc) completeFunc(false, std::string());
+      return;
+    }
+    std::string text = request->text();
+    WriteLocal(localPath, text);
+    if (completeFunc) completeFunc(true, text);
+  });
 }
 
 engine::Routine _downLoadBytes(std::string url, std::string localPath, BytesDone completeFunc) {
-  auto request = engine::Loader::Load(url);
-  co_await request;
-  if (FailedWithoutResponse(*request)) {
-    if (completeFunc) completeFunc(false, nullptr);
-    engine::Log::Warning(request->error());
-    co_return;
-  }
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>(request->bytes());
-  WriteLocal(localPath, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (completeFunc) completeFunc(true, bytes);
+  return Download(std::move(url), [localPath, completeFunc](const engine::LoadRequest* request) {
+    if (!request) {
+      if (completeFunc) completeFunc(false, nullptr);
+      return;
+    }
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(request->bytes());
+    WriteLocal(localPath, AsText(*bytes));
+    if (completeFunc) completeFunc(true, bytes);
+  });
 }
 
 engine::Routine _downLoadTexture2D(std::string url, std::string localPath, TextureDone completeFunc) {
-  auto request = engine::Loader::Load(url);
-  co_await request;
-  if (FailedWithoutResponse(*request)) {
-    if (completeFunc) completeFunc(false, nullptr);
-    engine::Log::Warning(request->error());
-    co_return;
-  }
-  std::string error;
-  auto texture = engine::Texture2D::Decode(request->bytes(), error);
-  if (!texture) {
-    // The response is not an image: there is no texture to hand over.
-    if (completeFunc) completeFunc(false, nullptr);
-    engine::Log::Warning(url + ": " + error);
-    co_return;
-  }
-  texture->name = url;
-  if (!localPath.empty()) {
-    // The file holds the downloaded bytes as they came, so it decodes to the same texture.
-    const auto& raw = request->bytes();
-    WriteLocal(localPath, std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
-  }
-  if (completeFunc) completeFunc(true, texture);
+  return Download(url, [url, localPath, completeFunc](const engine::LoadRequest* request) {
+    std::string error;
+    auto texture = request ? engine::Texture2D::Decode(request->bytes(), error) : nullptr;
+    if (!texture) {
+      // No response, or one that is not an image: there is no texture to hand over.
+      if (completeFunc) completeFunc(false, nullptr);
+      if (request) engine::Log::Warning(url + ": " + error);
+      return;
+    }
+    texture->name = url;
+    // The file holds the bytes as they came, so it decodes to the same texture.
+    WriteLocal(localPath, AsText(request->bytes()));
+    if (completeFunc) completeFunc(true, texture);
+  });
 }
 
 void DownLoadText(const std::string& url, const std::string& localPath, engine::CallablePtr func) {
