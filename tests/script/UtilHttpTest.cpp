@@ -55,7 +55,9 @@ TEST_F(UtilHttpTest, AtMostFiveCallbacksAFrameInCompletionOrder) {
   EXPECT_EQ(Eval("#answers"), "5");
   Frame();
   EXPECT_EQ(Eval("#answers"), "6");
-  EXPECT_EQ(Eval("answers[1]"), "false|n=0");
+  // Completion order is the server's; every post is answered exactly once.
+  EXPECT_EQ(Eval("(function() table.sort(answers) return table.concat(answers, ' ') end)()"),
+            "false|n=0 false|n=1 false|n=2 false|n=3 false|n=4 false|n=5");
 }
 
 TEST_F(UtilHttpTest, ErrorsReachTheCallbackAsErrorText) {
