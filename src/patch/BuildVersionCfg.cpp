@@ -112,19 +112,7 @@ void BuildVersionCfg::LoadByString(const std::string& json) {
   LoadForJsonString(json);
 }
 
-void BuildVersionCfg::Load(const std::string& path) {
-  if (path.empty() || !engine::files::Exists(path)) {
-    m_cfg = Config{};
-    return;
-  }
-  std::optional<std::string> text = engine::files::ReadText(path);
-  if (!text) return;
-  try {
-    m_cfg = Config::Parse(*text);
-  } catch (const RecordParseError&) {
-    // A damaged file must not cost the record it already holds.
-  }
-}
+void BuildVersionCfg::Load(const std::string& path) { record_json::LoadFile(path, m_cfg); }
 
 void BuildVersionCfg::Save(const std::string& path) const { record_json::Save(path, GetSaveString()); }
 

@@ -148,19 +148,7 @@ VersionCfg::VersionCfg(const Config& cfg) : m_cfg(cfg) {}
 
 void VersionCfg::LoadForJsonString(const std::string& json) { m_cfg = Config::Parse(json); }
 
-void VersionCfg::Load(const std::string& path) {
-  if (path.empty() || !engine::files::Exists(path)) {
-    m_cfg = Config{};
-    return;
-  }
-  std::optional<std::string> text = engine::files::ReadText(path);
-  if (!text) return;
-  try {
-    m_cfg = Config::Parse(*text);
-  } catch (const RecordParseError&) {
-    // A damaged file must not cost the record it already holds.
-  }
-}
+void VersionCfg::Load(const std::string& path) { record_json::LoadFile(path, m_cfg); }
 
 void VersionCfg::Save(const std::string& path) const { record_json::Save(path, cfg().ToJsonLine()); }
 

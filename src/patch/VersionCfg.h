@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Files.h"
+
 namespace Holmfast {
 
 // Text given as a record that is not valid JSON, not an object, or has a
@@ -37,6 +39,11 @@ void Read(const nlohmann::ordered_json& object, const char* key, float& field);
 // Writes the line and one "\n" beside the target and renames it over, so a
 // crash never leaves half a record. Throws std::system_error on failure.
 void Save(const std::string& path, const std::string& line);
+
+// Loads a record's file into `cfg`: an empty path or no file gives the
+// default; a file that cannot be read or parsed leaves `cfg` as it was.
+template <class Config>
+void LoadFile(const std::string& path, std::optional<Config>& cfg);
 
 }  // namespace record_json
 
@@ -126,5 +133,20 @@ class VersionCfg {
 
   std::optional<Config> m_cfg;
 };
+
+template <class Config>
+void record_json::LoadFile(const std::string& path, std::optional<Config>& cfg) {
+  if (path.empty() || !engine::files::Exists(path)) {
+    cfg = Config{};
+    return;
+  }
+  std::optional<std::string> text = engine::files::ReadText(path);
+  if (!text) return;
+  try {
+    cfg = Config::Parse(*text);
+  } catch (const RecordParseError&) {
+    // A damaged file must not cost the record it already holds.
+  }
+}
 
 }  // namespace Holmfast
