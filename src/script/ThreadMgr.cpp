@@ -9,7 +9,22 @@
 
 namespace Holmfast {
 
-void ThreadMgr::QueueMainThread(Action action, float time) { instance()->QueueOnMainThread(std::move(action), time); }
+void ThreadMgr::QueueMainThread(Action action, float time) {
+  ThreadMgr* mgr = live_.load(std::memory_order_acquire);
+  if (!mgr) mgr = instance();  // first use, on the main thread during start-up
+  mgr->QueueOnMainThread(std::move(action), time);
+}
+
+void ThreadMgr::Awake() {
+  MonoSingleton::Awake();
+  ThreadMgr* none = nullptr;
+  live_.compare_exchange_strong(none, this, std::memory_order_release);
+}
+
+void ThreadMgr::OnDestroy() {
+  ThreadMgr* self = this;
+  live_.compare_exchange_strong(self, nullptr, std::memory_order_release);
+}
 
 void ThreadMgr::QueueOnMainThread(Action action, float time) {
   if (time > 0.01f) {

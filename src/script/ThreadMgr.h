@@ -44,6 +44,8 @@ class ThreadMgr final : public MonoSingleton<ThreadMgr> {
   void Init() override;
 
  protected:
+  void Awake() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:
@@ -60,6 +62,9 @@ class ThreadMgr final : public MonoSingleton<ThreadMgr> {
   std::vector<std::size_t> _currentDelayed;
 
   static inline std::atomic<std::int32_t> numThreads_{0};
+  // The live dispatcher, for queuing from any thread without touching the
+  // singleton's shared handle (whose reference count every thread would contend on).
+  static inline std::atomic<ThreadMgr*> live_{nullptr};
   static inline std::map<int, std::deque<Action>> _queueActions;
 };
 
