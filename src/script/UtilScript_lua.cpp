@@ -1,3 +1,4 @@
+#include "engine/Animator.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Texture2D.h"
 #include "script/UtilBridge.h"
@@ -33,6 +34,23 @@ void RegisterUtilScript(engine::ClassRegistry& registry) {
 }
 
 void RegisterEngineClasses(engine::ClassRegistry& registry) {
+  // Scene objects are held weakly by scripts: a destroyed one reads as destroyed.
+  auto& o = registry.Class<engine::GameObject>("GameObject", "Engine");
+  o.Static("Find", [](const std::string& name) { return engine::GameObject::Find(name); });
+  o.Property("name", [](const engine::GameObject& g) { return g.name(); },
+             [](engine::GameObject& g, std::string name) { g.SetName(std::move(name)); });
+  o.Property("activeSelf", &engine::GameObject::activeSelf);
+  o.Property("activeInHierarchy", &engine::GameObject::activeInHierarchy);
+  o.Method("SetActive", &engine::GameObject::SetActive);
+  o.Method("GetInstanceID", &engine::GameObject::GetInstanceID);
+  o.Field("layer", &engine::GameObject::layer);
+
+  auto& c = registry.Class<engine::Component>("Component", "Engine");
+  c.Property("gameObject", &engine::Component::gameObject);
+  c.Property("enabled", &engine::Component::enabled, &engine::Component::SetEnabled);
+
+  registry.Class<engine::Animator>("Animator", "Engine").Base<engine::Component>();
+
   auto& t = registry.Class<engine::Texture2D>("Texture2D", "Engine");
   t.Property("width", &engine::Texture2D::width);
   t.Property("height", &engine::Texture2D::height);

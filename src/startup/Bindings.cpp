@@ -9,7 +9,7 @@ void RegisterHostClasses() {
   auto& registry = engine::ClassRegistry::Instance();
   for (auto registrar : {&RegisterEngineClasses, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager,
                          &RegisterVersionCfg, &RegisterBuildVersionCfg, &RegisterGlobalPath, &RegisterUtilMd5,
-                         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilScript})
+                         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilScript, &RegisterUtilGeneral})
     registry.AddRegistrar(registrar);
 }
 

@@ -21,6 +21,7 @@ void RegisterLuaManager(engine::ClassRegistry&);
 void RegisterChlxor(engine::ClassRegistry&);
 void RegisterThreadMgr(engine::ClassRegistry&);
 void RegisterUtilScript(engine::ClassRegistry&);
+void RegisterUtilGeneral(engine::ClassRegistry&);
 void RegisterEngineClasses(engine::ClassRegistry&);
 
 }  // namespace Holmfast

@@ -52,6 +52,13 @@ TEST_F(BindingsTest, ScriptsSeeTheHostClassesUnderTheirNames) {
        "truehello"},
       {"Holmfast.Chlxor.SetValid", "true"},
       {"Holmfast.ThreadMgr.maxThreads", "8"},
+      {"Holmfast.Util.Int('42')", "42"},
+      {"Holmfast.Util.CheckIsJson('{\"a\":1}')", "true"},
+      {"Holmfast.Util.Decompress(Holmfast.Util.Compress(Engine.ByteArray.FromString('packed'))):ToString()", "packed"},
+      {"Holmfast.GameTimer.GetTimeString(3725)", "62:05"},
+      {"Engine.GameObject.Find('GameManager').name", "GameManager"},
+      {"Holmfast.Util.FindRootObject('GameManager'):GetInstanceID() == Engine.GameObject.Find('GameManager'):GetInstanceID()",
+       "true"},
   };
   for (const Case& c : cases) {
     std::vector<engine::Variant> results;

@@ -1,0 +1,54 @@
+#include "engine/Animator.h"
+#include "engine/ClassRegistry.h"
+#include "script/GameTimer.h"
+#include "script/UtilGeneral.h"
+#include "script/UtilObjects.h"
+#include "startup/Bindings.h"
+#include "startup/UtilPlatform.h"
+
+namespace Holmfast {
+namespace {
+// The script class GameTimer.
+struct GameTimerClass {};
+}  // namespace
+
+void RegisterUtilGeneral(engine::ClassRegistry& registry) {
+  auto& c = registry.Class<UtilClass>("Util", "Holmfast");
+  c.Static("Int", &Util::Int);
+  c.Static("Float", &Util::Float);
+  c.Static("Long", &Util::Long);
+  // A whole-number pair draws an integer; anything else a float.
+  c.Static("Random", [](std::int32_t min, std::int32_t max) { return Util::Random(min, max); });
+  c.Static("Random", [](float min, float max) { return Util::Random(min, max); });
+  c.Static("Uid", &Util::Uid);
+  c.Static("GetTimeD", &Util::GetTimeD);
+  c.Static("GetTime", &Util::GetTime);
+  c.Static("CheckIsJson", &Util::CheckIsJson);
+  c.Static("Log", &Util::Log);
+  c.Static("LogWarning", &Util::LogWarning);
+  c.Static("CreateFile", &Util::CreateFile);
+  c.Static("CopyFile", &Util::CopyFile);
+  c.Static("DelFile", &Util::DelFile);
+  c.Static("LoadFile", &Util::LoadFile);
+  c.Static("Compress", &Util::Compress);
+  c.Static("Decompress", &Util::Decompress);
+  c.Static("DecompressBase64ToString", &Util::DecompressBase64ToString);
+  c.Static("Child", [](engine::GameObject* obj, const std::string& subnode) { return Util::Child(obj, subnode); });
+  c.Static("Peer", [](engine::GameObject* obj, const std::string& subnode) { return Util::Peer(obj, subnode); });
+  c.Static("FindRootObject", &Util::FindRootObject);
+  c.Static("GetActiveSceneName", &Util::GetActiveSceneName);
+  c.Static("SetGameObject", &Util::SetGameObject);
+  c.Static("AddComponent", &Util::AddComponent);
+  c.Static("GetAnimatorClipTime", &Util::GetAnimatorClipTime);
+  c.Static("CheckAnimatorHaveAnimation", &Util::CheckAnimatorHaveAnimation);
+  c.Static("GetAnimationNameSum", &Util::GetAnimationNameSum);
+
+  auto& t = registry.Class<GameTimerClass>("GameTimer", "Holmfast");
+  t.StaticProperty("time", &Util::GameTimer::time);
+  t.StaticProperty("mtime", &Util::GameTimer::mtime);
+  t.Static("Within", &Util::GameTimer::Within);
+  t.Static("GetTimeString", &Util::GameTimer::GetTimeString);
+  t.Static("GetTimeHourString", &Util::GameTimer::GetTimeHourString);
+}
+
+}  // namespace Holmfast
