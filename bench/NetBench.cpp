@@ -1,0 +1,205 @@
+// The network path, measured two ways:
+//  - the frame parser alone: cutting frames out of a receive ring and
+//    deciphering their bodies into message buffers (64 B and 1 KiB bodies).
+//    Every message owns a zeroed 64 KiB data array; in bursts, freeing a
+//    hundred of them at once lets the allocator hand the pages back, and the
+//    next burst pays for fresh pages, which the burst figures include;
+//  - a round trip over loopback: the host's connection and manager against
+//    the reference server, beside a bare Asio echo pair moving the same
+//    bytes without framing, cipher or message buffers.
+#include <benchmark/benchmark.h>
+
+#include <asio.hpp>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "net/ByteBuffer.h"
+#include "net/KvNet.h"
+#include "net/NetworkManager.h"
+#include "net/ReferenceServer.h"
+
+namespace {
+
+using Holmfast::NetworkManager;
+using Holmfast::ReferenceServer;
+
+std::vector<std::uint8_t> Body(std::size_t n) {
+  std::vector<std::uint8_t> out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  return out;
+}
+
+// An engine with the host object and its network manager.
+struct Host {
+  Host() {
+    engine::Log::SetConsoleEnabled(false);
+    auto owned = std::make_unique<engine::ManualClock>();
+    eng = std::make_unique<engine::Engine>(std::move(owned));
+    manager = engine::GameObject::Create("GameManager")->AddComponent<NetworkManager>();
+    manager->SetEnabled(false);  // the benchmark drives the steps itself
+  }
+  ~Host() { eng.reset(); }
+
+  void Drain() {
+    while (manager->PendingMessageCount() > 0) manager->PopMsg();
+  }
+
+  std::unique_ptr<engine::Engine> eng;
+  NetworkManager* manager = nullptr;
+};
+
+// ---- the parser ----
+
+void BM_ParseFrames(benchmark::State& state) {
+  const auto bodySize = static_cast<std::size_t>(state.range(0));
+  Host host;
+  // A current connection that never connects: its receive ring is fed here.
+  NetworkManager::nameResolver = [](const std::string&, NetworkManager::ResolveDone done) { done({}, {}); };
+  host.manager->ConnectToServer("bench.invalid", 1);
+  NetworkManager::nameResolver = &NetworkManager::SystemResolve;
+  KvCore::KvStreamBuffer& ring = host.manager->currentNet()->GetRecvBuffer();
+
+  const auto frame = ReferenceServer::MakeFrame(7, Body(bodySize));
+  // A burst (as many frames as one run takes, up to the ring's capacity), or
+  // one frame at a time, the way a game drains one message per frame.
+  const std::size_t perRun =
+      state.range(1) == 1 ? 1
+                          : std::min<std::size_t>(NetworkManager::kProcessLimit,
+                                                  static_cast<std::size_t>(KvCore::KvNet::kRecvBufSize) / frame.size());
+  std::vector<std::uint8_t> block;
+  for (std::size_t i = 0; i < perRun; ++i) block.insert(block.end(), frame.begin(), frame.end());
+
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    ring.Write(block, 0, static_cast<std::int32_t>(block.size()));
+    host.manager->ProcessMsg();
+    frames += static_cast<std::int64_t>(perRun);
+    state.PauseTiming();
+    host.Drain();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(frames);
+  state.SetBytesProcessed(frames * static_cast<std::int64_t>(frame.size()));
+  state.SetLabel("frames/s and MB/s of frame bytes");
+}
+// {body bytes, 0: bursts of up to 100 frames per run | 1: one frame per run}
+BENCHMARK(BM_ParseFrames)->Args({64, 0})->Args({1024, 0})->Args({64, 1})->Args({1024, 1});
+
+// ---- round trips over loopback ----
+
+// Messages of `body` bytes, `window` in flight, each echoed by the server.
+void BM_ManagerToReferenceServer(benchmark::State& state) {
+  const auto bodySize = static_cast<std::size_t>(state.range(0));
+  const auto window = static_cast<int>(state.range(1));
+  Host host;
+  ReferenceServer server;
+  if (!server.Start()) {
+    state.SkipWithError("the reference server did not start");
+    return;
+  }
+  host.manager->ConnectToServer("127.0.0.1", server.port());
+  while (host.manager->currentNet()->State() == KvCore::E_NWS_CONNECTING) std::this_thread::yield();
+  if (host.manager->currentNet()->State() != KvCore::E_NWS_CONNECTED) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  const auto payload = Body(bodySize - 2);
+  std::int64_t messages = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < window; ++i) {
+      Holmfast::ByteBuffer buffer;
+      buffer.WriteUShort(9);
+      buffer.WriteBytes(payload);
+      host.manager->SendMessage(&buffer);
+    }
+    for (int got = 0; got < window;) {
+      if (host.manager->PendingMessageCount() == 0) {
+        std::this_thread::yield();
+        continue;
+      }
+      host.manager->PopMsg();
+      ++got;
+    }
+    messages += window;
+  }
+  state.SetItemsProcessed(messages);
+  state.SetBytesProcessed(messages * static_cast<std::int64_t>(bodySize + 4));
+  host.manager->Disconnect();
+  server.Stop();
+}
+
+// The same bytes per message (id, body and the 4 header bytes) through an
+// Asio echo server and a blocking client; nothing is framed or enciphered.
+class BareEcho {
+ public:
+  BareEcho() : acceptor_(io_, {asio::ip::address_v4::loopback(), 0}) {
+    acceptor_.async_accept([this](const std::error_code& ec, asio::ip::tcp::socket socket) {
+      if (ec) return;
+      peer_ = std::make_unique<asio::ip::tcp::socket>(std::move(socket));
+      peer_->set_option(asio::ip::tcp::no_delay(true));
+      Read();
+    });
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~BareEcho() {
+    asio::post(io_, [this] {
+      std::error_code ignored;
+      acceptor_.close(ignored);
+      if (peer_) peer_->close(ignored);
+    });
+    thread_.join();
+  }
+  std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+
+ private:
+  void Read() {
+    peer_->async_read_some(asio::buffer(buffer_), [this](const std::error_code& ec, std::size_t n) {
+      if (ec) return;
+      asio::async_write(*peer_, asio::buffer(buffer_.data(), n), [this](const std::error_code& e, std::size_t) {
+        if (!e) Read();
+      });
+    });
+  }
+
+  asio::io_context io_;
+  asio::ip::tcp::acceptor acceptor_;
+  std::unique_ptr<asio::ip::tcp::socket> peer_;
+  std::array<std::uint8_t, 16384> buffer_{};
+  std::thread thread_;
+};
+
+void BM_BareAsioEcho(benchmark::State& state) {
+  const auto bodySize = static_cast<std::size_t>(state.range(0));
+  const auto window = static_cast<std::size_t>(state.range(1));
+  BareEcho echo;
+  asio::io_context io;
+  asio::ip::tcp::socket client(io);
+  client.connect({asio::ip::address_v4::loopback(), echo.port()});
+  const std::size_t messageSize = bodySize + 4;
+  std::vector<std::uint8_t> out = Body(messageSize * window), in(messageSize * window);
+  std::int64_t messages = 0;
+  for (auto _ : state) {
+    // One write per message, as the connection gets one Send per message.
+    for (std::size_t i = 0; i < window; ++i) asio::write(client, asio::buffer(out.data() + i * messageSize, messageSize));
+    asio::read(client, asio::buffer(in));
+    messages += static_cast<std::int64_t>(window);
+  }
+  state.SetItemsProcessed(messages);
+  state.SetBytesProcessed(messages * static_cast<std::int64_t>(messageSize));
+  client.close();
+}
+
+// {message id + body bytes, messages in flight}; the send ring (16 KiB)
+// bounds the window of 1 KiB messages.
+void RoundTripArgs(benchmark::internal::Benchmark* b) {
+  b->Args({64, 1})->Args({64, 32})->Args({1024, 1})->Args({1024, 8})->UseRealTime();
+}
+BENCHMARK(BM_ManagerToReferenceServer)->Apply(RoundTripArgs);
+BENCHMARK(BM_BareAsioEcho)->Apply(RoundTripArgs);
+
+}  // namespace

@@ -1,0 +1,447 @@
+#include "net/KvNet.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+#include "engine/Log.h"
+#include "net/NetworkManager.h"
+
+namespace KvCore {
+namespace {
+
+using engine::Log;
+
+// The process's I/O threads. Destroyed at exit: the threads stop and are
+// joined, then handlers that never ran are dropped with their objects.
+class NetIo {
+ public:
+  NetIo() : guard_(asio::make_work_guard(io_)) {
+    for (std::size_t i = 0; i < KvNet::kIoThreads; ++i) threads_.emplace_back([this] { io_.run(); });
+  }
+  ~NetIo() {
+    guard_.reset();
+    io_.stop();
+    for (auto& t : threads_) t.join();
+  }
+  asio::io_context& io() { return io_; }
+
+ private:
+  asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> guard_;
+  std::vector<std::thread> threads_;
+};
+
+// Failures that a connection meets in ordinary life (the peer or the path
+// went away). On the receive side they are the "error code" failures that
+// the manager answers with a reconnect (state 7); anything else means the
+// socket layer is in a state we did not expect, and the scripts decide
+// (state 3). On the send side both give state 9, only these are logged.
+bool OrdinaryFailure(const std::error_code& ec) {
+  if (ec.category() != asio::system_category() && ec.category() != std::generic_category()) return false;
+  switch (ec.value()) {
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case EHOSTUNREACH:
+    case EHOSTDOWN:
+    case EPIPE:
+    case ENOTCONN:
+    case ESHUTDOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool WouldBlock(const std::error_code& ec) { return ec == asio::error::would_block || ec == asio::error::try_again; }
+
+// Numeric-looking text is never a host name (no top-level label is all
+// digits), so "999.1.1.1" fails as an address instead of going to a resolver.
+bool LooksNumeric(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+}  // namespace
+
+asio::io_context& NetIoContext() {
+  static NetIo io;
+  return io.io();
+}
+
+std::string ENetworkStateName(std::int32_t state) {
+  static constexpr const char* kNames[] = {
+      "E_NWS_UNAVAILABLE",       "E_NWS_CONNECTING",        "E_NWS_RECONNECTING",      "E_SOCKET_DISCONNECT_WATI",
+      "E_NWS_CONNECTED",         "E_NWS_CONNECTED_FAILED",  "E_NWS_DISCONNECT_RECV_0", "E_NWS_DISCONNECT_RECV_1",
+      "E_NWS_DISCONNECT_SEND_0", "E_NWS_DISCONNECT_SEND_1", "E_NWS_DISCONNECT_TIMEOUT", "E_NWS_MAX"};
+  if (state >= 0 && state <= E_NWS_MAX) return kNames[state];
+  return std::to_string(state);
+}
+
+std::string SocketErrorName(const std::error_code& ec) {
+  if (!ec) return "Success";
+  if (ec == asio::error::eof) return "Disconnecting";
+  if (ec == asio::error::operation_aborted) return "OperationAborted";
+  if (ec.category() == asio::system_category() || ec.category() == std::generic_category()) {
+    switch (ec.value()) {
+      case ECONNRESET: return "ConnectionReset";
+      case ECONNABORTED: return "ConnectionAborted";
+      case ECONNREFUSED: return "ConnectionRefused";
+      case ETIMEDOUT: return "TimedOut";
+      case ENETDOWN: return "NetworkDown";
+      case ENETUNREACH: return "NetworkUnreachable";
+      case ENETRESET: return "NetworkReset";
+      case EHOSTUNREACH: return "HostUnreachable";
+      case EHOSTDOWN: return "HostDown";
+      case EPIPE: return "BrokenPipe";
+      case ENOTCONN: return "NotConnected";
+      case ESHUTDOWN: return "Shutdown";
+      case EWOULDBLOCK: return "WouldBlock";
+      case EINPROGRESS: return "InProgress";
+      case EALREADY: return "AlreadyInProgress";
+      case EBADF: return "BadDescriptor";
+      case ENOTSOCK: return "NotSocket";
+      case ENOBUFS: return "NoBufferSpaceAvailable";
+      case ENOMEM: return "OutOfMemory";
+      case EMSGSIZE: return "MessageSize";
+      case EACCES: return "AccessDenied";
+      case EADDRINUSE: return "AddressAlreadyInUse";
+      case EADDRNOTAVAIL: return "AddressNotAvailable";
+      case EAFNOSUPPORT: return "AddressFamilyNotSupported";
+      case EINVAL: return "InvalidArgument";
+      case EINTR: return "Interrupted";
+      default: break;
+    }
+  }
+  return "SocketError" + std::to_string(ec.value());
+}
+
+KvNet::KvNet(std::int32_t id_, Holmfast::NetworkManager* mgr) : id(id_), netMgr(mgr) {}
+
+KvNet::~KvNet() {
+  // Only reached when no operation holds the object any more; a socket that
+  // was never released is closed quietly.
+  if (m_kSocket) {
+    std::error_code ignored;
+    m_kSocket->close(ignored);
+  }
+}
+
+bool KvNet::Connect(const std::string& strIP, std::uint16_t uPort, int netType) {
+  return Start(strIP, uPort, netType, E_NWS_CONNECTING);
+}
+
+bool KvNet::Reconnect(const std::string& strIP, std::uint16_t uPort, int netType) {
+  return Start(strIP, uPort, netType, E_NWS_RECONNECTING);
+}
+
+bool KvNet::Start(const std::string& strIP, std::uint16_t uPort, int netType, ENetworkState starting) {
+  if (m_kSocket) return false;
+  auto self = weak_from_this().lock();
+  if (!self) {
+    Log::Error("KvNet " + std::to_string(id) + ": a connection must be owned by a std::shared_ptr");
+    return false;
+  }
+  if (netType != kAddressFamilyIPv4 && netType != kAddressFamilyIPv6) {
+    Log::Error(fmt::format("Connect: unsupported address family {0}", netType));
+    return false;
+  }
+  const auto protocol = netType == kAddressFamilyIPv4 ? asio::ip::tcp::v4() : asio::ip::tcp::v6();
+
+  std::error_code ec;
+  auto socket = std::make_shared<Socket>(NetIoContext());
+  socket->open(protocol, ec);
+  if (ec) {
+    Log::Error(ec.message());
+    return false;
+  }
+  {
+    // The socket stays with the object from here on, as a failed address
+    // leaves it: a later Connect on this object returns false.
+    std::scoped_lock lock(m_kRecvLock, m_kSendLock);
+    m_kSocket = socket;
+    m_bConnected = false;
+  }
+
+  asio::ip::address address = asio::ip::make_address(strIP, ec);
+  if (ec) {
+    if (LooksNumeric(strIP)) {
+      Log::Error(fmt::format("Connect: {0} is not a valid address: {1}", strIP, ec.message()));
+      return false;
+    }
+    // The manager always passes a numeric address; a name is resolved here
+    // for other callers, blocking, taking the first answer.
+    asio::ip::tcp::resolver resolver(NetIoContext());
+    auto results = resolver.resolve(protocol, strIP, std::to_string(uPort), ec);
+    if (ec || results.empty()) {
+      Log::Error(ec ? ec.message() : "Connect: no address for " + strIP);
+      return false;
+    }
+    address = results.begin()->endpoint().address();
+  }
+
+  {
+    std::lock_guard lock(m_kStateLock);
+    m_eNetState.store(starting, std::memory_order_release);
+  }
+  m_bSending = false;
+  m_iSendCount.store(0, std::memory_order_relaxed);
+
+  std::lock_guard lock(m_kRecvLock);
+  m_kARConnect = std::make_shared<AsyncOp>(AsyncOp{socket});
+  socket->async_connect(asio::ip::tcp::endpoint(address, uPort),
+                        [self, socket](const std::error_code& error) { self->ConnectCallback(socket, error); });
+  return true;
+}
+
+void KvNet::ConnectCallback(const std::shared_ptr<Socket>& socket, const std::error_code& ec) {
+  std::lock_guard lock(m_kRecvLock);
+  if (socket != m_kSocket) return;  // released: a late completion changes nothing
+  m_kARConnect.reset();
+  if (!ec) {
+    m_bConnected = true;
+    OnConnected(true);
+    PostReceive();
+    Log::Info("****ConnectCallback success ");
+  } else {
+    Log::Error(ec.message());
+    Log::Info("****ConnectCallback failed ");
+    OnConnected(false);
+  }
+}
+
+void KvNet::PostReceive() {
+  if (m_bProtocolError.load(std::memory_order_acquire)) return;
+  auto context = std::make_shared<StateObjectForRecvData>();
+  context->socket = m_kSocket;
+  m_kARRecv = context;
+  // Starting an asynchronous receive cannot fail synchronously with this
+  // socket layer; a failure shows in the completion instead.
+  context->socket->async_read_some(
+      asio::buffer(context->buffer),
+      [self = shared_from_this(), context](const std::error_code& ec, std::size_t n) {
+        self->ReceiveCallback(context, ec, n);
+      });
+}
+
+void KvNet::ReceiveCallback(const std::shared_ptr<StateObjectForRecvData>& context, const std::error_code& ec,
+                            std::size_t n) {
+  std::lock_guard lock(m_kRecvLock);
+  if (context->socket != m_kSocket) return;
+  m_kARRecv.reset();
+  if (m_bProtocolError.load(std::memory_order_acquire)) return;
+
+  if (ec && ec != asio::error::eof) {
+    if (WouldBlock(ec)) {
+      PostReceive();
+    } else if (OrdinaryFailure(ec)) {
+      Log::Info(fmt::format("***** network recv error:{0}", SocketErrorName(ec)));
+      OnDisconnect(E_NWS_DISCONNECT_RECV_1);
+    } else {
+      Log::Info(fmt::format("***** network recv error:{0}, exception:{1}", SocketErrorName(ec), ec.message()));
+      OnDisconnect(E_SOCKET_DISCONNECT_WATI);
+    }
+    return;
+  }
+  if (n == 0) {
+    Log::Info("***** network connection closed by peer");
+    OnDisconnect(E_NWS_DISCONNECT_RECV_0);
+    return;
+  }
+  const auto size = static_cast<std::int32_t>(n);
+  const std::int32_t free = m_kRecvBuf.WriteAvailable();
+  if (free < size) {
+    Log::Info("***** network recv buffer is full, left buff size : " + std::to_string(free) +
+              "  package size : " + std::to_string(size));
+    OnDisconnect(E_NWS_DISCONNECT_RECV_0);
+    return;
+  }
+  m_kRecvBuf.Write(context->buffer, 0, size);
+  if (netMgr) netMgr->ProcessMsg();
+  PostReceive();
+}
+
+bool KvNet::Send(std::span<const std::uint8_t> kBuf, std::int32_t iOffset, std::int32_t iSize) {
+  std::lock_guard lock(m_kSendLock);
+  if (!m_kSocket || !SocketConnected()) return false;
+  if (iSize < 0 || iOffset < 0 || static_cast<std::size_t>(iOffset) + static_cast<std::size_t>(iSize) > kBuf.size()) {
+    Log::Error(fmt::format("Send: {0} bytes from {1} lie outside the {2} bytes given", iSize, iOffset, kBuf.size()));
+    return false;
+  }
+  if (m_kSendBuf.WriteAvailable() < iSize) {
+    Log::Info("***** send buffer is full");
+    OnDisconnect(E_NWS_DISCONNECT_SEND_0);
+    return false;
+  }
+  m_kSendBuf.Write(kBuf, iOffset, iSize);
+  // The send lock makes the hand-over exact: a completion either runs before
+  // this point (and found the ring without these bytes, clearing the flag,
+  // so we post) or after it (and finds them).
+  if (!m_bSending.load(std::memory_order_acquire)) PostSend();
+  m_iSendCount.store(m_iSendCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return true;
+}
+
+void KvNet::PostSend() {
+  const std::int32_t avail = m_kSendBuf.ReadAvailable();
+  if (avail < 1) {
+    m_bSending = false;
+    return;
+  }
+  const std::int32_t size = std::min(avail, kSendBufSize);
+  if (!m_kSendBuf.TryRead(m_kSendCache, 0, size)) {
+    m_bSending = false;
+    return;
+  }
+  m_bSending = true;
+  auto socket = m_kSocket;
+  m_kARSend = std::make_shared<AsyncOp>(AsyncOp{socket});
+  // The read counter moves only in the completion, by what the socket took.
+  socket->async_write_some(asio::buffer(m_kSendCache.data(), static_cast<std::size_t>(size)),
+                           [self = shared_from_this(), socket, size](const std::error_code& ec, std::size_t n) {
+                             if (!ec && n > 0 && n < static_cast<std::size_t>(size))
+                               self->m_iPartialSends.fetch_add(1, std::memory_order_relaxed);
+                             self->SendCallback(socket, ec, n);
+                           });
+}
+
+void KvNet::SendCallback(const std::shared_ptr<Socket>& socket, const std::error_code& ec, std::size_t n) {
+  std::lock_guard lock(m_kSendLock);
+  if (socket != m_kSocket) return;
+  m_kARSend.reset();
+  if (ec) {
+    if (WouldBlock(ec)) {
+      PostSend();
+    } else {
+      if (OrdinaryFailure(ec)) Log::Info(fmt::format("***** network send error:{0}", SocketErrorName(ec)));
+      OnDisconnect(E_NWS_DISCONNECT_SEND_1);
+    }
+    return;
+  }
+  if (n == 0) {
+    Log::Info(fmt::format("***** network send error:{0}", SocketErrorName(ec)));
+    OnDisconnect(E_NWS_DISCONNECT_SEND_0);
+    return;
+  }
+  m_kSendBuf.ShiftRead(static_cast<std::int32_t>(n));
+  PostSend();
+}
+
+bool KvNet::Disconnect() {
+  ReleaseSocket();
+  return true;
+}
+
+void KvNet::ReleaseSocket() {
+  {
+    std::scoped_lock lock(m_kRecvLock, m_kSendLock);
+    std::error_code ec;
+    for (Socket* pending : {m_kARConnect ? m_kARConnect->socket.get() : nullptr,
+                            m_kARRecv ? m_kARRecv->socket.get() : nullptr,
+                            m_kARSend ? m_kARSend->socket.get() : nullptr})
+      if (pending) pending->cancel(ec);
+    m_kARConnect.reset();
+    m_kARRecv.reset();
+    m_kARSend.reset();
+
+    if (m_kSocket) {
+      if (SocketConnected()) {
+        m_kSocket->shutdown(Socket::shutdown_both, ec);
+        if (ec) Log::Error(ec.message());
+        m_kSocket->close(ec);
+        m_kSocket.reset();
+        Log::Info("**** close socket");
+      } else {
+        m_kSocket->close(ec);
+        m_kSocket.reset();
+      }
+    }
+    m_bConnected = false;
+    {
+      std::lock_guard state(m_kStateLock);
+      m_eNetState.store(E_NWS_UNAVAILABLE, std::memory_order_release);
+    }
+    // The receive ring's consumer is the manager's parser, which may run on
+    // another connection's completion thread; reset it only under its lock.
+    if (netMgr) {
+      std::lock_guard parser(netMgr->parserLock_);
+      m_kRecvBuf.Reset();
+    } else {
+      m_kRecvBuf.Reset();
+    }
+    m_kSendBuf.Reset();
+  }
+  Log::Info("ReleaseSocket");
+}
+
+bool KvNet::SocketConnected() const {
+  if (!m_kSocket || !m_bConnected.load(std::memory_order_acquire)) return false;
+  std::error_code ec;
+  m_kSocket->remote_endpoint(ec);
+  return !ec;
+}
+
+bool KvNet::IsConnected() const {
+  std::lock_guard lock(m_kSendLock);
+  return SocketConnected();
+}
+
+void KvNet::SetSocketSendNoDelay(bool nodelay) {
+  std::lock_guard lock(m_kSendLock);
+  if (!m_kSocket) return;
+  std::error_code ec;
+  m_kSocket->set_option(asio::ip::tcp::no_delay(nodelay), ec);
+  if (ec) Log::Error(ec.message());
+}
+
+void KvNet::SetSocketSendBufferSize(std::int32_t bytes) {
+  std::lock_guard lock(m_kSendLock);
+  if (!m_kSocket) return;
+  std::error_code ec;
+  m_kSocket->set_option(asio::socket_base::send_buffer_size(bytes), ec);
+  if (ec) Log::Error(ec.message());
+}
+
+bool KvNet::UnnormalState() const {
+  std::lock_guard lock(m_kStateLock);
+  return m_eNetState.load(std::memory_order_acquire) > E_NWS_CONNECTED;
+}
+
+void KvNet::RegisterNetStateLister(DNetStateCallBack callback) { m_dStateCallBack.push_back(callback); }
+
+void KvNet::UnRegisterNetStateLister(DNetStateCallBack callback) {
+  auto it = std::find(m_dStateCallBack.begin(), m_dStateCallBack.end(), callback);
+  if (it != m_dStateCallBack.end()) m_dStateCallBack.erase(it);
+}
+
+void KvNet::CallBackNetState(ENetworkState eState) {
+  // A copy: a listener may register or remove listeners.
+  auto listeners = m_dStateCallBack;
+  for (auto& listener : listeners) listener(eState);
+}
+
+void KvNet::OnConnected(bool success) {
+  std::lock_guard lock(m_kStateLock);
+  m_eNetState.store(success ? E_NWS_CONNECTED : E_NWS_CONNECTED_FAILED, std::memory_order_release);
+}
+
+void KvNet::OnDisconnect(ENetworkState state) {
+  std::lock_guard lock(m_kStateLock);
+  const ENetworkState current = m_eNetState.load(std::memory_order_acquire);
+  if (current == E_NWS_CONNECTING || current == E_NWS_RECONNECTING) return;
+  m_eNetState.store(state, std::memory_order_release);
+  Log::Info(fmt::format("##### OnDisconnect state:{0}, id:{1}", ENetworkStateName(state), id));
+}
+
+void KvNet::OnProtocolError() {
+  m_bProtocolError.store(true, std::memory_order_release);
+  OnDisconnect(E_NWS_DISCONNECT_RECV_1);
+}
+
+}  // namespace KvCore

@@ -1,0 +1,450 @@
+#include "net/ReferenceServer.h"
+
+#include <CLI/CLI.hpp>
+#include <asio.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "script/Chlxor.h"
+
+namespace Holmfast {
+namespace {
+
+constexpr std::size_t kHeader = 6;
+constexpr std::size_t kMaxFrame = 65535;
+constexpr std::uint16_t kMark = 0xC1E9;
+
+}  // namespace
+
+struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
+  struct Session;
+
+  explicit Impl(Options o) : options(std::move(o)) {}
+
+  Options options;
+  Handler handler;
+  LogSink log;
+
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
+  asio::ip::tcp::acceptor acceptor{io};
+  std::thread thread;
+  std::atomic<std::uint16_t> port{0};
+  bool started = false;
+
+  // Server thread only.
+  std::map<int, std::shared_ptr<Session>> sessions;
+  int nextSession = 1;
+  std::mt19937 random;
+  bool paused = false;
+
+  std::atomic<std::size_t> open{0};
+  std::atomic<std::size_t> accepted{0};
+  std::atomic<std::uint64_t> frames{0};
+  std::atomic<std::uint64_t> bytes{0};
+  std::atomic<std::uint64_t> protocolErrors{0};
+  mutable std::mutex rawLock;
+  std::vector<std::uint8_t> raw;
+
+  void Log(const std::string& line) {
+    if (options.verbose && log) log(line);
+  }
+  void Accept();
+};
+
+// One client connection. Reads, cuts frames, answers, and reads again only
+// when every answer is written: a slow server (delay) is a slow reader too,
+// which is what pushes back on the client's sends.
+struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
+  Session(Impl& s, asio::ip::tcp::socket sock, int n) : server(s), socket(std::move(sock)), timer(s.io), id(n) {}
+
+  Impl& server;
+  asio::ip::tcp::socket socket;
+  asio::steady_timer timer;
+  const int id;
+  std::vector<std::uint8_t> in;
+  std::array<std::uint8_t, 16384> buffer{};
+  std::deque<std::vector<std::uint8_t>> out;
+  std::uint32_t frames = 0;
+  bool reading = false;
+  bool writing = false;
+  bool closePending = false;  // close once the queued answers are written
+  bool draining = false;      // orderly close: our side is shut, waiting for the peer's
+  bool closed = false;
+
+  void Continue() {
+    if (closed || draining) return;
+    if (!out.empty() || writing) return;
+    if (closePending) {
+      Close(server.options.reset);
+      return;
+    }
+    if (!reading && !server.paused) Read();
+  }
+
+  void Read() {
+    reading = true;
+    socket.async_read_some(asio::buffer(buffer), [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
+      self->reading = false;
+      self->OnRead(ec, n);
+    });
+  }
+
+  void OnRead(const std::error_code& ec, std::size_t n) {
+    if (closed) return;
+    if (ec) {
+      server.Log(fmt::format("connection {0}: {1}", id, ec == asio::error::eof ? "closed by the client" : ec.message()));
+      Close(false);
+      return;
+    }
+    server.bytes += n;
+    if (server.options.keepRaw) {
+      std::lock_guard lock(server.rawLock);
+      server.raw.insert(server.raw.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    in.insert(in.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    Cut();
+    Continue();
+  }
+
+  // Takes every complete frame out of `in` and queues its answers.
+  void Cut() {
+    std::size_t at = 0;
+    while (in.size() - at >= kHeader && !closePending) {
+      const std::size_t length = in[at + 2] | (in[at + 3] << 8);
+      const auto messageId = static_cast<std::uint16_t>(in[at + 4] | (in[at + 5] << 8));
+      if (length < kHeader) {
+        ++server.protocolErrors;
+        server.Log(fmt::format("connection {0}: frame length {1} is shorter than its header; closing", id, length));
+        in.clear();
+        Close(false);
+        return;
+      }
+      if (in.size() - at < length) break;
+      Message message;
+      message.id = messageId;
+      message.body.assign(in.begin() + static_cast<std::ptrdiff_t>(at + kHeader),
+                          in.begin() + static_cast<std::ptrdiff_t>(at + length));
+      Chlxor::Decode(message.body, 0, static_cast<std::uint32_t>(message.body.size()));
+      at += length;
+      ++frames;
+      ++server.frames;
+      server.Log(fmt::format("connection {0}: frame {1}, id {2}, {3} body bytes", id, frames, message.id,
+                             message.body.size()));
+      std::vector<Message> answers = server.handler ? server.handler(id, message) : std::vector<Message>{message};
+      for (const auto& answer : answers) Queue(MakeFrame(answer.id, answer.body));
+      if (server.options.closeAfter && frames >= server.options.closeAfter) closePending = true;
+    }
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+    if (closePending) in.clear();
+  }
+
+  void Queue(std::vector<std::uint8_t> bytes) {
+    if (closed || draining) return;
+    const std::uint32_t pieces = server.options.pieces;
+    if (pieces == 0 || bytes.size() <= 1) {
+      out.push_back(std::move(bytes));
+    } else {
+      std::uniform_int_distribution<std::size_t> size(1, pieces);
+      for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = std::min(size(server.random), bytes.size() - at);
+        out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+      }
+    }
+    Pump();
+  }
+
+  void Pump() {
+    if (writing || out.empty() || closed || draining) return;
+    writing = true;
+    if (server.options.delayMs > 0) {
+      timer.expires_after(std::chrono::milliseconds(server.options.delayMs));
+      timer.async_wait([self = shared_from_this()](const std::error_code& ec) {
+        if (ec || self->closed || self->draining) {
+          self->writing = false;
+          return;
+        }
+        self->Write();
+      });
+    } else {
+      Write();
+    }
+  }
+
+  void Write() {
+    // The front stays queued until its write completes: the write reads it.
+    asio::async_write(socket, asio::buffer(out.front()), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+      self->writing = false;
+      self->out.pop_front();
+      if (self->closed || self->draining) return;
+      if (ec) {
+        self->server.Log(fmt::format("connection {0}: write failed: {1}", self->id, ec.message()));
+        self->Close(false);
+        return;
+      }
+      self->Pump();
+      self->Continue();
+    });
+  }
+
+  // Orderly: shut our side, then read until the client closes, so unread
+  // bytes never turn the close into a reset. With `reset`: abort at once.
+  void Close(bool reset) {
+    if (closed) return;
+    std::error_code ec;
+    if (reset) {
+      socket.set_option(asio::socket_base::linger(true, 0), ec);
+      Finish();
+      return;
+    }
+    if (draining) {
+      Finish();
+      return;
+    }
+    draining = true;
+    // Unsent answers go, except one whose write is in progress.
+    out.erase(writing && !out.empty() ? out.begin() + 1 : out.begin(), out.end());
+    timer.cancel();
+    socket.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    if (ec) {
+      Finish();
+      return;
+    }
+    if (!reading) Drain();
+  }
+
+  void Drain() {
+    reading = true;
+    socket.async_read_some(asio::buffer(buffer), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+      self->reading = false;
+      if (self->closed) return;
+      if (ec)
+        self->Finish();
+      else
+        self->Drain();
+    });
+  }
+
+  void Finish() {
+    if (closed) return;
+    closed = true;
+    std::error_code ec;
+    timer.cancel();
+    socket.close(ec);
+    server.Log(fmt::format("connection {0}: closed after {1} frames", id, frames));
+    --server.open;
+    server.sessions.erase(id);
+  }
+};
+
+void ReferenceServer::Impl::Accept() {
+  acceptor.async_accept([self = shared_from_this()](const std::error_code& ec, asio::ip::tcp::socket socket) {
+    if (ec) {
+      if (ec != asio::error::operation_aborted) self->Log("accept failed: " + ec.message());
+      if (self->acceptor.is_open() && ec != asio::error::operation_aborted) self->Accept();
+      return;
+    }
+    std::error_code ignored;
+    socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    const int n = self->nextSession++;
+    auto session = std::make_shared<Session>(*self, std::move(socket), n);
+    self->sessions[n] = session;
+    ++self->accepted;
+    ++self->open;
+    self->Log(fmt::format("connection {0}: accepted", n));
+    session->Read();
+    self->Accept();
+  });
+}
+
+ReferenceServer::ReferenceServer() : ReferenceServer(Options{}) {}
+
+ReferenceServer::ReferenceServer(Options options) : impl_(std::make_shared<Impl>(std::move(options))) {
+  impl_->random.seed(impl_->options.seed);
+}
+
+ReferenceServer::~ReferenceServer() { Stop(); }
+
+void ReferenceServer::SetHandler(Handler handler) { impl_->handler = std::move(handler); }
+void ReferenceServer::SetLog(LogSink sink) { impl_->log = std::move(sink); }
+const ReferenceServer::Options& ReferenceServer::options() const { return impl_->options; }
+
+bool ReferenceServer::Start(std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (impl_->started) return fail("the server is running already");
+  std::error_code ec;
+  const auto address = asio::ip::make_address(impl_->options.bind, ec);
+  if (ec) return fail(fmt::format("{0} is not an address: {1}", impl_->options.bind, ec.message()));
+  const asio::ip::tcp::endpoint endpoint(address, impl_->options.port);
+  auto& acceptor = impl_->acceptor;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    std::error_code ignored;
+    acceptor.close(ignored);
+    return fail(fmt::format("cannot listen on {0}:{1}: {2}", impl_->options.bind, impl_->options.port, ec.message()));
+  }
+  impl_->port = acceptor.local_endpoint(ec).port();
+  impl_->started = true;
+  impl_->guard.emplace(asio::make_work_guard(impl_->io));
+  impl_->Accept();
+  impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
+  return true;
+}
+
+void ReferenceServer::Stop() {
+  if (!impl_->started) return;
+  impl_->started = false;
+  asio::post(impl_->io, [impl = impl_] {
+    std::error_code ignored;
+    impl->acceptor.close(ignored);
+    auto sessions = impl->sessions;
+    for (auto& [n, session] : sessions) session->Finish();
+  });
+  impl_->guard.reset();
+  impl_->thread.join();
+}
+
+std::uint16_t ReferenceServer::port() const { return impl_->port; }
+
+void ReferenceServer::SendRawToAll(std::vector<std::uint8_t> bytes) {
+  if (!impl_->started) return;  // nothing would run it
+  asio::post(impl_->io, [impl = impl_, bytes = std::move(bytes)] {
+    for (auto& [n, session] : impl->sessions) {
+      if (session->draining || session->closed) continue;
+      session->out.push_back(bytes);
+      session->Pump();
+    }
+  });
+}
+
+void ReferenceServer::CloseAll(bool reset) {
+  if (!impl_->started) return;  // nothing would run it
+  asio::post(impl_->io, [impl = impl_, reset] {
+    auto sessions = impl->sessions;
+    for (auto& [n, session] : sessions) session->Close(reset);
+  });
+}
+
+void ReferenceServer::PauseReading(bool paused) {
+  if (!impl_->started) return;  // nothing would run it
+  asio::post(impl_->io, [impl = impl_, paused] {
+    impl->paused = paused;
+    auto sessions = impl->sessions;
+    for (auto& [n, session] : sessions) session->Continue();
+  });
+}
+
+std::size_t ReferenceServer::OpenConnections() const { return impl_->open; }
+std::size_t ReferenceServer::AcceptedConnections() const { return impl_->accepted; }
+std::uint64_t ReferenceServer::FramesReceived() const { return impl_->frames; }
+std::uint64_t ReferenceServer::BytesReceived() const { return impl_->bytes; }
+std::uint64_t ReferenceServer::ProtocolErrors() const { return impl_->protocolErrors; }
+
+std::vector<std::uint8_t> ReferenceServer::RawReceived() const {
+  std::lock_guard lock(impl_->rawLock);
+  return impl_->raw;
+}
+
+std::vector<std::uint8_t> ReferenceServer::MakeFrame(std::uint16_t id, std::span<const std::uint8_t> body) {
+  if (body.size() > kMaxFrame - kHeader)
+    throw std::length_error(fmt::format("a body of {0} bytes does not fit one frame", body.size()));
+  const auto length = static_cast<std::uint16_t>(body.size() + kHeader);
+  std::vector<std::uint8_t> frame(length);
+  frame[0] = kMark & 0xFF;
+  frame[1] = kMark >> 8;
+  frame[2] = length & 0xFF;
+  frame[3] = length >> 8;
+  frame[4] = id & 0xFF;
+  frame[5] = id >> 8;
+  if (!body.empty()) std::memcpy(frame.data() + kHeader, body.data(), body.size());
+  Chlxor::Encode(frame, kHeader, length);
+  return frame;
+}
+
+// ---------------------------------------------------------------------------
+// The program
+
+ReferenceServer::Command ReferenceServer::ParseCommandLine(int argc, const char* const argv[]) {
+  Command command;
+  Options options;
+  int port = -1;
+  CLI::App app{"holmfast-server: a reference game server speaking the Holmfast frame format and message cipher.\n"
+               "Every frame is deciphered and echoed back unless a mode says otherwise."};
+  app.name("holmfast-server");
+  app.add_option("--port,-p", port, "TCP port to listen on; 0 picks a free one (printed)")
+      ->required()
+      ->check(CLI::Range(0, 65535));
+  app.add_option("--bind", options.bind, "address to listen on")->capture_default_str();
+  app.add_option("--close-after", options.closeAfter, "close a connection after answering N frames (0: never)")
+      ->capture_default_str();
+  app.add_flag("--reset", options.reset, "close connections with a reset (RST) instead of an orderly close");
+  app.add_option("--pieces", options.pieces, "send every frame in random pieces of 1..N bytes (0: whole frames)")
+      ->capture_default_str();
+  app.add_option("--delay", options.delayMs, "wait MS milliseconds before every write (frame or piece)")
+      ->capture_default_str();
+  app.add_option("--seed", options.seed, "seed of the piece sizes")->capture_default_str();
+  app.add_flag("--verbose,-v", options.verbose, "print a line per connection and per frame");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    command.out = app.help();
+    command.exitCode = kExitOk;
+    return command;
+  } catch (const CLI::ParseError& e) {
+    command.err = fmt::format("holmfast-server: {0}\nRun with --help for more information.\n", e.what());
+    command.exitCode = kExitUsage;
+    return command;
+  }
+  options.port = static_cast<std::uint16_t>(port);
+  command.options = options;
+  return command;
+}
+
+int ReferenceServer::Main(int argc, const char* const argv[]) {
+  Command command = ParseCommandLine(argc, argv);
+  std::cout << command.out << std::flush;
+  std::cerr << command.err << std::flush;
+  if (!command.options) return command.exitCode;
+
+  Chlxor::Init();
+  ReferenceServer server(*command.options);
+  server.SetLog([](const std::string& line) { std::cout << line << std::endl; });
+  std::string error;
+  if (!server.Start(&error)) {
+    std::cerr << "holmfast-server: " << error << std::endl;
+    return kExitFailure;
+  }
+  std::cout << fmt::format("holmfast-server listening on {0}:{1}", command.options->bind, server.port()) << std::endl;
+
+  asio::io_context signals;
+  asio::signal_set stop(signals, SIGINT, SIGTERM);
+  stop.async_wait([](const std::error_code&, int) {});
+  signals.run();
+  server.Stop();
+  std::cout << fmt::format("holmfast-server stopped: {0} connections, {1} frames", server.AcceptedConnections(),
+                           server.FramesReceived())
+            << std::endl;
+  return kExitOk;
+}
+
+}  // namespace Holmfast

@@ -1,0 +1,254 @@
+// The reference server against a plain Asio client (not the host's own
+// connection class), so that its frame format and cipher are checked
+// independently of the client code they are meant to test.
+#include "net/ReferenceServer.h"
+
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+
+#include <string>
+#include <vector>
+
+#include "script/Chlxor.h"
+
+namespace {
+
+using Holmfast::ReferenceServer;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pattern(std::size_t count, int seed) {
+  Bytes out(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(seed * 37 + i * 11);
+  return out;
+}
+
+Bytes Concat(const Bytes& a, const Bytes& b) {
+  Bytes out = a;
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+// A blocking-style client whose every wait is bounded.
+class Client {
+ public:
+  explicit Client(std::uint16_t port) {
+    socket_.connect({asio::ip::address_v4::loopback(), port}, ec);
+  }
+
+  void Write(const Bytes& bytes) { asio::write(socket_, asio::buffer(bytes), ec); }
+
+  // Reads until `n` bytes arrived, the peer closed or failed (ec), or a few
+  // seconds passed. Counts the reads it took.
+  Bytes Read(std::size_t n) {
+    Bytes out;
+    std::array<std::uint8_t, 4096> chunk{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
+      bool done = false;
+      socket_.async_read_some(asio::buffer(chunk.data(), std::min(chunk.size(), n - out.size())),
+                              [&](const std::error_code& e, std::size_t got) {
+                                done = true;
+                                ec = e;
+                                out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+                              });
+      io_.restart();
+      io_.run_until(deadline);
+      if (!done) {
+        socket_.cancel();
+        io_.restart();
+        io_.run();
+        break;
+      }
+      ++reads;
+      if (ec) break;
+    }
+    return out;
+  }
+
+  std::error_code ec;
+  int reads = 0;
+
+ private:
+  asio::io_context io_;
+  asio::ip::tcp::socket socket_{io_};
+};
+
+class ReferenceServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Holmfast::Chlxor::Init(); }
+
+  void Start(ReferenceServer::Options options = {}) {
+    server = std::make_unique<ReferenceServer>(options);
+    server->SetHandler([this](int connection, const ReferenceServer::Message& m) {
+      std::lock_guard lock(seenLock);
+      seen.push_back({connection, m});
+      return std::vector<ReferenceServer::Message>{m};
+    });
+    std::string error;
+    ASSERT_TRUE(server->Start(&error)) << error;
+  }
+
+  std::mutex seenLock;
+  std::vector<std::pair<int, ReferenceServer::Message>> seen;
+  std::unique_ptr<ReferenceServer> server;  // last: its handler uses the members above
+};
+
+TEST_F(ReferenceServerTest, FramesAreDecipheredAndEchoedReenciphered) {
+  Start();
+  const Bytes body = Pattern(300, 1);
+  const Bytes frame = ReferenceServer::MakeFrame(0x0102, body);
+  ASSERT_EQ(frame.size(), 306u);
+  EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 6), (Bytes{0xE9, 0xC1, 0x32, 0x01, 0x02, 0x01}));
+  Bytes plain(frame.begin() + 6, frame.end());
+  Holmfast::Chlxor::Decode(plain, 0, static_cast<std::uint32_t>(plain.size()));
+  EXPECT_EQ(plain, body);
+
+  Client client(server->port());
+  ASSERT_FALSE(client.ec);
+  client.Write(frame);
+  EXPECT_EQ(client.Read(frame.size()), frame);
+  std::lock_guard lock(seenLock);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].second.id, 0x0102);
+  EXPECT_EQ(seen[0].second.body, body);
+}
+
+TEST_F(ReferenceServerTest, ServesManyClientsAtOnce) {
+  Start();
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 8; ++i) clients.push_back(std::make_unique<Client>(server->port()));
+  for (int i = 0; i < 8; ++i) clients[static_cast<std::size_t>(i)]->Write(ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), Pattern(10, i)));
+  for (int i = 0; i < 8; ++i) {
+    const Bytes expected = ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), Pattern(10, i));
+    EXPECT_EQ(clients[static_cast<std::size_t>(i)]->Read(expected.size()), expected) << i;
+  }
+  EXPECT_EQ(server->AcceptedConnections(), 8u);
+  EXPECT_EQ(server->FramesReceived(), 8u);
+}
+
+TEST_F(ReferenceServerTest, ClosesAfterNFramesOrderlyOrWithAReset) {
+  for (bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "reset" : "orderly");
+    ReferenceServer::Options options;
+    options.closeAfter = 2;
+    options.reset = reset;
+    Start(options);
+    Client client(server->port());
+    const Bytes a = ReferenceServer::MakeFrame(1, Pattern(4, 1)), b = ReferenceServer::MakeFrame(2, Pattern(4, 2));
+    client.Write(Concat(Concat(a, b), ReferenceServer::MakeFrame(3, {})));
+    if (!reset) {
+      EXPECT_EQ(client.Read(100), Concat(a, b));  // the third frame is never answered
+      EXPECT_EQ(client.ec, asio::error::eof);
+    } else {
+      client.Read(100);
+      EXPECT_EQ(client.ec, asio::error::connection_reset);
+    }
+    server->Stop();
+  }
+}
+
+TEST_F(ReferenceServerTest, PiecesModeCutsFramesIntoSmallWrites) {
+  ReferenceServer::Options options;
+  options.pieces = 5;
+  options.delayMs = 1;
+  Start(options);
+  Client client(server->port());
+  const Bytes frame = ReferenceServer::MakeFrame(4, Pattern(200, 4));
+  client.Write(frame);
+  EXPECT_EQ(client.Read(frame.size()), frame);
+  // At most 5 bytes a write, a pause before each: they arrive apart.
+  EXPECT_GT(client.reads, 5);
+}
+
+TEST_F(ReferenceServerTest, AFrameShorterThanItsHeaderClosesTheConnection) {
+  Start();
+  Client client(server->port());
+  client.Write({0xE9, 0xC1, 0x04, 0x00, 0x01, 0x00});
+  EXPECT_TRUE(client.Read(10).empty());
+  EXPECT_EQ(client.ec, asio::error::eof);
+  EXPECT_EQ(server->ProtocolErrors(), 1u);
+  EXPECT_EQ(server->FramesReceived(), 0u);
+}
+
+TEST_F(ReferenceServerTest, RawBytesAndClosesReachEveryClient) {
+  Start();
+  Client one(server->port()), two(server->port());
+  // Wait for both accepts through a round trip each.
+  const Bytes ping = ReferenceServer::MakeFrame(0, {});
+  one.Write(ping);
+  two.Write(ping);
+  ASSERT_EQ(one.Read(6), ping);
+  ASSERT_EQ(two.Read(6), ping);
+  server->SendRawToAll({1, 2, 3});
+  EXPECT_EQ(one.Read(3), (Bytes{1, 2, 3}));
+  EXPECT_EQ(two.Read(3), (Bytes{1, 2, 3}));
+  server->CloseAll();
+  one.Read(1);
+  two.Read(1);
+  EXPECT_EQ(one.ec, asio::error::eof);
+  EXPECT_EQ(two.ec, asio::error::eof);
+}
+
+TEST_F(ReferenceServerTest, StartReportsWhyItCannotListen) {
+  Start();
+  ReferenceServer::Options taken;
+  taken.port = server->port();
+  ReferenceServer second(taken);
+  std::string error;
+  EXPECT_FALSE(second.Start(&error));
+  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(server->port())), std::string::npos) << error;
+
+  ReferenceServer::Options bad;
+  bad.bind = "no.such.address";
+  ReferenceServer third(bad);
+  EXPECT_FALSE(third.Start(&error));
+  EXPECT_NE(error.find("no.such.address is not an address"), std::string::npos) << error;
+}
+
+TEST(ReferenceServerFrame, ABodyThatDoesNotFitIsRefused) {
+  EXPECT_EQ(ReferenceServer::MakeFrame(1, Bytes(65529)).size(), 65535u);
+  EXPECT_THROW(ReferenceServer::MakeFrame(1, Bytes(65530)), std::length_error);
+}
+
+TEST(ReferenceServerCommandLine, OptionsHelpAndUsageErrors) {
+  struct Case {
+    std::vector<const char*> args;
+    bool runs;
+    int exitCode;
+    const char* text;  // expected in the output
+  };
+  const Case cases[] = {
+      {{"--help"}, false, 0, "Usage: holmfast-server"},
+      {{}, false, 2, "--port is required"},
+      {{"--port", "70000"}, false, 2, "70000"},
+      {{"--port", "1", "--bogus"}, false, 2, "--bogus"},
+      {{"--port", "x"}, false, 2, "--port"},
+      {{"--port", "0"}, true, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"holmfast-server"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto command = ReferenceServer::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(command.out + command.err);
+    EXPECT_EQ(command.options.has_value(), c.runs);
+    EXPECT_EQ(command.exitCode, c.exitCode);
+    EXPECT_NE((command.out + command.err).find(c.text), std::string::npos);
+  }
+
+  const char* argv[] = {"holmfast-server", "--port", "4000", "--close-after", "3", "--reset",
+                        "--pieces",        "7",      "--delay", "2",          "--seed", "9", "--bind", "::1", "-v"};
+  auto command = ReferenceServer::ParseCommandLine(static_cast<int>(std::size(argv)), argv);
+  ASSERT_TRUE(command.options.has_value()) << command.err;
+  const ReferenceServer::Options& o = *command.options;
+  EXPECT_EQ(o.port, 4000);
+  EXPECT_EQ(o.closeAfter, 3u);
+  EXPECT_TRUE(o.reset);
+  EXPECT_EQ(o.pieces, 7u);
+  EXPECT_EQ(o.delayMs, 2u);
+  EXPECT_EQ(o.seed, 9u);
+  EXPECT_EQ(o.bind, "::1");
+  EXPECT_TRUE(o.verbose);
+}
+
+}  // namespace
