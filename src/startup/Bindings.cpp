@@ -9,7 +9,8 @@ void RegisterHostClasses() {
   auto& registry = engine::ClassRegistry::Instance();
   for (auto registrar : {&RegisterEngineClasses, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager,
                          &RegisterVersionCfg, &RegisterBuildVersionCfg, &RegisterGlobalPath, &RegisterUtilMd5,
-                         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilScript, &RegisterUtilGeneral})
+                         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilScript, &RegisterUtilGeneral,
+                         &RegisterByteBuffer, &RegisterNetworkManager, &RegisterLuaHelper, &RegisterResourceManager})
     registry.AddRegistrar(registrar);
 }
 

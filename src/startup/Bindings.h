@@ -22,6 +22,10 @@ void RegisterChlxor(engine::ClassRegistry&);
 void RegisterThreadMgr(engine::ClassRegistry&);
 void RegisterUtilScript(engine::ClassRegistry&);
 void RegisterUtilGeneral(engine::ClassRegistry&);
+void RegisterByteBuffer(engine::ClassRegistry&);
+void RegisterNetworkManager(engine::ClassRegistry&);
+void RegisterLuaHelper(engine::ClassRegistry&);
+void RegisterResourceManager(engine::ClassRegistry&);
 void RegisterEngineClasses(engine::ClassRegistry&);
 
 }  // namespace Holmfast
