@@ -11,10 +11,26 @@ player="$build/apps/holmfast-player"
 pack="$build/apps/holmfast-pack"
 rm -rf "$out"
 
+# The reference game server on a free loopback port, for the scripts to talk to.
+mkdir -p "$out"
+"$build/apps/holmfast-server" --port 0 > "$out/server.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$out/server.log")
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+export HOLMFAST_DEMO_PORT="$port"
+echo "== holmfast-server on port $port"
+
 echo "== desktop player"
 mkdir -p "$out/desktop/package/StreamingAssets" "$out/desktop/data"
 cp "$here/package/version.json" "$out/desktop/package/StreamingAssets/version.json"
 "$pack" bundle lua "$here/lua" "$out/desktop/package/StreamingAssets/lua"
+mkdir -p "$out/desktop/package/StreamingAssets/proto"
+protoc --proto_path="$here/proto" --descriptor_set_out="$out/desktop/package/StreamingAssets/proto/demo.pb" \
+  --include_imports "$here/proto/demo.proto"
 "$player" --package "$out/desktop/package" --data "$out/desktop/data" --seconds 3
 
 echo "== emulated Android phone: first start after installation"
