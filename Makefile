@@ -27,7 +27,7 @@ test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DHOLMFAST_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug"
 
 test-tsan:
-	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DHOLMFAST_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug"
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DHOLMFAST_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug"
 
 clean:
 	rm -rf build build-asan build-tsan

@@ -36,8 +36,6 @@ class GameManager final : public Manager {
   static void LoadTestExtranetVersionCfg();
   void RestoreClient();
 
-  const std::string& startType() const { return mainType_; }
-
  protected:
   void Awake() override;
   void Update() override;

@@ -50,6 +50,13 @@ struct HeldBody {
 
 // Scripts' view of the download manager against a loopback HTTP server.
 class DownLoadScript : public EngineFixture {
+ private:
+  // Declared before the server, so the server's threads have stopped
+  // before what they read is destroyed.
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::map<std::string, std::unique_ptr<HeldBody>> held_;
+
  protected:
   DownLoadScript() {
     // The batch state is shared by the whole process.
@@ -154,9 +161,6 @@ class DownLoadScript : public EngineFixture {
     std::lock_guard lock(mutex_);
     requests_.push_back(path);
   }
-  std::mutex mutex_;
-  std::vector<std::string> requests_;
-  std::map<std::string, std::unique_ptr<HeldBody>> held_;
 };
 
 TEST_F(DownLoadScript, TasksRunOneAfterAnotherInTheOrderAdded) {
