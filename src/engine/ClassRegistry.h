@@ -248,6 +248,11 @@ ObjectHandle MakeHandle(T* p, std::shared_ptr<void> owner = {}) {
     h.sceneRaw = static_cast<Object*>(object);
     h.scene = h.sceneRaw->weak_from_this();
     h.tracked = !h.scene.expired();
+  } else if constexpr (std::is_same_v<U, Transform>) {
+    // A transform lives and dies with its object: the handle watches the object.
+    h.sceneRaw = object->gameObject();
+    h.scene = h.sceneRaw->weak_from_this();
+    h.tracked = !h.scene.expired();
   } else if constexpr (detail::SharedFromThis<U>) {
     // Already shared: the script shares in keeping it alive.
     if (!owner)
@@ -281,8 +286,9 @@ struct Converter {
     if (h.type)
       if (void* p = h.type->CastTo(h.ptr, std::type_index(typeid(T)))) return static_cast<T*>(p);
     // Engine bases that are not registered themselves (Component, Object).
+    // (Only when the handle is the scene object itself, not a part of one such as its transform.)
     if constexpr (std::is_polymorphic_v<T>)
-      if (h.sceneRaw) return dynamic_cast<T*>(h.sceneRaw);
+      if (h.sceneRaw && h.identity == dynamic_cast<const void*>(h.sceneRaw)) return dynamic_cast<T*>(h.sceneRaw);
     return nullptr;
   }
   static Match Check(const Variant& v) { return v.isObject() && Cast(v.AsObject()) ? Match::Exact : Match::No; }

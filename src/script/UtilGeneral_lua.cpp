@@ -34,7 +34,13 @@ void RegisterUtilGeneral(engine::ClassRegistry& registry) {
   c.Static("Decompress", &Util::Decompress);
   c.Static("DecompressBase64ToString", &Util::DecompressBase64ToString);
   c.Static("Child", [](engine::GameObject* obj, const std::string& subnode) { return Util::Child(obj, subnode); });
+  c.Static("Child", [](engine::Transform* t, const std::string& subnode) { return Util::Child(t, subnode); });
   c.Static("Peer", [](engine::GameObject* obj, const std::string& subnode) { return Util::Peer(obj, subnode); });
+  c.Static("Peer", [](engine::Transform* t, const std::string& subnode) { return Util::Peer(t, subnode); });
+  c.Static("ClearChild", &Util::ClearChild);
+  c.Static("GetTransformByNames", &Util::GetTransformByNames);
+  c.Static("GetAllTransform", &Util::GetAllTransform);
+  c.Static("SetTransform", &Util::SetTransform);
   c.Static("FindRootObject", &Util::FindRootObject);
   c.Static("GetActiveSceneName", &Util::GetActiveSceneName);
   c.Static("SetGameObject", &Util::SetGameObject);

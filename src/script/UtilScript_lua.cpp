@@ -45,7 +45,22 @@ void RegisterEngineClasses(engine::ClassRegistry& registry) {
   o.Method("GetInstanceID", &engine::GameObject::GetInstanceID);
   o.Field("layer", &engine::GameObject::layer);
 
+  o.Property("transform", [](engine::GameObject& g) { return &g.transform(); });
+
+  // A transform handle watches its object, so it reads as destroyed with it.
+  auto& tr = registry.Class<engine::Transform>("Transform", "Engine");
+  tr.Property("gameObject", &engine::Transform::gameObject);
+  tr.Property("parent", &engine::Transform::parent);
+  tr.Property("childCount", &engine::Transform::childCount);
+  tr.Method("GetChild", &engine::Transform::GetChild);
+  tr.Method("Find", [](const engine::Transform& t, const std::string& path) { return t.Find(path); });
+  tr.Method("SetParent", [](engine::Transform& t, engine::Transform* parent) { t.SetParent(parent); });
+  tr.Method("SetParent",
+            [](engine::Transform& t, engine::Transform* parent, bool stays) { t.SetParent(parent, stays); });
+  tr.Method("GetSiblingIndex", &engine::Transform::GetSiblingIndex);
+
   auto& c = registry.Class<engine::Component>("Component", "Engine");
+  c.Property("transform", [](const engine::Component& component) { return &component.transform(); });
   c.Property("gameObject", &engine::Component::gameObject);
   c.Property("enabled", &engine::Component::enabled, &engine::Component::SetEnabled);
 

@@ -77,3 +77,35 @@ TEST_F(BindingsTest, QueueMainThreadRunsAScriptFunctionInTheNextStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BindingsTest, TransformsAreReachableAndReadAsDestroyedWithTheirObject) {
+  auto* ui = engine::GameObject::Create("ui");
+  auto* panel = engine::GameObject::Create("panel");
+  auto* button = engine::GameObject::Create("button");
+  panel->transform().SetParent(&ui->transform());
+  button->transform().SetParent(&panel->transform());
+  ASSERT_TRUE(lua()->DoString("held = Engine.GameObject.Find('ui').transform", "hold"));
+  const std::vector<Case> cases = {
+      {"held:Find('panel/button').gameObject.name", "button"},
+      {"held.childCount", "1"},
+      {"Holmfast.Util.Child(held, 'panel/button').name", "button"},
+      {"Holmfast.Util.Child(Engine.GameObject.Find('ui'), 'panel').name", "panel"},
+      {"#Holmfast.Util.GetAllTransform(held)", "3"},
+      {"held:GetChild(0).parent == held", "true"},
+      {"pcall(Engine.GameObject.SetActive, held, false)", "false"},
+  };
+  for (const Case& c : cases) {
+    std::vector<engine::Variant> results;
+    ASSERT_TRUE(lua()->lua()->DoString("return tostring(" + std::string(c.expression) + ")", "case", &results))
+        << c.expression;
+    ASSERT_FALSE(results.empty()) << c.expression;
+    EXPECT_EQ(results[0].AsString(), c.expected) << c.expression;
+  }
+  engine::GameObject::Destroy(ui);
+  Frame();
+  EXPECT_EQ(Eval("select(2, pcall(function() return held.childCount end)):find('destroyed') ~= nil"), "true");
+}
+
+}  // namespace
