@@ -75,7 +75,10 @@ TEST_F(LuaManagerTest, CloseTwiceAndBeforeTheScriptsStartIsHarmless) {
   lua()->Close();
   EXPECT_EQ(lua()->lua(), nullptr);
   Frames(5);
-  Util::CallMethod("game", "Main", {});  // nothing to call into: no crash, no log
+  log.clear();
+  Util::CallMethod("game", "Main", {});  // no state to call into: nothing happens
+  EXPECT_TRUE(Messages(engine::LogType::Error).empty());
+  EXPECT_EQ(lua()->main_type(), "game") << "the start was cut short by the close";
 }
 
 TEST_F(LuaManagerTest, CallMethodJoinsModuleAndFunction) {
