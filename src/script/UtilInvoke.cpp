@@ -12,8 +12,6 @@ namespace {
 std::map<std::int32_t, InvokeInfo> invokeDic;
 std::vector<std::int32_t> callBackInvoke;
 std::vector<std::int32_t> needDeleteInvoke;
-// Set by CancelAllInvokeFunc: the callbacks left in the running step are not made.
-bool cancelledAll = false;
 
 bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -32,7 +30,6 @@ void CancelAllInvokeFunc() {
   invokeDic.clear();
   callBackInvoke.clear();
   needDeleteInvoke.clear();
-  cancelledAll = true;
 }
 
 const std::map<std::int32_t, InvokeInfo>& Invokes() { return invokeDic; }
@@ -43,7 +40,6 @@ void UpdateInvokeFunc() {
   const float real = engine::Time::unscaledDeltaTime();
   callBackInvoke.clear();
   needDeleteInvoke.clear();
-  cancelledAll = false;
 
   for (auto& [id, info] : invokeDic) {
     info.nextDelta -= info.isScaleTime ? scaled : real;
@@ -57,10 +53,10 @@ void UpdateInvokeFunc() {
     }
   }
 
-  // Callbacks may add, replace or cancel timers; walk a copy of the due list.
-  const std::vector<std::int32_t> due = callBackInvoke;
-  for (std::int32_t id : due) {
-    if (cancelledAll) break;
+  // Callbacks may add, replace or cancel timers. CancelAllInvokeFunc empties
+  // the due list, which ends this pass; so walk it by index.
+  for (std::size_t i = 0; i < callBackInvoke.size(); ++i) {
+    std::int32_t id = callBackInvoke[i];
     if (!invokeDic.contains(id)) continue;
     bool last = Contains(needDeleteInvoke, id);
     // A failing callback is logged and the others still run, so a timer's

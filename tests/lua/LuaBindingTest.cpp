@@ -10,7 +10,18 @@ using engine::Variant;
 namespace luatest {
 namespace {
 
-class LuaBindingTest : public LuaFixture {};
+class LuaBindingTest : public LuaFixture {
+ protected:
+  // The chunk fails with exactly one logged error whose first line is `message`.
+  void ExpectOneError(const std::string& chunk, const std::string& message) {
+    SCOPED_TRACE(chunk);
+    log.clear();
+    EXPECT_FALSE(Run(chunk));
+    auto errors = Messages(LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].substr(0, errors[0].find('\n')), message);
+  }
+};
 
 TEST_F(LuaBindingTest, ScriptsUseClassesThroughTheirDescription) {
   struct Case {
@@ -73,14 +84,7 @@ TEST_F(LuaBindingTest, MisuseRaisesErrorsNamingClassAndMember) {
       {"Test.Counter.New().Add(1)", "test:1: Test.Counter.Add: call it with ':' on a Test.Counter (got number)"},
       {"Test.Counter.Throw()", "test:1: Test.Counter.Throw: boom"},
   };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.chunk);
-    log.clear();
-    EXPECT_FALSE(Run(c.chunk));
-    auto errors = Messages(LogType::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].substr(0, errors[0].find('\n')), c.message);
-  }
+  for (auto& c : cases) ExpectOneError(c.chunk, c.message);
   EXPECT_EQ(Eval("1 + 1"), Variant(2.0)) << "the state is still usable";
 }
 
@@ -137,14 +141,7 @@ TEST_F(LuaBindingTest, DestroyedSceneObjectsReadAsDestroyed) {
       {"local x = held.hp", "test:1: Test.Health.hp: the Test.Health has been destroyed"},
       {"Test.Counter.Damage(held, 1)", "test:1: Test.Counter.Damage: argument 1: the Test.Health has been destroyed"},
   };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.chunk);
-    log.clear();
-    EXPECT_FALSE(Run(c.chunk));
-    auto errors = Messages(LogType::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].substr(0, errors[0].find('\n')), c.message);
-  }
+  for (auto& c : cases) ExpectOneError(c.chunk, c.message);
   EXPECT_EQ(Eval("tostring(held)"), Variant("Test.Health (destroyed)"));
 }
 

@@ -135,3 +135,16 @@ TEST_F(LuaManagerTest, APatchedBundleIsReadFromTheDataDirectoryOnAPhone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LuaManagerTest, DispatchMessageHandsIdAndBufferToNetworkOnSocket) {
+  Package({{"game.lua", "game = {} Network = {} function game.Main(k) started = k .. ':0:0' end\n"
+                        "function Network.OnSocket(id, value) dispatched = id .. ':' .. value end"}});
+  Start();
+  ASSERT_TRUE(StartedWith("game:0:0"));
+  AppFacade::Instance().SendMessageCommand(NotiConst::DISPATCH_MESSAGE, SocketMessage{7, std::string("body")});
+  EXPECT_EQ(Eval("dispatched"), "7:body");
+}
+
+}  // namespace
