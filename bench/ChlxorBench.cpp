@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "script/Chlxor.h"
+#include "codec/Chlxor.h"
 
 namespace {
 

@@ -11,12 +11,13 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "host/Facade.h"
+#include "host/Names.h"
 #include "lua/LuaState.h"
 #include "script/LuaManager.h"
 #include "script/ScriptBundles.h"
 #include "script/UtilBridge.h"
-#include "startup/Facade.h"
-#include "startup/Names.h"
+#include "startup/Bindings.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -72,6 +73,7 @@ void BM_ScriptStart_InitStartToMain(benchmark::State& state) {
     engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer);
     engine::Application::SetFolders((corpus.root / "app").string(), (corpus.root / "data").string(),
                                     (corpus.root / "app/StreamingAssets").string());
+    Holmfast::RegisterHostClasses();
     auto* manager = engine::GameObject::Create("host")->AddComponent<Holmfast::LuaManager>();
     manager->InitStart("game", 0, 0);
     std::vector<engine::Variant> started;
@@ -110,6 +112,7 @@ struct CallFixture {
   CallFixture() {
     engine::Log::SetConsoleEnabled(false);
     engine::GameObject::Create("GameManager");
+    Holmfast::RegisterHostClasses();
     manager = Holmfast::AppFacade::Instance().AddManager<Holmfast::LuaManager>(Holmfast::ManagerName::Lua);
     manager->DoString("game = {} total = 0 function game.Add(a, b) total = total + a + b end", "bench");
   }

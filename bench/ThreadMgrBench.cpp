@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "script/ThreadMgr.h"
+#include "host/ThreadMgr.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include <iostream>
 
+#include "codec/Chlxor.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "patch/PackCommands.h"
-#include "script/Chlxor.h"
 #include "script/ScriptBundles.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "net/NetworkManager.h"
 
+#include "host/Names.h"
 #include <fmt/format.h>
 
 #include <atomic>
@@ -9,13 +10,13 @@
 #include <exception>
 #include <regex>
 
+#include "codec/Chlxor.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
 #include "net/UtilNet.h"
-#include "script/Chlxor.h"
 #include "script/UtilBridge.h"
 
 namespace Holmfast {
@@ -561,5 +562,7 @@ void NetworkManager::SendUDPMessage(const std::string& buff, std::int32_t port, 
       return;
   }
 }
+
+NetworkManager* Base::netManager() { return Cached(netManager_, ManagerName::Network); }
 
 }  // namespace Holmfast

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/Variant.h"
-#include "startup/Base.h"
+#include "host/Base.h"
 
 namespace KvCore {
 enum ENetworkState : std::int32_t;

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "script/Chlxor.h"
+#include "codec/Chlxor.h"
 
 namespace Holmfast {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/Variant.h"
-#include "script/ThreadMgr.h"
+#include "host/ThreadMgr.h"
 
 namespace Holmfast {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "engine/Callable.h"
 #include "engine/Routine.h"
-#include "startup/Singleton.h"
+#include "host/Singleton.h"
 
 namespace Holmfast {
 

@@ -9,8 +9,8 @@
 #include "engine/Files.h"
 #include "engine/Loader.h"
 #include "engine/Log.h"
-#include "script/ThreadMgr.h"
-#include "startup/UtilPlatform.h"
+#include "host/ThreadMgr.h"
+#include "host/UtilPlatform.h"
 
 namespace Holmfast {
 namespace {
@@ -127,3 +127,18 @@ std::string GlobalPath::GetDrivesInfo() {
 }
 
 }  // namespace Holmfast
+
+namespace Holmfast::Util {
+
+const std::string& doLuaToolFilePath() {
+  static std::string value;
+  if (value.empty()) {
+    int p = engine::Application::platform();
+    value = p == engine::RuntimePlatform::OSXEditor || p == engine::RuntimePlatform::WindowsEditor
+                ? engine::Application::dataPath() + "/debug_file/"
+                : GlobalPath::GetPlatFormPath("debug_file/", false);
+  }
+  return value;
+}
+
+}  // namespace Holmfast::Util

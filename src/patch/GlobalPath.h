@@ -37,3 +37,11 @@ class GlobalPath {
 };
 
 }  // namespace Holmfast
+
+namespace Holmfast::Util {
+
+// The folder of the debug tools' files: beside the application data in the
+// editors, else the package's "debug_file/".
+const std::string& doLuaToolFilePath();
+
+}  // namespace Holmfast::Util

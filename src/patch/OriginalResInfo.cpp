@@ -5,7 +5,6 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "script/UtilGeneral.h"
 
 namespace Holmfast {
 using nlohmann::ordered_json;
@@ -150,7 +149,13 @@ bool OriginalResInfo::Save(const std::string& path) const {
     engine::Log::Error(path + ": " + e.what());
     return false;
   }
-  return Util::CreateFile(path, json);
+  try {
+    engine::files::WriteAtomic(path, json);
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+    return false;
+  }
 }
 
 }  // namespace Holmfast

@@ -10,21 +10,25 @@
 #include "engine/Files.h"
 #include "engine/Loader.h"
 #include "engine/Log.h"
+#include "host/AppConst.h"
+#include "host/UtilPlatform.h"
 #include "patch/BuildVersionCfg.h"
 #include "patch/GlobalPath.h"
 #include "patch/UtilFiles.h"
 #include "patch/UtilVersion.h"
 #include "patch/VersionCfg.h"
-#include "startup/AppConst.h"
-#include "startup/GameManager.h"
-#include "startup/UtilPlatform.h"
-#include "ui/TouchLoading.h"
 
 namespace Holmfast {
 namespace {
 
 constexpr const char* kVersionFile = "version.json";
 constexpr const char* kReadFailed = "基础版本信息读取失败.";
+
+VersionCheckObserver observer = nullptr;
+
+void Tell(VersionCheckStage stage) {
+  if (observer) observer(stage);
+}
 
 // The text at `url`, or empty when the load failed (a missing file is normal).
 engine::Routine LoadText(std::string url, std::string& text) {
@@ -61,7 +65,7 @@ std::shared_ptr<VersionCfg> UsableDataCopy(const std::string& text) {
 }
 
 void ShowReadFailed() {
-  TouchLoading::Show(1, LoadingCue::VersionReadFailed);
+  Tell(VersionCheckStage::ReadFailed);
   engine::Log::Error(kReadFailed);
 }
 
@@ -79,8 +83,10 @@ std::string BuildVersionLine(const std::string& path) {
 
 }  // namespace
 
+void SetVersionCheckObserver(VersionCheckObserver show) { observer = show; }
+
 engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
-  TouchLoading::Show(0, LoadingCue::VerifyLocalVersion);
+  Tell(VersionCheckStage::Verifying);
 
   const std::string dataVsPath = GlobalPath::GetPlatFormPath(kVersionFile, true);
   const std::string jar_ipaVsPath = GlobalPath::GetPlatFormPath(kVersionFile, false);
@@ -107,17 +113,17 @@ engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
                      Util::CompareVersion(data->soft_version(), package->soft_version());
   if (packageWins) {
     Util::deleteTmpFiles(Util::DataPath());
-    GameManager::versionCfg = package;
+    currentVersionCfg = package;
   } else {
-    GameManager::versionCfg = data;
+    currentVersionCfg = data;
   }
-  GameManager::versionCfg->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
+  currentVersionCfg->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
 
   if (complate) complate();
 }
 
 engine::Routine ReloadOrlClientVersion(std::function<void()> complate) {
-  TouchLoading::Show(0, LoadingCue::Restoring);
+  Tell(VersionCheckStage::Restoring);
   const std::string jar_ipaVsPath = GlobalPath::GetPlatFormPath(kVersionFile, false);
   engine::Log::Info("jar_ipaVsPath=" + jar_ipaVsPath);
 
@@ -131,7 +137,7 @@ engine::Routine ReloadOrlClientVersion(std::function<void()> complate) {
   }
 
   auto package = std::make_shared<VersionCfg>(VersionCfg::Create(jar_ipaVersion));
-  GameManager::versionCfg = package;
+  currentVersionCfg = package;
 
   const std::string& dataPath = Util::DataPath();
   if (dataPath.empty()) {
@@ -151,16 +157,16 @@ void LoadVersionForResearchPlatform() {
   switch (Application::platform()) {
     case engine::RuntimePlatform::WindowsEditor: LoadTestExtranetVersionCfg(); return;
     case engine::RuntimePlatform::WindowsPlayer:
-      GameManager::versionCfg = std::make_shared<VersionCfg>(Application::streamingAssetsPath() + "/" + kVersionFile);
+      currentVersionCfg = std::make_shared<VersionCfg>(Application::streamingAssetsPath() + "/" + kVersionFile);
       return;
     default:
-      GameManager::versionCfg = std::make_shared<VersionCfg>(Application::persistentDataPath() + "/" + kVersionFile);
+      currentVersionCfg = std::make_shared<VersionCfg>(Application::persistentDataPath() + "/" + kVersionFile);
       return;
   }
 }
 
 void LoadTestExtranetVersionCfg() {
-  GameManager::versionCfg = std::make_shared<VersionCfg>();
+  currentVersionCfg = std::make_shared<VersionCfg>();
   if (!AppConst::TestExtranet) return;
 
   const std::string path = engine::Application::dataPath() + "/BuildWindowCfg.json";
@@ -190,7 +196,7 @@ void LoadTestExtranetVersionCfg() {
     cfg.server_info_url = entry.server_info_url;
     cfg.server_info_channel = entry.server_info_channel;
   }
-  GameManager::versionCfg = std::make_shared<VersionCfg>(cfg);
+  currentVersionCfg = std::make_shared<VersionCfg>(cfg);
   if (!matched)
     throw std::runtime_error("启用了测试外网环境，但未找到需要测试的渠道ID:" +
                              std::to_string(AppConst::TestExtranetChannelId));

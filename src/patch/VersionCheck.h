@@ -1,6 +1,6 @@
 #pragma once
 // The start-up version check and the client restore: which version record
-// is in force (GameManager::versionCfg), and on phones a data directory
+// is in force (currentVersionCfg), and on phones a data directory
 // kept consistent with the installed package.
 //
 // They are routines for GameManager to run (GameManager's own members of
@@ -16,10 +16,24 @@
 // and a file that cannot be deleted or written end it with the error
 // (logged by the engine as an exception).
 #include <functional>
+#include <memory>
 
 #include "engine/Routine.h"
 
 namespace Holmfast {
+
+class VersionCfg;
+
+// The version record in force (scripts see it as GameManager.versionCfg);
+// replaced, never edited.
+inline std::shared_ptr<VersionCfg> currentVersionCfg;
+
+// What the check is doing, for the start screen to show.
+enum class VersionCheckStage { Verifying, ReadFailed, Restoring };
+using VersionCheckObserver = void (*)(VersionCheckStage stage);
+// Told of each stage; the start-up points it at the loading indicator.
+// Nothing is told while it is unset.
+void SetVersionCheckObserver(VersionCheckObserver observer);
 
 // The phone check. Reads the data copy and the package copy of
 // "version.json". The package wins when there is no usable data copy, or

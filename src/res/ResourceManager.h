@@ -1,6 +1,6 @@
 #pragma once
 // The script-facing resource manager of the host object.
-#include "startup/Base.h"
+#include "host/Base.h"
 
 namespace Holmfast {
 

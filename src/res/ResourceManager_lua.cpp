@@ -1,6 +1,7 @@
+#include "res/ResourceManager_lua.h"
+
 #include "engine/ClassRegistry.h"
 #include "res/ResourceManager.h"
-#include "startup/Bindings.h"
 
 namespace Holmfast {
 

@@ -3,16 +3,16 @@
 #include "engine/GameObject.h"
 #include "engine/Loader.h"
 #include "engine/Log.h"
+#include "host/Names.h"
+#include "host/ThreadMgr.h"
+#include "host/UtilPlatform.h"
 #include "lua/LuaLooper.h"
 #include "lua/LuaState.h"
 #include "patch/GlobalPath.h"
 #include "patch/VersionCfg.h"
+#include "patch/VersionCheck.h"
 #include "script/ScriptBundles.h"
-#include "script/ThreadMgr.h"
 #include "script/UtilBridge.h"
-#include "startup/Bindings.h"
-#include "startup/GameManager.h"
-#include "startup/UtilPlatform.h"
 
 namespace Holmfast {
 
@@ -23,7 +23,6 @@ void LuaManager::Awake() { Create(); }
 
 void LuaManager::Create() {
   loader_ = std::make_unique<LuaLoader>();
-  RegisterHostClasses();
   lua_ = std::make_unique<lua::State>();
   LuaLoader* loader = loader_.get();
   lua_->SetLoader([loader](std::string_view name) -> std::optional<std::string> {
@@ -106,9 +105,9 @@ void LuaManager::Restart() {
         if (!m) return;
         Util::CallMethod("game", "OnApplicationQuit");
         if (Util::IsResearchPlatform())
-          GameManager::LoadVersionForResearchPlatform();
+          LoadVersionForResearchPlatform();
         else
-          GameManager::versionCfg = std::make_shared<VersionCfg>(GlobalPath::GetLocalPlatFormPath("version.json"));
+          currentVersionCfg = std::make_shared<VersionCfg>(GlobalPath::GetLocalPlatFormPath("version.json"));
         m->Close();
         m->Create();
         m->InitStart("ReStart", 0, 0);
@@ -142,5 +141,7 @@ void LuaManager::Close() {
   lua_.reset();
   loader_.reset();
 }
+
+LuaManager* Base::luaManager() { return Cached(luaManager_, ManagerName::Lua); }
 
 }  // namespace Holmfast

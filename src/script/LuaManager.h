@@ -11,8 +11,8 @@
 #include "engine/Callable.h"
 #include "engine/Routine.h"
 #include "engine/Variant.h"
+#include "host/Base.h"
 #include "script/LuaLoader.h"
-#include "startup/Base.h"
 
 namespace lua {
 class State;

@@ -1,6 +1,7 @@
+#include "script/LuaManager_lua.h"
+
 #include "engine/ClassRegistry.h"
 #include "script/LuaManager.h"
-#include "startup/Bindings.h"
 
 namespace Holmfast {
 

@@ -1,12 +1,11 @@
 #include "script/UtilBridge.h"
 
+#include "codec/Chlxor.h"
 #include "engine/Engine.h"
-#include "script/Chlxor.h"
+#include "host/Facade.h"
+#include "host/Names.h"
 #include "script/LuaManager.h"
 #include "script/UtilHttp.h"
-#include "startup/Facade.h"
-#include "startup/GameManager.h"
-#include "startup/Names.h"
 
 namespace Holmfast::Util {
 namespace {
@@ -26,7 +25,7 @@ void DoString(const std::string& chunk, const std::string& chunkName) {
 }
 
 void DoPath(const std::string& path) {
-  GameManager* runner = GameManager::Instance.get();
+  engine::Component* runner = AppFacade::Instance().RoutineRunner();
   if (!runner) return;
   runner->StartRoutine(_downLoadText(path, "", [](bool ok, const std::string& text) {
     if (ok) DoString(text, "LuaState");
@@ -36,7 +35,7 @@ void DoPath(const std::string& path) {
 void DoUrl(const std::string& url) { DoPath(url); }
 
 void ChlxorDoPath(const std::string& path) {
-  GameManager* runner = GameManager::Instance.get();
+  engine::Component* runner = AppFacade::Instance().RoutineRunner();
   if (!runner) return;
   runner->StartRoutine(_downLoadBytes(path, "", [](bool ok, std::shared_ptr<std::vector<std::uint8_t>> bytes) {
     if (!ok || !bytes) return;

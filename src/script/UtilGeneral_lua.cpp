@@ -1,17 +1,12 @@
+#include "script/UtilGeneral_lua.h"
+
 #include "engine/Animator.h"
 #include "engine/ClassRegistry.h"
-#include "script/GameTimer.h"
+#include "host/UtilPlatform.h"
 #include "script/UtilGeneral.h"
 #include "script/UtilObjects.h"
-#include "startup/Bindings.h"
-#include "startup/UtilPlatform.h"
 
 namespace Holmfast {
-namespace {
-// The script class GameTimer.
-struct GameTimerClass {};
-}  // namespace
-
 void RegisterUtilGeneral(engine::ClassRegistry& registry) {
   auto& c = registry.Class<UtilClass>("Util", "Holmfast");
   c.Static("Int", &Util::Int);
@@ -48,13 +43,9 @@ void RegisterUtilGeneral(engine::ClassRegistry& registry) {
   c.Static("GetAnimatorClipTime", &Util::GetAnimatorClipTime);
   c.Static("CheckAnimatorHaveAnimation", &Util::CheckAnimatorHaveAnimation);
   c.Static("GetAnimationNameSum", &Util::GetAnimationNameSum);
-
-  auto& t = registry.Class<GameTimerClass>("GameTimer", "Holmfast");
-  t.StaticProperty("time", &Util::GameTimer::time);
-  t.StaticProperty("mtime", &Util::GameTimer::mtime);
-  t.Static("Within", &Util::GameTimer::Within);
-  t.Static("GetTimeString", &Util::GameTimer::GetTimeString);
-  t.Static("GetTimeHourString", &Util::GameTimer::GetTimeHourString);
+  // Nothing holds unused assets in this engine: loads are dropped with their
+  // last reference, so there is nothing to unload.
+  c.Static("ClearMemory", [] {});
 }
 
 }  // namespace Holmfast

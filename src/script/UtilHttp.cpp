@@ -10,7 +10,7 @@
 #include "engine/Loader.h"
 #include "engine/Log.h"
 #include "engine/Variant.h"
-#include "startup/GameManager.h"
+#include "host/Facade.h"
 
 namespace Holmfast::Util {
 namespace {
@@ -143,7 +143,7 @@ engine::Routine _downLoadTexture2D(std::string url, std::string localPath, Textu
 }
 
 void DownLoadText(const std::string& url, const std::string& localPath, engine::CallablePtr func) {
-  GameManager* runner = GameManager::Instance.get();
+  engine::Component* runner = AppFacade::Instance().RoutineRunner();
   if (!runner) return;
   runner->StartRoutine(_downLoadText(url, localPath, [func](bool ok, const std::string& text) {
     if (func && func->IsAlive()) func->Call(std::vector<engine::Variant>{ok, text});
@@ -151,7 +151,7 @@ void DownLoadText(const std::string& url, const std::string& localPath, engine::
 }
 
 void DownLoadTexture2D(const std::string& url, const std::string& localPath, engine::CallablePtr func) {
-  GameManager* runner = GameManager::Instance.get();
+  engine::Component* runner = AppFacade::Instance().RoutineRunner();
   if (!runner) return;
   runner->StartRoutine(
       _downLoadTexture2D(url, localPath, [func](bool ok, std::shared_ptr<engine::Texture2D> texture) {

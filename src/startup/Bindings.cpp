@@ -1,16 +1,41 @@
 #include "startup/Bindings.h"
 
+#include "codec/Chlxor_lua.h"
+#include "engine/Animator_lua.h"
 #include "engine/ClassRegistry.h"
+#include "engine/GameObject_lua.h"
+#include "engine/Texture2D_lua.h"
+#include "host/AppConst_lua.h"
+#include "host/ThreadMgr_lua.h"
+#include "host/UtilPlatform_lua.h"
+#include "net/ByteBuffer_lua.h"
+#include "net/NetworkManager_lua.h"
+#include "patch/BuildVersionCfg_lua.h"
+#include "patch/GlobalPath_lua.h"
+#include "patch/UtilMd5_lua.h"
+#include "patch/VersionCfg_lua.h"
+#include "res/ResourceManager_lua.h"
+#include "script/GameTimer_lua.h"
+#include "script/LuaManager_lua.h"
+#include "script/UtilBridge_lua.h"
+#include "script/UtilGeneral_lua.h"
+#include "script/UtilHttp_lua.h"
+#include "script/UtilInvoke_lua.h"
+#include "startup/GameManager_lua.h"
+#include "startup/LuaHelper_lua.h"
 
 namespace Holmfast {
 
 void RegisterHostClasses() {
   // The registry runs each registrar once, however often this is called.
+  // The engine's classes come first: host classes name them as bases.
   auto& registry = engine::ClassRegistry::Instance();
-  for (auto registrar : {&RegisterEngineClasses, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager,
-                         &RegisterVersionCfg, &RegisterBuildVersionCfg, &RegisterGlobalPath, &RegisterUtilMd5,
-                         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilScript, &RegisterUtilGeneral,
-                         &RegisterByteBuffer, &RegisterNetworkManager, &RegisterLuaHelper, &RegisterResourceManager})
+  for (auto registrar :
+       {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &RegisterUtilPlatform,
+        &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg, &RegisterBuildVersionCfg, &RegisterGlobalPath,
+        &RegisterUtilMd5, &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge,
+        &RegisterUtilInvoke, &RegisterUtilHttp, &RegisterUtilGeneral, &RegisterGameTimer, &RegisterByteBuffer,
+        &RegisterNetworkManager, &RegisterLuaHelper, &RegisterResourceManager})
     registry.AddRegistrar(registrar);
 }
 

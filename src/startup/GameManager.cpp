@@ -5,18 +5,19 @@
 #include "engine/GameObject.h"
 #include "engine/JavaBridge.h"
 #include "engine/Log.h"
+#include "host/AppConst.h"
+#include "host/Facade.h"
+#include "host/Names.h"
+#include "host/ThreadMgr.h"
+#include "host/UtilPlatform.h"
 #include "net/NetworkManager.h"
 #include "patch/VersionCfg.h"
 #include "patch/VersionCheck.h"
 #include "script/LuaManager.h"
-#include "script/ThreadMgr.h"
 #include "script/UtilBridge.h"
 #include "script/UtilHttp.h"
 #include "script/UtilInvoke.h"
-#include "startup/AppConst.h"
-#include "startup/Facade.h"
-#include "startup/Names.h"
-#include "startup/UtilPlatform.h"
+#include "ui/TouchLoading.h"
 
 namespace Holmfast {
 
@@ -36,6 +37,7 @@ void GameManager::Init() {
   mainType_ = "game";
   param1_ = 0;
   param2_ = 0;
+  SetVersionCheckObserver(&ShowOnLoadingIndicator);
   StartRoutine(CheckClientVersion([this] { OnVersionChecked(); }));
 }
 
@@ -50,9 +52,17 @@ engine::Routine GameManager::CheckClientVersion(std::function<void()> complate) 
 }
 
 void GameManager::OnVersionChecked() {
-  if (versionCfg && versionCfg->hasConfig() && versionCfg->chanel_name() == "sorvantine")
+  if (currentVersionCfg && currentVersionCfg->hasConfig() && currentVersionCfg->chanel_name() == "sorvantine")
     engine::JavaBridge::CallStatic(BuildSettings::JavaPackage + ".SorvantineSdk", "HidSplash");
   if (auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua)) lua->InitStart(mainType_, param1_, param2_);
+}
+
+void GameManager::ShowOnLoadingIndicator(VersionCheckStage stage) {
+  switch (stage) {
+    case VersionCheckStage::Verifying: TouchLoading::Show(0, LoadingCue::VerifyLocalVersion); break;
+    case VersionCheckStage::ReadFailed: TouchLoading::Show(1, LoadingCue::VersionReadFailed); break;
+    case VersionCheckStage::Restoring: TouchLoading::Show(0, LoadingCue::Restoring); break;
+  }
 }
 
 void GameManager::LoadVersionForResearchPlatform() { Holmfast::LoadVersionForResearchPlatform(); }
@@ -81,5 +91,7 @@ void GameManager::OnApplicationQuit() { Util::CallMethod("game", "OnApplicationQ
 void GameManager::OnDestroy() {
   if (auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua)) lua->Close();
 }
+
+GameManager* Base::gameManager() { return Cached(gameManager_, ManagerName::Game); }
 
 }  // namespace Holmfast

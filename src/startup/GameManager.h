@@ -7,11 +7,10 @@
 #include <string>
 
 #include "engine/Routine.h"
-#include "startup/Base.h"
+#include "host/Base.h"
+#include "patch/VersionCheck.h"
 
 namespace Holmfast {
-
-class VersionCfg;
 
 // The record of the client cache file "clientcatch/main.json".
 struct ClientCache {
@@ -22,8 +21,6 @@ class GameManager final : public Manager {
  public:
   static inline engine::Ref<GameManager> Instance;
   static inline bool app_active = false;
-  // The version record in force; replaced, never edited.
-  static inline std::shared_ptr<VersionCfg> versionCfg;
 
   static inline ClientCache data;
 
@@ -35,6 +32,8 @@ class GameManager final : public Manager {
   static void LoadVersionForResearchPlatform();
   static void LoadTestExtranetVersionCfg();
   void RestoreClient();
+  // The version check's stages on the start screen's loading indicator.
+  static void ShowOnLoadingIndicator(VersionCheckStage stage);
 
  protected:
   void Awake() override;

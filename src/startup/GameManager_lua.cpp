@@ -1,6 +1,7 @@
+#include "startup/GameManager_lua.h"
+
 #include "engine/ClassRegistry.h"
 #include "patch/VersionCfg.h"
-#include "startup/Bindings.h"
 #include "startup/GameManager.h"
 
 namespace Holmfast {
@@ -9,7 +10,7 @@ void RegisterGameManager(engine::ClassRegistry& registry) {
   auto& c = registry.Class<GameManager>("GameManager", "Holmfast");
   c.StaticProperty("Instance", [] { return GameManager::Instance.get(); });
   c.StaticField("app_active", &GameManager::app_active);
-  c.StaticField("versionCfg", &GameManager::versionCfg);
+  c.StaticField("versionCfg", &currentVersionCfg);
   c.Static("IsAndroid64bit", &GameManager::IsAndroid64bit);
   c.Static("LoadVersionForResearchPlatform", &GameManager::LoadVersionForResearchPlatform);
   c.Method("RestoreClient", &GameManager::RestoreClient);

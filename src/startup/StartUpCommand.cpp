@@ -1,19 +1,22 @@
 #include "startup/StartUpCommand.h"
 
 #include "engine/GameObject.h"
+#include "host/Facade.h"
+#include "host/Names.h"
 #include "net/NetworkManager.h"
 #include "res/ResourceManager.h"
 #include "script/LuaManager.h"
 #include "script/UtilBridge.h"
-#include "startup/Facade.h"
+#include "startup/Bindings.h"
 #include "startup/GameManager.h"
-#include "startup/Names.h"
 
 namespace Holmfast {
 
 void StartUpCommand::Execute(const IMessage&) {
   if (auto* generator = engine::GameObject::Find("GlobalGenerator")) generator->AddComponent<AppView>();
   auto& facade = AppFacade::Instance();
+  // The script host's state is made with every host class described.
+  RegisterHostClasses();
   facade.RegisterCommand(NotiConst::DISPATCH_MESSAGE, CommandType<SocketCommand>());
   // Each manager is set up as it is attached: the Lua state exists before
   // the network manager, and GameManager comes last.
@@ -34,6 +37,10 @@ void AppView::Awake() {
                          NotiConst::UPDATE_PROGRESS});
 }
 
-void Main::Awake() { AppFacade::Instance().StartUp(); }
+void Main::Awake() {
+  auto& facade = AppFacade::Instance();
+  facade.RegisterCommand(NotiConst::START_UP, CommandType<StartUpCommand>());
+  facade.StartUp();
+}
 
 }  // namespace Holmfast

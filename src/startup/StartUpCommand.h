@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/Variant.h"
-#include "startup/Base.h"
-#include "startup/Controller.h"
+#include "host/Base.h"
+#include "host/Controller.h"
 
 namespace Holmfast {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "codec/Chlxor.h"
 #include "engine/GameObject.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
 #include "net/NetworkManager.h"
 #include "net/ReferenceServer.h"
-#include "script/Chlxor.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "codec/Chlxor.h"
 #include "net/ReferenceServer.h"
-#include "script/Chlxor.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -16,6 +16,8 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "host/Facade.h"
+#include "host/Names.h"
 #include "lua/LuaState.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
@@ -24,8 +26,7 @@
 #include "net/UtilNet.h"
 #include "script/LuaManager.h"
 #include "script/UtilGeneral.h"
-#include "startup/Facade.h"
-#include "startup/Names.h"
+#include "startup/Bindings.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -76,6 +77,7 @@ class NetworkManagerTest : public testing_support::EngineFixture {
     NetworkManager::nameResolver = &NetworkManager::SystemResolve;
 
     engine::GameObject::Create("GameManager");
+    Holmfast::RegisterHostClasses();
     auto& facade = Holmfast::AppFacade::Instance();
     lua = facade.AddManager<Holmfast::LuaManager>(Holmfast::ManagerName::Lua);
     ASSERT_NE(lua, nullptr);

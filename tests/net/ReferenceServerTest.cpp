@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "script/Chlxor.h"
+#include "codec/Chlxor.h"
 
 namespace {
 

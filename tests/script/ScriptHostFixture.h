@@ -6,11 +6,11 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "host/Facade.h"
+#include "host/Names.h"
 #include "lua/LuaState.h"
 #include "script/LuaManager.h"
 #include "script/ScriptBundles.h"
-#include "startup/Facade.h"
-#include "startup/Names.h"
 #include "startup/StartUpCommand.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"

@@ -3,15 +3,15 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/JavaBridge.h"
+#include "host/AppConst.h"
+#include "host/Facade.h"
+#include "host/Names.h"
+#include "host/ThreadMgr.h"
 #include "net/NetworkManager.h"
 #include "patch/VersionCfg.h"
 #include "res/ResourceManager.h"
 #include "script/LuaManager.h"
-#include "script/ThreadMgr.h"
-#include "startup/AppConst.h"
-#include "startup/Facade.h"
 #include "startup/GameManager.h"
-#include "startup/Names.h"
 #include "startup/StartUpCommand.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
@@ -75,11 +75,11 @@ TEST_F(StartUpTest, DesktopVersionIsLoadedOnTheSecondFrameThenTheScriptsStart) {
   StartDesktopPlayer("{\"version\":\"1.2.3\",\"chanel_name\":\"sorvantine\"}\n");
   auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
   // The scene's first frame is the one Main woke up in; the check waits for the next.
-  EXPECT_FALSE(GameManager::versionCfg) << "the check waits one frame";
+  EXPECT_FALSE(currentVersionCfg) << "the check waits one frame";
   EXPECT_EQ(lua->main_type(), "");
   Frame();
-  ASSERT_TRUE(GameManager::versionCfg);
-  EXPECT_EQ(GameManager::versionCfg->version(), "1.2.3");
+  ASSERT_TRUE(currentVersionCfg);
+  EXPECT_EQ(currentVersionCfg->version(), "1.2.3");
   EXPECT_EQ(lua->main_type(), "game");
   auto calls = engine::JavaBridge::recordedCalls();
   ASSERT_EQ(calls.size(), 1u) << "the sorvantine channel hides its splash";

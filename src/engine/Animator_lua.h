@@ -1,0 +1,8 @@
+#pragma once
+// Describes Animator to the class registry, for scripts and content.
+namespace engine {
+class ClassRegistry;
+
+void RegisterAnimator(ClassRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include "host/AppConst_lua.h"
+
+#include "engine/ClassRegistry.h"
+#include "host/AppConst.h"
+
+namespace Holmfast {
+
+void RegisterAppConst(engine::ClassRegistry& registry) {
+  auto& c = registry.Class<AppConst>("AppConst", "Holmfast");
+  c.StaticProperty("ExampleMode", [] { return AppConst::ExampleMode; });
+  c.StaticProperty("UpdateMode", [] { return AppConst::UpdateMode; });
+  c.StaticProperty("LuaByteMode", [] { return AppConst::LuaByteMode; });
+  c.StaticProperty("LuaBundleMode", [] { return AppConst::LuaBundleMode; });
+  c.StaticProperty("DebugMode", [] { return AppConst::DebugMode; });
+  c.StaticProperty("TimerInterval", [] { return AppConst::TimerInterval; });
+  c.StaticProperty("GameFrameRate", [] { return AppConst::GameFrameRate; });
+  c.StaticProperty("AppName", [] { return std::string(AppConst::AppName); });
+  c.StaticProperty("LuaTempDir", [] { return std::string(AppConst::LuaTempDir); });
+  c.StaticProperty("ExtName", [] { return std::string(AppConst::ExtName); });
+  c.StaticProperty("AppPrefix", [] { return std::string(AppConst::AppPrefix); });
+  c.StaticProperty("WebUrl", [] { return std::string(AppConst::WebUrl); });
+  c.StaticField("LoadOrilRes", &AppConst::LoadOrilRes);
+  c.StaticField("UserId", &AppConst::UserId);
+  c.StaticField("SocketPort", &AppConst::SocketPort);
+  c.StaticField("SocketAddress", &AppConst::SocketAddress);
+  c.StaticField("TestExtranet", &AppConst::TestExtranet);
+  c.StaticField("TestExtranetChannelId", &AppConst::TestExtranetChannelId);
+  c.StaticField("TestExtranetType", &AppConst::TestExtranetType);
+  c.StaticProperty("FrameworkRoot", &AppConst::FrameworkRoot);
+}
+
+}  // namespace Holmfast

@@ -1,0 +1,53 @@
+#include "patch/BuildVersionCfg_lua.h"
+
+#include "engine/ClassRegistry.h"
+#include "patch/BuildVersionCfg.h"
+
+namespace Holmfast {
+
+void RegisterBuildVersionCfg(engine::ClassRegistry& registry) {
+  using Entry = BuildVersionCfg::BuildVersionConfig;
+  auto& e = registry.Class<Entry>("BuildVersionConfig", "Holmfast");
+  e.Field("version", &Entry::version);
+  e.Field("platform_type", &Entry::platform_type);
+  e.Field("package_name", &Entry::package_name);
+  e.Field("channel_id", &Entry::channel_id);
+  e.Field("chanel_name", &Entry::chanel_name);
+  e.Field("soft_version", &Entry::soft_version);
+  e.Field("bugly_appid", &Entry::bugly_appid);
+  e.Field("jpush_app_key", &Entry::jpush_app_key);
+  e.Field("server_info_url", &Entry::server_info_url);
+  e.Field("server_info_channel", &Entry::server_info_channel);
+  e.Field("is_editor", &Entry::is_editor);
+  e.Field("is_build", &Entry::is_build);
+  e.Field("is_debug", &Entry::is_debug);
+  e.Field("is_build_add", &Entry::is_build_add);
+  e.Field("is_update_soft_version", &Entry::is_update_soft_version);
+  e.Field("nick_name", &Entry::nick_name);
+  e.Method("UpChanelSoftVersion", &Entry::UpChanelSoftVersion);
+  e.Method("SaveChanelSoftServerVersion", &Entry::SaveChanelSoftServerVersion);
+
+  auto& c = registry.Class<BuildVersionCfg>("BuildVersionCfg", "Holmfast");
+  c.Constructor<>();
+  c.Constructor<std::string>();
+  c.Static("Create",
+           [](const std::string& json) { return std::make_shared<BuildVersionCfg>(BuildVersionCfg::Create(json)); });
+  c.Method("LoadForJsonString", &BuildVersionCfg::LoadForJsonString);
+  c.Method("LoadByString", &BuildVersionCfg::LoadByString);
+  c.Method("Load", &BuildVersionCfg::Load);
+  c.Method("Save", &BuildVersionCfg::Save);
+  c.Method("GetSaveString", &BuildVersionCfg::GetSaveString);
+  c.Property("version", [](const BuildVersionCfg& b) { return b.version(); },
+             [](BuildVersionCfg& b, const std::string& version) { b.SetVersion(version); });
+  // Each entry as it stands; change entries through the record's operations.
+  c.Property("config_list", [](const BuildVersionCfg& b) { return b.config_list(); });
+  c.Method("AddConfig", &BuildVersionCfg::AddConfig);
+  c.Method("DelConfig", &BuildVersionCfg::DelConfig);
+  c.Method("RollBackVersion", &BuildVersionCfg::RollBackVersion);
+  c.Method("ResetChanelSoftVersion", &BuildVersionCfg::ResetChanelSoftVersion);
+  c.Method("UpVersion", &BuildVersionCfg::UpVersion);
+  c.Method("ViewNextVersion", &BuildVersionCfg::ViewNextVersion);
+  c.Method("SaveServerVersion", &BuildVersionCfg::SaveServerVersion);
+}
+
+}  // namespace Holmfast

@@ -1,0 +1,17 @@
+#include "script/UtilInvoke_lua.h"
+
+#include "engine/ClassRegistry.h"
+#include "host/UtilPlatform.h"
+#include "script/UtilInvoke.h"
+
+namespace Holmfast {
+
+void RegisterUtilInvoke(engine::ClassRegistry& registry) {
+  auto& c = registry.Class<UtilClass>("Util", "Holmfast");
+  c.Static("InvokeFunc", &Util::InvokeFunc);
+  c.Static("CancelInvokeFunc", &Util::CancelInvokeFunc);
+  c.Static("CancelAllInvokeFunc", &Util::CancelAllInvokeFunc);
+  c.Static("UpdateInvokeFunc", &Util::UpdateInvokeFunc);
+}
+
+}  // namespace Holmfast
