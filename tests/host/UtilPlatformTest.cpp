@@ -4,6 +4,7 @@
 #include "host/AppConst.h"
 #include "host/UtilPlatform.h"
 #include "patch/GlobalPath.h"
+#include "support/PlatformName.h"
 #include "support/TempDir.h"
 
 using namespace Holmfast;
@@ -17,6 +18,8 @@ struct Row {
   std::string dataPath;
   std::string contentPath;
 };
+
+void PrintTo(const Row& row, std::ostream* os) { *os << testing_support::PlatformName(row.platform); }
 
 void UseFolders(int platform) {
   engine::Application::SetPlatform(platform);
@@ -51,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{Platform::IPhonePlayer, false, "/Users/a/Co/Game/", "/app/Data/Raw/"},
                       Row{Platform::Android, false, "/Users/a/Co/Game/", "/Users/a/Co/Game/"},
                       Row{Platform::LinuxPlayer, false, "", publishPatch}),
-    [](const auto& info) { return "platform" + std::to_string(info.param.platform); });
+    [](const auto& info) { return testing_support::PlatformName(info.param.platform); });
 
 TEST(DoLuaToolFilePath, EditorsUseTheDebugFolderOthersAUrl) {
   UseFolders(Platform::WindowsEditor);

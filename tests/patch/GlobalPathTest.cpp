@@ -6,6 +6,7 @@
 #include "patch/GlobalPath.h"
 #include "patch/UtilMd5.h"
 #include "support/EngineFixture.h"
+#include "support/PlatformName.h"
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"
 
@@ -19,6 +20,8 @@ struct UrlRow {
   int platform;
   std::string data, package, local;
 };
+
+void PrintTo(const UrlRow& row, std::ostream* os) { *os << testing_support::PlatformName(row.platform); }
 
 class PlatformUrls : public ::testing::TestWithParam<UrlRow> {};
 
@@ -46,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlRow{Platform::WindowsEditor, editorUrl, editorUrl, "/app/../../publish_res/patch/a/b.bundle3d"},
         UrlRow{Platform::OSXEditor, editorUrl, editorUrl, "/data/a/b.bundle3d"},
         UrlRow{Platform::LinuxPlayer, editorUrl, editorUrl, "/data/a/b.bundle3d"}),
-    [](const auto& info) { return "platform" + std::to_string(info.param.platform); });
+    [](const auto& info) { return testing_support::PlatformName(info.param.platform); });
 
 TEST(GlobalPathLists, PatchedNamesComeFromTheDataDirectoryOnPhones) {
   engine::Application::SetPlatform(Platform::Android);
