@@ -30,7 +30,8 @@ class HostCallable final : public Callable {
  public:
   using Function = std::function<std::vector<Variant>(std::span<const Variant>)>;
   explicit HostCallable(Function f) : f_(std::move(f)) {}
-  std::vector<Variant> Call(std::span<const Variant> args) override { return f_(args); }
+  // Out of line: the results' Variant is only declared here.
+  std::vector<Variant> Call(std::span<const Variant> args) override;
 
  private:
   Function f_;

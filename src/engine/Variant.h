@@ -2,7 +2,7 @@
 // A value as scripts and authored content exchange it with the host: nil,
 // boolean, number, exact 64-bit integer, byte string, byte array, array,
 // function or host object. The class registry converts C++ arguments and
-// results to and from it (FromVariant/ToVariant in ClassRegistry.h).
+// results to and from it (FromVariant/ToVariant in ArgumentConversion.h).
 #include <cstdint>
 #include <memory>
 #include <string>

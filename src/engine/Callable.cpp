@@ -1,0 +1,9 @@
+#include "engine/Callable.h"
+
+#include "engine/Variant.h"
+
+namespace engine {
+
+std::vector<Variant> HostCallable::Call(std::span<const Variant> args) { return f_(args); }
+
+}  // namespace engine
