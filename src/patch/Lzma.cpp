@@ -212,12 +212,25 @@ std::vector<std::uint8_t> LZMAHelper::Compress(std::span<const std::uint8_t> dat
 std::vector<std::uint8_t> LZMAHelper::Decompress(std::span<const std::uint8_t> data, CodeProgress* progress) {
   CheckHeader(data.size());
   std::vector<std::uint8_t> result;
+  const std::uint64_t ceiling = maxDecodedBytes;
+  const auto overCeiling = [ceiling](const std::string& what) {
+    return LzmaError("LZMA: " + what + " is above the in-memory ceiling of " + std::to_string(ceiling) +
+                     " bytes; decode it to a file");
+  };
   const std::uint64_t length = GetLE(data.data() + 5, 8);
-  if (length != lzma_form::kUnknownLength)
-    result.reserve(static_cast<std::size_t>(std::min({length, kMaxReserve, lzma_form::MaxLengthFor(data.size())})));
+  if (length != lzma_form::kUnknownLength) {
+    // A length the stream could not produce is the decoder's error to report.
+    const std::uint64_t possible = lzma_form::MaxLengthFor(data.size());
+    if (length <= possible && length > ceiling) throw overCeiling("the recorded length " + std::to_string(length));
+    result.reserve(static_cast<std::size_t>(std::min({length, kMaxReserve, possible})));
+  }
   SpanInput in(data.subspan(lzma_form::kHeaderSize));
   Decode(data.data(), in, data.size() - lzma_form::kHeaderSize,
-         [&](const std::uint8_t* p, std::size_t n) { result.insert(result.end(), p, p + n); }, progress);
+         [&](const std::uint8_t* p, std::size_t n) {
+           if (result.size() + n > ceiling) throw overCeiling("the output");
+           result.insert(result.end(), p, p + n);
+         },
+         progress);
   return result;
 }
 

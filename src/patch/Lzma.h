@@ -43,6 +43,11 @@ std::uint64_t MaxLengthFor(std::uint64_t streamBytes);
 // ends before its recorded length; output grows with what is really decoded.
 class LZMAHelper {
  public:
+  // The most an in-memory decode may produce (a setting): a small stream can
+  // legitimately expand to gigabytes, which a phone cannot hold. Past it the
+  // decode fails with an LzmaError; the file forms stream and have no ceiling.
+  static inline std::uint64_t maxDecodedBytes = 256u << 20;
+
   static std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, CodeProgress* progress = nullptr);
   static std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, CodeProgress* progress = nullptr);
 

@@ -226,4 +226,25 @@ TEST_F(LzmaTest, LengthBoundAdmitsTheBestCompressionThereIs) {
   EXPECT_EQ(ZipInterface::DecompressBytes(packed).value().size(), zeros.size());
 }
 
+TEST_F(LzmaTest, InMemoryDecodeStopsAtItsCeilingWhileFilesStream) {
+  const Bytes zeros(2 << 20, 0);
+  WriteFile(tmp / "zeros", zeros);
+  // xz writes an unknown length and an end marker: only the output can tell.
+  Shell("xz --format=lzma --stdout '" + (tmp / "zeros") + "' > '" + (tmp / "zeros.lzma") + "'");
+  const Bytes unknownLength = ReadFile(tmp / "zeros.lzma");
+  const Bytes knownLength = LZMAHelper::Compress(zeros);
+  LZMAHelper::maxDecodedBytes = 1 << 20;
+  for (const Bytes* packed : {&unknownLength, &knownLength}) {
+    log.clear();
+    EXPECT_FALSE(ZipInterface::DecompressBytes(*packed));
+    ASSERT_EQ(Messages(engine::LogType::Error).size(), 1u);
+    EXPECT_NE(Messages(engine::LogType::Error)[0].find("above the in-memory ceiling of 1048576 bytes"),
+              std::string::npos);
+  }
+  LZMAHelper::DecompressToFile(knownLength, tmp / "out");
+  EXPECT_EQ(fs::file_size(tmp / "out"), zeros.size()) << "the file form has no ceiling";
+  LZMAHelper::maxDecodedBytes = zeros.size();
+  EXPECT_EQ(ZipInterface::DecompressBytes(unknownLength).value(), zeros) << "exactly at the ceiling is fine";
+}
+
 }  // namespace
