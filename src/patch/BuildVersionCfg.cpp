@@ -1,138 +1,57 @@
 #include "patch/BuildVersionCfg.h"
 
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "lua/LuaState.h"
+#include "patch/JsonRecordMembers.h"
 #include "patch/UtilVersion.h"
 
 namespace Holmfast {
-using nlohmann::ordered_json;
 
 // --- BuildVersionConfig ---
 
-void BuildVersionCfg::BuildVersionConfig::WriteMembers(ordered_json& object) const {
-  VersionCfg::Config::WriteMembers(object);
-  object["is_editor"] = is_editor;
-  object["is_build"] = is_build;
-  object["is_debug"] = is_debug;
-  object["is_build_add"] = is_build_add;
-  object["is_update_soft_version"] = is_update_soft_version;
-  object["nick_name"] = nick_name;
-}
-
-void BuildVersionCfg::BuildVersionConfig::ReadMembers(const ordered_json& object) {
-  using record_json::Read;
-  VersionCfg::Config::ReadMembers(object);
-  Read(object, "is_editor", is_editor);
-  Read(object, "is_build", is_build);
-  Read(object, "is_debug", is_debug);
-  Read(object, "is_build_add", is_build_add);
-  Read(object, "is_update_soft_version", is_update_soft_version);
-  Read(object, "nick_name", nick_name);
-}
-
-void BuildVersionCfg::BuildVersionConfig::UpChanelSoftVersion() {
+void BuildVersionConfig::UpChanelSoftVersion() {
   std::int32_t n = 0;
   if (version_text::TryParseInt32(soft_version, n)) soft_version = version_text::Increment(n);
 }
 
-void BuildVersionCfg::BuildVersionConfig::SaveChanelSoftServerVersion(const std::string& path) const {
+void BuildVersionConfig::SaveChanelSoftServerVersion(const std::string& path) const {
   VersionCfg::ServerConfig server;
   server.soft_version = soft_version;
   record_json::Save(path, server.ToJsonLine());
 }
 
-// --- Config and ServerConfig ---
+// --- BuildVersionList and ServerConfig ---
 
-std::string BuildVersionCfg::Config::ToJsonLine() const {
-  ordered_json list = ordered_json::array();
-  for (const BuildVersionConfig& entry : config_list) {
-    ordered_json item = ordered_json::object();
-    entry.WriteMembers(item);
-    list.push_back(std::move(item));
-  }
-  ordered_json object = ordered_json::object();
-  object["version"] = version;
-  object["config_list"] = std::move(list);
-  return record_json::Line(object);
-}
+std::string BuildVersionList::ToJsonLine() const { return record_json::ToLine(*this); }
 
-BuildVersionCfg::Config BuildVersionCfg::Config::Parse(std::string_view json) {
-  ordered_json object = record_json::ParseObject(json);
-  Config cfg;
-  record_json::Read(object, "version", cfg.version);
-  auto list = object.find("config_list");
-  if (list != object.end() && !list->is_null()) {
-    if (!list->is_array()) throw RecordParseError("member \"config_list\" must be an array");
-    for (const ordered_json& item : *list) {
-      if (!item.is_object()) throw RecordParseError("every entry of \"config_list\" must be an object");
-      BuildVersionConfig entry;
-      entry.ReadMembers(item);
-      cfg.config_list.push_back(std::move(entry));
-    }
-  }
-  return cfg;
-}
+BuildVersionList BuildVersionList::Parse(std::string_view json) { return record_json::Parse<BuildVersionList>(json); }
 
-std::string BuildVersionCfg::ServerConfig::ToJsonLine() const {
-  ordered_json object = ordered_json::object();
-  object["version"] = version;
-  return record_json::Line(object);
-}
+std::string BuildVersionCfg::ServerConfig::ToJsonLine() const { return record_json::ToLine(*this); }
 
 BuildVersionCfg::ServerConfig BuildVersionCfg::ServerConfig::Parse(std::string_view json) {
-  ServerConfig cfg;
-  record_json::Read(record_json::ParseObject(json), "version", cfg.version);
-  return cfg;
+  return record_json::Parse<ServerConfig>(json);
 }
 
 // --- BuildVersionCfg ---
 
-BuildVersionCfg BuildVersionCfg::Create(const std::string& jsonPath) {
-  BuildVersionCfg record;
-  record.LoadForJsonString(jsonPath);
-  return record;
-}
-
-BuildVersionCfg::BuildVersionCfg() : m_cfg(Config{}) {}
-
-BuildVersionCfg::BuildVersionCfg(const std::string& jsonPath) { Load(jsonPath); }
-
-void BuildVersionCfg::LoadForJsonString(const std::string& json) { m_cfg = Config::Parse(json); }
-
 void BuildVersionCfg::LoadByString(const std::string& json) {
   if (json.empty()) {
-    m_cfg = Config{};
+    *this = BuildVersionCfg();
     return;
   }
   LoadForJsonString(json);
 }
 
-void BuildVersionCfg::Load(const std::string& path) { record_json::LoadFile(path, m_cfg); }
+std::string BuildVersionCfg::GetSaveString() const { return config().ToJsonLine(); }
 
-void BuildVersionCfg::Save(const std::string& path) const { record_json::Save(path, GetSaveString()); }
-
-std::string BuildVersionCfg::GetSaveString() const { return cfg().ToJsonLine(); }
-
-const BuildVersionCfg::Config& BuildVersionCfg::cfg() const {
-  if (!m_cfg) throw std::logic_error("BuildVersionCfg: the record has no Config (its file did not parse)");
-  return *m_cfg;
-}
-
-BuildVersionCfg::Config& BuildVersionCfg::config() {
-  cfg();
-  return *m_cfg;
-}
-const BuildVersionCfg::Config& BuildVersionCfg::config() const { return cfg(); }
-std::vector<BuildVersionCfg::BuildVersionConfig>& BuildVersionCfg::config_list() { return config().config_list; }
-const std::vector<BuildVersionCfg::BuildVersionConfig>& BuildVersionCfg::config_list() const {
-  return cfg().config_list;
-}
-const std::string& BuildVersionCfg::version() const { return cfg().version; }
+BuildVersionCfg::Config& BuildVersionCfg::config() { return EditConfig(); }
+std::vector<BuildVersionConfig>& BuildVersionCfg::config_list() { return config().config_list; }
+const std::vector<BuildVersionConfig>& BuildVersionCfg::config_list() const { return config().config_list; }
+const std::string& BuildVersionCfg::version() const { return config().version; }
 
 void BuildVersionCfg::SetVersion(const std::string& version) {
   Config& c = config();
@@ -163,7 +82,7 @@ void BuildVersionCfg::ResetChanelSoftVersion() {
 void BuildVersionCfg::UpVersion(std::uint8_t place) { SetVersion(ViewNextVersion(place, true)); }
 
 std::string BuildVersionCfg::ViewNextVersion(std::uint8_t place, bool isUp) const {
-  return NextVersion(cfg().version, place, isUp ? &ReadServerVersion : nullptr);
+  return NextVersion(config().version, place, isUp ? &ReadServerVersion : nullptr);
 }
 
 std::string BuildVersionCfg::NextVersion(const std::string& version, std::uint8_t place,

@@ -3,55 +3,81 @@
 // entries, kept as line 2 of "BuildWindowCfg.json". The build tooling steps
 // it; the start-up reads it when testing against the external environment.
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "patch/JsonRecord.h"
 #include "patch/VersionCfg.h"
 
 namespace Holmfast {
 
-class BuildVersionCfg {
+// One distribution channel: a client record plus switches for the build
+// tooling (nothing here acts on them).
+struct BuildVersionConfig : VersionConfig {
+  bool is_editor = false;
+  bool is_build = true;
+  bool is_debug = false;
+  bool is_build_add = false;
+  bool is_update_soft_version = false;
+  std::string nick_name;
+
+  bool operator==(const BuildVersionConfig&) const = default;
+
+  // The ten client members first, then the six of the entry.
+  template <class Self, class Member>
+  static void Members(Self& self, Member&& member) {
+    VersionConfig::Members(self, member);
+    member("is_editor", self.is_editor);
+    member("is_build", self.is_build);
+    member("is_debug", self.is_debug);
+    member("is_build_add", self.is_build_add);
+    member("is_update_soft_version", self.is_update_soft_version);
+    member("nick_name", self.nick_name);
+  }
+
+  // A numeric soft_version n becomes n + 1; any other text stays as it is.
+  void UpChanelSoftVersion();
+  // Publishes soft_version as a VersionCfg::ServerConfig file.
+  void SaveChanelSoftServerVersion(const std::string& path) const;
+};
+
+// Line 2 of "BuildWindowCfg.json": the version shared by every entry.
+struct BuildVersionList {
+  std::string version = "0.0.0";
+  std::vector<BuildVersionConfig> config_list;
+
+  bool operator==(const BuildVersionList&) const = default;
+
+  template <class Self, class Member>
+  static void Members(Self& self, Member&& member) {
+    member("version", self.version);
+    member("config_list", self.config_list);
+  }
+
+  std::string ToJsonLine() const;
+  // Throws RecordParseError.
+  static BuildVersionList Parse(std::string_view json);
+};
+
+class BuildVersionCfg : public JsonRecord<BuildVersionCfg, BuildVersionList> {
  public:
-  // One distribution channel: a client record plus switches for the build
-  // tooling (nothing here acts on them).
-  struct BuildVersionConfig : VersionCfg::Config {
-    bool is_editor = false;
-    bool is_build = true;
-    bool is_debug = false;
-    bool is_build_add = false;
-    bool is_update_soft_version = false;
-    std::string nick_name;
-
-    bool operator==(const BuildVersionConfig&) const = default;
-
-    // The ten client members first, then the six of the entry.
-    void WriteMembers(nlohmann::ordered_json& object) const;
-    void ReadMembers(const nlohmann::ordered_json& object);
-
-    // A numeric soft_version n becomes n + 1; any other text stays as it is.
-    void UpChanelSoftVersion();
-    // Publishes soft_version as a VersionCfg::ServerConfig file.
-    void SaveChanelSoftServerVersion(const std::string& path) const;
-  };
-
-  struct Config {
-    std::string version = "0.0.0";
-    std::vector<BuildVersionConfig> config_list;
-
-    bool operator==(const Config&) const = default;
-    std::string ToJsonLine() const;
-    // Throws RecordParseError.
-    static Config Parse(std::string_view json);
-  };
+  static constexpr const char* kName = "BuildVersionCfg";
+  using BuildVersionConfig = Holmfast::BuildVersionConfig;
+  using Config = BuildVersionList;
 
   // Publishes the shared version.
   struct ServerConfig {
     std::string version = "0.0.0";
 
     bool operator==(const ServerConfig&) const = default;
+
+    template <class Self, class Member>
+    static void Members(Self& self, Member&& member) {
+      member("version", self.version);
+    }
+
     std::string ToJsonLine() const;
     static ServerConfig Parse(std::string_view json);
   };
@@ -60,28 +86,17 @@ class BuildVersionCfg {
   // isUp; nullptr when it is not consulted.
   using ServerVersionSource = std::optional<std::string> (*)();
 
-  // A record from JSON text (not a path): throws RecordParseError.
-  static BuildVersionCfg Create(const std::string& jsonPath);
+  // Create(json), the default Config, a record from a file (jsonPath), Load,
+  // LoadForJsonString, Save, hasConfig and config() come from JsonRecord.
+  using JsonRecord::JsonRecord;
 
-  BuildVersionCfg();
-  // A missing file gives the default, an unparsable one no Config at all.
-  explicit BuildVersionCfg(const std::string& jsonPath);
-
-  // Throws RecordParseError and then keeps the current Config.
-  void LoadForJsonString(const std::string& json);
   // As LoadForJsonString, except that empty text gives the default Config.
   void LoadByString(const std::string& json);
-  // Empty path or no file: the default. A file that does not parse leaves
-  // the Config as it was, silently.
-  void Load(const std::string& path);
-  void Save(const std::string& path) const;
   std::string GetSaveString() const;
 
-  bool hasConfig() const { return m_cfg.has_value(); }
-
   // Every accessor throws std::logic_error on a record without Config.
+  using JsonRecord::config;
   Config& config();
-  const Config& config() const;
   std::vector<BuildVersionConfig>& config_list();
   const std::vector<BuildVersionConfig>& config_list() const;
   const std::string& version() const;
@@ -114,9 +129,6 @@ class BuildVersionCfg {
   // ServerVersion as set by "/Holmfast/Lua/network/Version.lua" below the
   // application data folder; nothing when it is not a string.
   static std::optional<std::string> ReadServerVersion();
-  const Config& cfg() const;
-
-  std::optional<Config> m_cfg;
 };
 
 }  // namespace Holmfast

@@ -12,6 +12,14 @@ class GameBuildCfg {
   struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
+
+    template <class Self, class Member>
+    static void Members(Self& self, Member&& member) {
+      member("x", self.x);
+      member("y", self.y);
+      member("width", self.width);
+      member("height", self.height);
+    }
   };
 
   struct Config {
@@ -28,13 +36,33 @@ class GameBuildCfg {
     bool research = false;
     std::string researchVersion = "0.0.0";
     bool openJpush = false;
-    // Stored as {"x":..,"y":..,"width":..,"height":..}.
     Rect position;
     bool testExtranet = false;
     std::int32_t testExtranetChannelId = 0;
     std::string testExtranetType = "android";
 
     bool operator==(const Config&) const = default;
+
+    template <class Self, class Member>
+    static void Members(Self& self, Member&& member) {
+      member("loadOrilRes", self.loadOrilRes);
+      member("loadPackRes", self.loadPackRes);
+      member("devFoldout", self.devFoldout);
+      member("developmentBuild", self.developmentBuild);
+      member("autoConnectProfiler", self.autoConnectProfiler);
+      member("nativeAot", self.nativeAot);
+      member("makeBase", self.makeBase);
+      member("makePatch", self.makePatch);
+      member("publish", self.publish);
+      member("research", self.research);
+      member("researchVersion", self.researchVersion);
+      member("openJpush", self.openJpush);
+      member("position", self.position);
+      member("testExtranet", self.testExtranet);
+      member("testExtranetChannelId", self.testExtranetChannelId);
+      member("testExtranetType", self.testExtranetType);
+    }
+
     std::string ToJsonLine() const;
     // Throws RecordParseError.
     static Config Parse(std::string_view json);

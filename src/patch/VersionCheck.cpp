@@ -69,6 +69,21 @@ void ShowReadFailed() {
   engine::Log::Error(kReadFailed);
 }
 
+// The package copy at `path` as a record; nullptr, after the failure cue,
+// when it cannot be read. The package copy is the installation itself: if
+// it is broken, the caller ends with the error rather than invent a record.
+engine::Routine LoadPackageRecord(std::string path, std::shared_ptr<VersionCfg>& package) {
+  std::string jar_ipaVersion;
+  co_await LoadText(std::move(path), jar_ipaVersion);
+  engine::Log::Info("jar_ipaVersion=" + jar_ipaVersion);
+
+  if (jar_ipaVersion.empty()) {
+    ShowReadFailed();
+    co_return;
+  }
+  package = std::make_shared<VersionCfg>(VersionCfg::Create(jar_ipaVersion));
+}
+
 // Line 2 of BuildWindowCfg.json (line 1 belongs to the build window).
 std::string BuildVersionLine(const std::string& path) {
   std::optional<std::string> text = engine::files::ReadText(path);
@@ -94,19 +109,11 @@ engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
   engine::Log::Info("jar_ipaVsPath=" + jar_ipaVsPath);
 
   std::string dataVersion;
-  std::string jar_ipaVersion;
   co_await LoadText(dataVsPath, dataVersion);
-  co_await LoadText(jar_ipaVsPath, jar_ipaVersion);
-  engine::Log::Info("jar_ipaVersion=" + jar_ipaVersion);
+  std::shared_ptr<VersionCfg> package;
+  co_await LoadPackageRecord(jar_ipaVsPath, package);
+  if (!package) co_return;
 
-  if (jar_ipaVersion.empty()) {
-    ShowReadFailed();
-    co_return;
-  }
-
-  // The package copy is the installation itself: if it is broken, the
-  // check stops here (the error goes up) rather than invent a record.
-  auto package = std::make_shared<VersionCfg>(VersionCfg::Create(jar_ipaVersion));
   std::shared_ptr<VersionCfg> data = UsableDataCopy(dataVersion);
 
   bool packageWins = !data || Util::CompareVersion(data->version(), package->version()) ||
@@ -127,16 +134,9 @@ engine::Routine ReloadOrlClientVersion(std::function<void()> complate) {
   const std::string jar_ipaVsPath = GlobalPath::GetPlatFormPath(kVersionFile, false);
   engine::Log::Info("jar_ipaVsPath=" + jar_ipaVsPath);
 
-  std::string jar_ipaVersion;
-  co_await LoadText(jar_ipaVsPath, jar_ipaVersion);
-  engine::Log::Info("jar_ipaVersion=" + jar_ipaVersion);
-
-  if (jar_ipaVersion.empty()) {
-    ShowReadFailed();
-    co_return;
-  }
-
-  auto package = std::make_shared<VersionCfg>(VersionCfg::Create(jar_ipaVersion));
+  std::shared_ptr<VersionCfg> package;
+  co_await LoadPackageRecord(jar_ipaVsPath, package);
+  if (!package) co_return;
   currentVersionCfg = package;
 
   const std::string& dataPath = Util::DataPath();
