@@ -137,38 +137,53 @@ class State {
  private:
   friend struct detail::Binding;
   friend class LuaFunction;
+
+  // Life, libraries, base scripts, running (LuaState.cpp).
   void OpenLibraries();
-  void InstallLoader();
+  void OpenLibrary(const char* name, lua_CFunction open);
+  void PushHostTable(bool withWaits);
   void RunBaseScript(const char* source, const char* name);
+  // Runs the chunk loaded above the handler, unless loading it failed.
+  bool Run(int handler, int loadStatus, std::vector<engine::Variant>* results);
+  void DrainReleasedSlow();
+  void ForgetFunction(const void* identity);
+
+  // Script files (LuaScriptFiles.cpp).
+  void InstallLoader();
+  int SearchModule(lua_State* L);
+  int LoadChunk(lua_State* L, std::string_view name);
+
+  // Class tables and metatables (LuaClasses.cpp).
+  void InstallClassBinding();
   void BindClass(const engine::ClassInfo& info);
   void PushNamespace(lua_State* L, const std::string& ns);
   detail::Entry& NewEntry(const engine::ClassInfo& info, std::uint8_t kind, std::size_t index);
   detail::ClassSlot& SlotFor(const engine::ClassInfo& info);
   void PushMetatable(lua_State* L, const engine::ClassInfo& info);
+
+  // Values (LuaValues.cpp).
+  void InstallValueTypes();
   void PushObject(lua_State* L, const engine::ObjectHandle& handle);
   void PushBytes(lua_State* L, const engine::ByteArrayPtr& bytes);
   void PushCallable(lua_State* L, const engine::CallablePtr& callable);
   engine::Variant ToVariant(lua_State* L, int index, int depth);
-  void DrainReleasedSlow();
-  void ForgetFunction(const void* identity);
 
   // For the binding's C functions: each does its C++ work in one of these
   // (which catch every C++ exception), then raises error_ as a Lua error if
   // it failed, once the C++ objects of the work are gone.
   int RaiseError(lua_State* L, int level = 1);
+  // Host calls (LuaHostCalls.cpp).
   int Invoke(lua_State* L, const detail::Entry& entry);
   int CallHost(lua_State* L, const engine::CallablePtr& callable);
-  int ScheduleWait(lua_State* L, int kind, double amount);
-  void StopWait(lua_State* co);
-  void ResumeWaiting(lua_State* co, std::uint64_t serial);
-  void ForgetWait(lua_State* co, std::uint64_t serial, int ref);
-  int SearchModule(lua_State* L);
-  int LoadChunk(lua_State* L, std::string_view name);
-  bool Run(int handler, int top, std::vector<engine::Variant>* results);
   void* SelfOf(lua_State* L, const engine::ClassInfo& info, const std::string& member);
   int StaticAccess(lua_State* L, const engine::ClassInfo& info, bool set);
-  void OpenLibrary(const char* name, lua_CFunction open);
-  void PushHostTable(bool withWaits);
+  // Coroutine waits (LuaWaits.cpp).
+  int ScheduleWait(lua_State* L, int kind, double amount);
+  void StopWait(lua_State* co);
+  void StopAllWaits();
+  void ResumeWaiting(lua_State* co, std::uint64_t serial);
+  void ForgetWait(lua_State* co, std::uint64_t serial, int ref);
+
   // The thread a host call came from (a coroutine or the main state):
   // callbacks made during the call run on it.
   lua_State* ActiveThread() const { return active_ ? active_ : L_; }

@@ -81,6 +81,7 @@ TEST_F(LuaBindingTest, MisuseRaisesErrorsNamingClassAndMember) {
       {"Test.Counter.Twice('x')", "test:1: Test.Counter.Twice: takes (number), got (string)"},
       {"Test.Counter.Md5(true)", "test:1: Test.Counter.Md5: takes (string) or (byte array), got (boolean)"},
       {"Test.Counter.New().value = 'many'", "test:1: Test.Counter.value: number expected, got string"},
+      {"Test.Counter.active = 'yes'", "test:1: Test.Counter.active: boolean expected, got string"},
       {"Test.Counter.New().Add(1)", "test:1: Test.Counter.Add: call it with ':' on a Test.Counter (got number)"},
       {"Test.Counter.Throw()", "test:1: Test.Counter.Throw: boom"},
   };
@@ -152,8 +153,13 @@ TEST_F(LuaBindingTest, ByteArraysAreSharedWithTheHost) {
   auto bytes = Eval("bytes");
   ASSERT_TRUE(bytes.isBytes());
   EXPECT_EQ(*bytes.AsBytes(), (engine::ByteArray{'B', 'B', 'C'}));
-  EXPECT_FALSE(Run("local x = bytes[3]"));
-  EXPECT_TRUE(LoggedContaining(LogType::Error, "out of range (length 3)"));
+  for (const char* chunk : {"local x = bytes[3]", "bytes[-1] = 0", "bytes[0.5] = 0"}) {
+    SCOPED_TRACE(chunk);
+    log.clear();
+    EXPECT_FALSE(Run(chunk));
+    EXPECT_TRUE(LoggedContaining(LogType::Error, "out of range (length 3)"));
+  }
+  EXPECT_EQ(Eval("bytes:ToString()"), Variant("BBC")) << "a refused write changes nothing";
 }
 
 TEST_F(LuaBindingTest, ExactIntegersSurviveTheRoundTrip) {

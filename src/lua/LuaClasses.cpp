@@ -1,0 +1,200 @@
+// The registry's classes in Lua: a class table per class under its
+// namespace, and a metatable per class for its instances.
+#include <stdexcept>
+
+#include "lua/BaseScript.h"
+#include "lua/LuaInternal.h"
+#include "lua/LuaState.h"
+
+namespace lua {
+namespace detail {
+
+int Binding::Eq(lua_State* L) {
+  ObjectBox* a = ToObject(L, 1);
+  ObjectBox* b = ToObject(L, 2);
+  lua_pushboolean(L, a && b && a->handle.identity == b->handle.identity);
+  return 1;
+}
+
+int Binding::ToString(lua_State* L) {
+  ObjectBox* box = ToObject(L, 1);
+  if (!box) return 0;
+  const char* name = box->handle.type ? box->handle.type->fullName.c_str() : "host object";
+  if (box->handle.destroyed())
+    lua_pushfstring(L, "%s (destroyed)", name);
+  else
+    lua_pushfstring(L, "%s: %p", name, box->handle.identity);
+  return 1;
+}
+
+int Binding::ObjectGc(lua_State* L) {
+  if (auto* box = static_cast<ObjectBox*>(lua_touserdata(L, 1))) box->~ObjectBox();
+  return 0;
+}
+
+}  // namespace detail
+
+using detail::Binding;
+using detail::Entry;
+using detail::SetFunction;
+
+namespace {
+// The values of an enum as fields of the table at `table`.
+void SetValues(lua_State* L, int table, const std::vector<std::pair<std::string, std::int64_t>>& values) {
+  for (auto& [key, value] : values) {
+    lua_pushnumber(L, static_cast<lua_Number>(value));
+    lua_setfield(L, table, key.c_str());
+  }
+}
+}  // namespace
+
+void State::InstallClassBinding() {
+  lua_pushcfunction(L_, &Binding::Eq);
+  eqRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+  if (luaL_loadstring(L_, base_script::kAccessors) != 0 || lua_pcall(L_, 0, 1, 0) != 0 || !lua_isfunction(L_, -1))
+    throw std::runtime_error("cannot set up the class binding");
+  accessorsRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+  BindClasses();
+}
+
+detail::ClassSlot& State::SlotFor(const engine::ClassInfo& info) {
+  auto& slot = classes_[&info];
+  if (!slot) slot = std::make_unique<detail::ClassSlot>();
+  return *slot;
+}
+
+void State::BindClasses() {
+  const auto& list = engine::ClassRegistry::Instance().classes();
+  for (std::size_t i = 0; i < list.size(); ++i) BindClass(*list[i]);
+}
+
+void State::PushNamespace(lua_State* L, const std::string& ns) {
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  std::size_t start = 0;
+  while (start < ns.size()) {
+    std::size_t dot = ns.find('.', start);
+    std::string part = ns.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    start = dot == std::string::npos ? ns.size() : dot + 1;
+    lua_pushlstring(L, part.data(), part.size());
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      lua_newtable(L);
+      lua_pushlstring(L, part.data(), part.size());
+      lua_pushvalue(L, -2);
+      lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+  }
+}
+
+detail::Entry& State::NewEntry(const engine::ClassInfo& info, std::uint8_t kind, std::size_t index) {
+  auto e = std::make_unique<Entry>();
+  e->state = this;
+  e->info = &info;
+  e->kind = static_cast<Entry::Kind>(kind);
+  e->index = index;
+  entries_.push_back(std::move(e));
+  return *entries_.back();
+}
+
+void State::BindClass(const engine::ClassInfo& info) {
+  auto& slot = SlotFor(info);
+  if (slot.bound) return;
+  slot.bound = true;
+  const engine::ClassInfo* base = info.BaseClass();
+  if (base) BindClass(*base);
+
+  lua_State* L = L_;
+  int top = lua_gettop(L);
+  PushNamespace(L, info.ns);
+  lua_newtable(L);
+  int table = lua_gettop(L);
+  if (info.kind == engine::ClassInfo::Kind::Enum) {
+    SetValues(L, table, info.values);
+  } else {
+    if (!info.constructor.overloads.empty())
+      SetFunction(L, table, "New", &Binding::Call, &NewEntry(info, Entry::Constructor, 0));
+    for (std::size_t i = 0; i < info.statics.size(); ++i)
+      SetFunction(L, table, info.statics[i].name.c_str(), &Binding::Call, &NewEntry(info, Entry::Static, i));
+    for (auto& e : info.enums) {
+      lua_newtable(L);
+      SetValues(L, lua_gettop(L), e.values);
+      lua_setfield(L, table, e.name.c_str());
+    }
+    // Static properties and the base class's statics, through the metatable.
+    lua_newtable(L);
+    for (int k = 0; k < 2; ++k) {
+      lua_pushlightuserdata(L, this);
+      lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
+      if (base && SlotFor(*base).table != LUA_NOREF)
+        lua_rawgeti(L, LUA_REGISTRYINDEX, SlotFor(*base).table);
+      else
+        lua_pushnil(L);
+      lua_pushcclosure(L, k == 0 ? &Binding::StaticIndex : &Binding::StaticNewIndex, 3);
+      lua_setfield(L, -2, k == 0 ? "__index" : "__newindex");
+    }
+    lua_setmetatable(L, table);
+  }
+  lua_pushvalue(L, table);
+  slot.table = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_setfield(L, table - 1, info.name.c_str());
+  lua_settop(L, top);
+}
+
+void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
+  auto& slot = SlotFor(info);
+  if (slot.metatable != LUA_NOREF) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot.metatable);
+    return;
+  }
+  if (!slot.bound) BindClass(info);
+  lua_newtable(L);
+  int mt = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, accessorsRef_);
+  lua_newtable(L);  // methods
+  lua_newtable(L);  // getters
+  lua_newtable(L);  // setters
+  int methods = mt + 2, getters = mt + 3, setters = mt + 4;
+  auto taken = [&](int table, const std::string& name) {
+    lua_getfield(L, table, name.c_str());
+    bool found = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return found;
+  };
+  // Flattened, derived members first: a derived class hides its bases'.
+  for (const engine::ClassInfo* c = &info; c; c = c->BaseClass()) {
+    for (std::size_t i = 0; i < c->methods.size(); ++i) {
+      const std::string& name = c->methods[i].name;
+      if (taken(methods, name)) continue;
+      SetFunction(L, methods, name.c_str(), &Binding::Call, &NewEntry(*c, Entry::Method, i));
+    }
+    for (std::size_t i = 0; i < c->properties.size(); ++i) {
+      const auto& p = c->properties[i];
+      if (taken(getters, p.name)) continue;
+      SetFunction(L, getters, p.name.c_str(), &Binding::Accessor, &NewEntry(*c, Entry::Getter, i));
+      if (p.set) SetFunction(L, setters, p.name.c_str(), &Binding::Accessor, &NewEntry(*c, Entry::Setter, i));
+    }
+  }
+  lua_pushstring(L, info.fullName.c_str());
+  if (lua_pcall(L, 4, 2, 0) != 0) {
+    ReportError(L, "binding " + info.fullName);
+    lua_settop(L, mt);
+  } else {
+    lua_setfield(L, mt, "__newindex");
+    lua_setfield(L, mt, "__index");
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, eqRef_);
+  lua_setfield(L, mt, "__eq");
+  SetFunction(L, mt, "__tostring", &Binding::ToString);
+  SetFunction(L, mt, "__gc", &Binding::ObjectGc);
+  lua_pushstring(L, info.fullName.c_str());
+  lua_setfield(L, mt, "__name");
+  lua_pushlightuserdata(L, &detail::kClassKey);
+  lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
+  lua_rawset(L, mt);
+  lua_pushvalue(L, mt);
+  slot.metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace lua

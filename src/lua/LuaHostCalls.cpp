@@ -1,0 +1,247 @@
+// Calls from scripts into C++: the methods, statics, constructors and
+// properties of the class registry, and host functions handed to Lua.
+#include <algorithm>
+#include <new>
+
+#include "lua/LuaInternal.h"
+#include "lua/LuaState.h"
+
+namespace lua {
+namespace detail {
+
+// Methods, statics, constructors: upvalue 1 is the Entry.
+int Binding::Call(lua_State* L) {
+  auto* e = static_cast<Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
+  int n = e->state->Invoke(L, *e);
+  return n < 0 ? e->state->RaiseError(L) : n;
+}
+
+// Getters and setters: upvalue 1 is the Entry; called from the Lua
+// accessors, so an error is reported where the script touched the member.
+int Binding::Accessor(lua_State* L) {
+  auto* e = static_cast<Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
+  int n = e->state->Invoke(L, *e);
+  return n < 0 ? e->state->RaiseError(L, 2) : n;
+}
+
+// Class tables' __index and __newindex: static properties, then the base
+// class's table. Upvalues State, ClassInfo, base table (or nil).
+int Binding::StaticIndex(lua_State* L) {
+  auto* s = StateUp(L);
+  auto* info = static_cast<const engine::ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+  int n = s->StaticAccess(L, *info, false);
+  if (n < 0) return s->RaiseError(L);
+  if (n > 0) return n;
+  if (lua_isnil(L, lua_upvalueindex(3))) return 0;
+  lua_pushvalue(L, 2);
+  lua_gettable(L, lua_upvalueindex(3));
+  return 1;
+}
+
+int Binding::StaticNewIndex(lua_State* L) {
+  auto* s = StateUp(L);
+  auto* info = static_cast<const engine::ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+  int n = s->StaticAccess(L, *info, true);
+  if (n < 0) return s->RaiseError(L);
+  if (n == 0) lua_rawset(L, 1);  // a script's own addition to the class table
+  return 0;
+}
+
+// A host function as a Lua function: upvalues CallableBox, State.
+int Binding::HostCall(lua_State* L) {
+  auto* box = static_cast<CallableBox*>(lua_touserdata(L, lua_upvalueindex(1)));
+  auto* s = static_cast<State*>(lua_touserdata(L, lua_upvalueindex(2)));
+  int n = s->CallHost(L, box->callable);
+  return n < 0 ? s->RaiseError(L) : n;
+}
+
+namespace {
+
+// Arguments of a host call: a few on the C stack, more on the heap. Only
+// the values actually passed are constructed.
+class Args {
+ public:
+  explicit Args(int n) : n_(n) {
+    if (n_ > kInline) heap_.reserve(static_cast<std::size_t>(n_));
+  }
+  ~Args() {
+    if (n_ <= kInline)
+      for (int i = 0; i < built_; ++i) Inline()[i].~Variant();
+  }
+  Args(const Args&) = delete;
+  Args& operator=(const Args&) = delete;
+
+  void Add(engine::Variant&& v) {
+    if (n_ > kInline)
+      heap_.push_back(std::move(v));
+    else
+      new (Inline() + built_) engine::Variant(std::move(v));
+    ++built_;
+  }
+  std::span<const engine::Variant> span() const {
+    if (n_ > kInline) return heap_;
+    return {std::launder(reinterpret_cast<const engine::Variant*>(storage_)), static_cast<std::size_t>(built_)};
+  }
+  std::string Describe() const {
+    std::string out = "(";
+    auto values = span();
+    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + values[i].TypeName();
+    return out + ")";
+  }
+
+ private:
+  static constexpr int kInline = 8;
+  engine::Variant* Inline() { return std::launder(reinterpret_cast<engine::Variant*>(storage_)); }
+  int n_;
+  int built_ = 0;
+  alignas(engine::Variant) unsigned char storage_[kInline * sizeof(engine::Variant)];
+  std::vector<engine::Variant> heap_;
+};
+
+// Sets the thread a host call runs on, for callbacks made during it.
+class ActiveScope {
+ public:
+  ActiveScope(lua_State*& slot, lua_State* L) : slot_(slot), saved_(slot) { slot_ = L; }
+  ~ActiveScope() { slot_ = saved_; }
+
+ private:
+  lua_State*& slot_;
+  lua_State* saved_;
+};
+
+// Sets a property to a value of a type it takes; otherwise the error.
+bool SetChecked(const engine::ClassInfo& info, const engine::PropertyInfo& p, void* self, const engine::Variant& v,
+                std::string& error) {
+  if (p.check(v) == engine::Match::No) {
+    error = info.fullName + "." + p.name + ": " + p.describe() + " expected, got " + v.TypeName();
+    return false;
+  }
+  p.set(self, v);
+  return true;
+}
+
+// Pushes a host call's results; false when the stack cannot hold them.
+bool PushResults(State& state, lua_State* L, const std::vector<engine::Variant>& results) {
+  if (!lua_checkstack(L, static_cast<int>(results.size()) + LUA_MINSTACK)) return false;
+  for (auto& r : results) state.Push(L, r);
+  return true;
+}
+
+}  // namespace
+}  // namespace detail
+
+using detail::Entry;
+
+void* State::SelfOf(lua_State* L, const engine::ClassInfo& info, const std::string& member) {
+  detail::ObjectBox* box = detail::Binding::ToObject(L, 1);
+  const engine::ObjectHandle* h = box ? &box->handle : nullptr;
+  void* p = h && h->type ? h->type->CastTo(h->ptr, info.type) : nullptr;
+  if (!p) {
+    std::string got = h && h->type ? h->type->fullName : luaL_typename(L, 1);
+    error_ = info.fullName + "." + member + ": call it with ':' on a " + info.fullName + " (got " + got + ")";
+    return nullptr;
+  }
+  if (!h->get()) {
+    error_ = info.fullName + "." + member + ": the " + h->type->fullName + " has been destroyed";
+    return nullptr;
+  }
+  return p;
+}
+
+int State::Invoke(lua_State* L, const Entry& e) {
+  const engine::ClassInfo& info = *e.info;
+  const std::string* member = &info.constructor.name;
+  detail::ActiveScope active(active_, L);
+  try {
+    if (e.kind == Entry::Getter || e.kind == Entry::Setter) {
+      const engine::PropertyInfo& p = info.properties[e.index];
+      member = &p.name;
+      void* self = SelfOf(L, info, p.name);
+      if (!self) return -1;
+      if (e.kind == Entry::Getter) {
+        engine::Variant v = p.get(self);
+        Push(L, v);
+        return 1;
+      }
+      return detail::SetChecked(info, p, self, ToVariant(L, 2), error_) ? 0 : -1;
+    }
+    const engine::FunctionInfo& f = e.kind == Entry::Method   ? info.methods[e.index]
+                                    : e.kind == Entry::Static ? info.statics[e.index]
+                                                              : info.constructor;
+    member = &f.name;
+    int first = 1;
+    void* self = nullptr;
+    if (e.kind == Entry::Method) {
+      self = SelfOf(L, info, f.name);
+      if (!self) return -1;
+      first = 2;
+    }
+    int argc = std::max(0, lua_gettop(L) - first + 1);
+    detail::Args args(argc);
+    for (int i = 0; i < argc; ++i) args.Add(ToVariant(L, first + i));
+    const engine::Overload* o = f.Resolve(args.span());
+    if (!o) {
+      error_ = info.fullName + "." + f.name + ": takes " + f.Candidates() + ", got " + args.Describe();
+      return -1;
+    }
+    std::vector<engine::Variant> results;
+    o->invoke(self, args.span(), results);
+    if (!detail::PushResults(*this, L, results)) {
+      error_ = info.fullName + "." + f.name + ": too many results";
+      return -1;
+    }
+    return static_cast<int>(results.size());
+  } catch (const std::exception& ex) {
+    error_ = info.fullName + "." + *member + ": " + ex.what();
+  } catch (...) {
+    error_ = info.fullName + "." + *member + ": unknown error";
+  }
+  return -1;
+}
+
+int State::StaticAccess(lua_State* L, const engine::ClassInfo& info, bool set) {
+  if (lua_type(L, 2) != LUA_TSTRING) return 0;
+  detail::ActiveScope active(active_, L);
+  const engine::PropertyInfo* p = nullptr;
+  try {
+    p = info.FindStaticProperty(lua_tostring(L, 2));
+    if (!p) return 0;
+    if (!set) {
+      engine::Variant v = p->get(nullptr);
+      Push(L, v);
+      return 1;
+    }
+    if (!p->set) {
+      error_ = info.fullName + "." + p->name + " is read-only";
+      return -1;
+    }
+    return detail::SetChecked(info, *p, nullptr, ToVariant(L, 3), error_) ? 1 : -1;
+  } catch (const std::exception& ex) {
+    error_ = info.fullName + "." + (p ? p->name : std::string("?")) + ": " + ex.what();
+  } catch (...) {
+    error_ = info.fullName + ": unknown error";
+  }
+  return -1;
+}
+
+int State::CallHost(lua_State* L, const engine::CallablePtr& callable) {
+  detail::ActiveScope active(active_, L);
+  try {
+    int argc = lua_gettop(L);
+    detail::Args args(argc);
+    for (int i = 0; i < argc; ++i) args.Add(ToVariant(L, i + 1));
+    std::vector<engine::Variant> results = callable->Call(args.span());
+    if (!detail::PushResults(*this, L, results)) {
+      error_ = "host function: too many results";
+      return -1;
+    }
+    return static_cast<int>(results.size());
+  } catch (const std::exception& ex) {
+    error_ = std::string("host function: ") + ex.what();
+  } catch (...) {
+    error_ = "host function: unknown error";
+  }
+  return -1;
+}
+
+}  // namespace lua
