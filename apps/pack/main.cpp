@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "codec/Chlxor.h"
+#include "common/Usage.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "patch/PackCommands.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   resinfoBuild->add_option("ROOT", first, "the resource folder")->required();
   resinfoBuild->add_option("OUT", second, "the index to write (the package's patch/resinfo.gra)")->required();
 
-  CLI11_PARSE(cli, argc, argv);
+  if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
   // The archive commands' errors reach the user as exceptions; their engine log (every
   // frame of a patch routine, every folder packed) only with --verbose.
   if (!*lua && !*cipher) engine::Log::SetConsoleEnabled(verbose);

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "Player.h"
+#include "common/Usage.h"
 
 int main(int argc, char** argv) {
   holmfast_app::PlayerOptions options;
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   cli.add_option("--seconds", options.seconds, "stop after this many seconds");
   cli.add_option("--log-level", options.logLevel, "info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
-  CLI11_PARSE(cli, argc, argv);
+  if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
 
   try {
     return holmfast_app::RunPlayer(options);

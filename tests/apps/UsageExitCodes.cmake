@@ -1,0 +1,31 @@
+# Every program answers a usage error with exit code 2 and --help with 0.
+# Run: cmake -DPLAYER=... -DPACK=... -DSERVER=... -P UsageExitCodes.cmake
+cmake_minimum_required(VERSION 3.25)
+set(cases
+  "PLAYER|--help|0"
+  "PLAYER|--no-such-option|2"
+  "PLAYER|--package,/tmp,--frames,many|2"
+  "PLAYER||2"
+  "PACK|--help|0"
+  "PACK|--no-such-option|2"
+  "PACK|upk,pack|2"
+  "PACK|patch,zip,/tmp,--fps,-1|2"
+  "SERVER|--help|0"
+  "SERVER|--no-such-option|2"
+  "SERVER|--port,many|2")
+set(faults 0)
+foreach(case ${cases})
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 program)
+  list(GET parts 1 arguments)
+  list(GET parts 2 expected)
+  string(REPLACE "," ";" arguments "${arguments}")
+  execute_process(COMMAND ${${program}} ${arguments} RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET TIMEOUT 30)
+  if(NOT code STREQUAL expected)
+    message("${program} ${arguments}: exit code ${code}, expected ${expected}")
+    math(EXPR faults "${faults} + 1")
+  endif()
+endforeach()
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} program(s) broke the exit code convention")
+endif()
