@@ -95,6 +95,7 @@ struct Converter<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
   static T From(const Variant& v) {
     if (!v.isNumber()) throw ConversionError(detail::Mismatch(Name(), v));
     if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8) {
+      if (v.isUnsigned()) return v.AsUnsigned();
       if (!v.isInteger() && v.AsNumber() >= 9223372036854775808.0)
         return v.AsNumber() >= 18446744073709551615.0 ? UINT64_MAX : static_cast<T>(v.AsNumber());
     }
@@ -104,7 +105,7 @@ struct Converter<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
   }
   static Variant To(T i) {
     if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8)
-      if (i > static_cast<T>(INT64_MAX)) return Variant(static_cast<double>(i));
+      if (i > static_cast<T>(INT64_MAX)) return Variant::Unsigned(i);
     return Variant(static_cast<std::int64_t>(i));
   }
 };
@@ -143,7 +144,7 @@ struct Converter<std::string> : NonObject<std::string> {
       case Variant::Type::String: return v.AsString();
       case Variant::Type::Nil: return {};
       case Variant::Type::Bytes: return std::string(v.AsBytes()->begin(), v.AsBytes()->end());
-      case Variant::Type::Integer: return std::to_string(v.AsInteger());
+      case Variant::Type::Integer: return v.isUnsigned() ? std::to_string(v.AsUnsigned()) : std::to_string(v.AsInteger());
       case Variant::Type::Number: return detail::NumberText(v.AsNumber());
       default: throw ConversionError(detail::Mismatch(Name(), v));
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace engine {
@@ -18,12 +19,24 @@ class Callable {
   // Runs the function. A script function logs its own errors and answers
   // with no values; it never throws back into the host.
   virtual std::vector<Variant> Call(std::span<const Variant> args) = 0;
+  // Runs the function for a caller that reports errors its own way: a script
+  // function's error is thrown as ScriptError (the message, no traceback)
+  // instead of logged.
+  virtual std::vector<Variant> CallRaising(std::span<const Variant> args) { return Call(args); }
   // False once the function can no longer run (its script state is gone or
   // the reference was released).
   virtual bool IsAlive() const { return true; }
 };
 
 using CallablePtr = std::shared_ptr<Callable>;
+
+// An error raised by a script function that a script called through the
+// host (Util.CallMethod, Util.DoString): the host passes it back to the
+// calling script unchanged instead of logging it.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A host function as a Callable, for handing C++ code to scripts.
 class HostCallable final : public Callable {

@@ -26,7 +26,8 @@ std::string Variant::TypeName() const {
 
 bool Variant::operator==(const Variant& other) const {
   if (isNumber() && other.isNumber()) {
-    if (isInteger() && other.isInteger()) return AsInteger() == other.AsInteger();
+    if (isInteger() && other.isInteger())
+      return AsInteger() == other.AsInteger() && (isUnsigned() == other.isUnsigned() || AsInteger() >= 0);
     return AsNumber() == other.AsNumber();
   }
   if (type() != other.type()) return false;

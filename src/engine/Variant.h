@@ -82,6 +82,13 @@ class Variant {
   // Exact 64-bit integers are kept as such; Variant(int64) already does this,
   // the name is for call sites that want to say so.
   static Variant Integer(std::int64_t i) { return Variant(i); }
+  // An unsigned 64-bit integer, kept exactly: scripts see one above what
+  // int64 holds as a uint64_t cdata, not a rounded number.
+  static Variant Unsigned(std::uint64_t u) {
+    Variant v(static_cast<std::int64_t>(u));
+    v.unsigned_ = true;
+    return v;
+  }
   static Variant Bytes(ByteArray bytes) { return Variant(std::make_shared<ByteArray>(std::move(bytes))); }
 
   Type type() const { return static_cast<Type>(v_.index()); }
@@ -90,6 +97,8 @@ class Variant {
   // A number of either kind.
   bool isNumber() const { return type() == Type::Number || type() == Type::Integer; }
   bool isInteger() const { return type() == Type::Integer; }
+  // An integer made with Unsigned: its bits read as unsigned.
+  bool isUnsigned() const { return isInteger() && unsigned_; }
   bool isString() const { return type() == Type::String; }
   bool isBytes() const { return type() == Type::Bytes; }
   bool isArray() const { return type() == Type::Array; }
@@ -99,9 +108,15 @@ class Variant {
   bool AsBool() const { return isBool() && std::get<bool>(v_); }
   double AsNumber() const {
     if (type() == Type::Number) return std::get<double>(v_);
-    if (type() == Type::Integer) return static_cast<double>(std::get<std::int64_t>(v_));
+    if (type() == Type::Integer) {
+      const std::int64_t bits = std::get<std::int64_t>(v_);
+      return unsigned_ ? static_cast<double>(static_cast<std::uint64_t>(bits)) : static_cast<double>(bits);
+    }
     return 0;
   }
+  // The integer's bits as unsigned; other values through AsInteger.
+  std::uint64_t AsUnsigned() const { return static_cast<std::uint64_t>(AsInteger()); }
+  // An unsigned integer gives its bits (a two's-complement cast).
   std::int64_t AsInteger() const {
     if (type() == Type::Integer) return std::get<std::int64_t>(v_);
     if (type() == Type::Number) {
@@ -147,6 +162,7 @@ class Variant {
   std::variant<std::monostate, bool, double, std::int64_t, std::string, ByteArrayPtr, Array, CallablePtr,
                ObjectHandle>
       v_;
+  bool unsigned_ = false;
 };
 
 }  // namespace engine

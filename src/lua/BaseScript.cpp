@@ -181,13 +181,15 @@ if not ok then return end
 local bit = require("bit")
 local int64_t, uint64_t = ffi.typeof("int64_t"), ffi.typeof("uint64_t")
 local istype, tonumber = ffi.istype, tonumber
-local function from(hi, lo)
-  return bit.bor(bit.lshift(int64_t(hi), 32), int64_t(lo))
+local function from(hi, lo, unsigned)
+  local v = bit.bor(bit.lshift(int64_t(hi), 32), int64_t(lo))
+  if unsigned then return uint64_t(v) end
+  return v
 end
 local function to(x)
   if istype(int64_t, x) or istype(uint64_t, x) then
     local v = int64_t(x)
-    return tonumber(bit.arshift(v, 32)), tonumber(bit.band(v, 0xffffffff))
+    return tonumber(bit.arshift(v, 32)), tonumber(bit.band(v, 0xffffffff)), istype(uint64_t, x)
   end
 end
 return from, to

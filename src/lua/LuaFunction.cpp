@@ -86,4 +86,20 @@ std::vector<engine::Variant> LuaFunction::Call(std::span<const engine::Variant> 
   return out;
 }
 
+std::vector<engine::Variant> LuaFunction::CallRaising(std::span<const engine::Variant> args) {
+  Frame f = Begin(static_cast<int>(args.size()));
+  if (!f.state) return {};
+  lua_remove(f.L, f.top + 1);  // no traceback handler: the caller gets the bare message
+  for (auto& a : args) f.state->Push(f.L, a);
+  if (lua_pcall(f.L, static_cast<int>(args.size()), LUA_MULTRET, 0) != 0) {
+    std::string message = State::PopErrorText(f.L);
+    lua_settop(f.L, f.top);
+    throw engine::ScriptError(message);
+  }
+  std::vector<engine::Variant> out;
+  for (int i = f.top + 1, n = lua_gettop(f.L); i <= n; ++i) out.push_back(f.state->ToVariant(f.L, i));
+  lua_settop(f.L, f.top);
+  return out;
+}
+
 }  // namespace lua

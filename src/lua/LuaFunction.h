@@ -75,6 +75,7 @@ class LuaFunction final : public engine::Callable {
 
   // Calls with a list of values; the results (none after an error).
   std::vector<engine::Variant> Call(std::span<const engine::Variant> args) override;
+  std::vector<engine::Variant> CallRaising(std::span<const engine::Variant> args) override;
   // Calls with typed arguments; false after an error or when not alive.
   template <class... A>
     requires(!detail::IsSpanCall<A...>)

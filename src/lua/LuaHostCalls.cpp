@@ -191,6 +191,9 @@ int State::Invoke(lua_State* L, const Entry& e) {
       return -1;
     }
     return static_cast<int>(results.size());
+  } catch (const engine::ScriptError& ex) {
+    error_ = ex.what();
+    errorFromScript_ = true;
   } catch (const std::exception& ex) {
     error_ = info.fullName + "." + *member + ": " + ex.what();
   } catch (...) {
@@ -236,6 +239,9 @@ int State::CallHost(lua_State* L, const engine::CallablePtr& callable) {
       return -1;
     }
     return static_cast<int>(results.size());
+  } catch (const engine::ScriptError& ex) {
+    error_ = ex.what();
+    errorFromScript_ = true;
   } catch (const std::exception& ex) {
     error_ = std::string("host function: ") + ex.what();
   } catch (...) {

@@ -86,6 +86,14 @@ struct Binding {
     int ref;
   };
   static int Lookup(lua_State* L);  // a Query's function under the globals
+  struct PathCall {
+    const char* path;
+    size_t length;
+    bool found;
+  };
+  // A PathCall's function looked up under the globals and called with the
+  // arguments above it, leaving its results.
+  static int CallPath(lua_State* L);
 
   // LuaScriptFiles.cpp
   static int Searcher(lua_State* L);

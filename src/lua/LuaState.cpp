@@ -77,23 +77,43 @@ int Binding::Panic(lua_State* L) {
 
 // Run through lua_cpcall because reading fields may run metamethods that
 // raise errors.
-int Binding::Lookup(lua_State* L) {
-  auto* q = static_cast<Query*>(lua_touserdata(L, 1));
+namespace {
+
+// Pushes the function at a dotted path under the globals; false (with
+// something else pushed) when there is none.
+bool PushFunctionAt(lua_State* L, const char* p, size_t length) {
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  const char* p = q->path;
-  const char* end = p + q->length;
+  const char* end = p + length;
   for (;;) {
     const char* dot = static_cast<const char*>(std::memchr(p, '.', static_cast<size_t>(end - p)));
     const char* stop = dot ? dot : end;
-    if (!lua_istable(L, -1) && !lua_isuserdata(L, -1)) return 0;
+    if (!lua_istable(L, -1) && !lua_isuserdata(L, -1)) return false;
     lua_pushlstring(L, p, static_cast<size_t>(stop - p));
     lua_gettable(L, -2);
     lua_remove(L, -2);
     if (!dot) break;
     p = dot + 1;
   }
-  if (lua_isfunction(L, -1)) q->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  return lua_isfunction(L, -1);
+}
+
+}  // namespace
+
+int Binding::Lookup(lua_State* L) {
+  auto* q = static_cast<Query*>(lua_touserdata(L, 1));
+  if (PushFunctionAt(L, q->path, q->length)) q->ref = luaL_ref(L, LUA_REGISTRYINDEX);
   return 0;
+}
+
+int Binding::CallPath(lua_State* L) {
+  auto* call = static_cast<PathCall*>(lua_touserdata(L, 1));
+  if (!PushFunctionAt(L, call->path, call->length)) {
+    call->found = false;
+    return 0;
+  }
+  lua_replace(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
 }
 
 }  // namespace detail
@@ -118,6 +138,8 @@ State::State() : link_(std::make_shared<detail::Link>()) {
 
   lua_pushcfunction(L_, &Binding::Traceback);
   tracebackRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+  lua_pushcfunction(L_, &Binding::CallPath);
+  callPathRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
   // print goes to the engine log.
   lua_pushcfunction(L_, &Binding::Print);
   lua_setglobal(L_, "print");
@@ -217,31 +239,38 @@ void State::Start() {
 
 // ---- running ----
 
-bool State::Run(int handler, int loadStatus, std::vector<engine::Variant>* results) {
-  int top = handler - 1;
+bool State::Run(int top, int handler, int loadStatus, std::vector<engine::Variant>* results) {
   if (loadStatus != 0 || lua_pcall(L_, 0, LUA_MULTRET, handler) != 0) {
+    if (handler == 0) {
+      std::string message = PopErrorText(L_);
+      lua_settop(L_, top);
+      throw engine::ScriptError(message);
+    }
     ReportError(L_);
     lua_settop(L_, top);
     return false;
   }
   if (results)
-    for (int i = handler + 1, n = lua_gettop(L_); i <= n; ++i) results->push_back(ToVariant(L_, i));
+    for (int i = (handler ? handler : top) + 1, n = lua_gettop(L_); i <= n; ++i) results->push_back(ToVariant(L_, i));
   lua_settop(L_, top);
   return true;
 }
 
-bool State::DoString(std::string_view chunk, std::string_view chunkName, std::vector<engine::Variant>* results) {
+bool State::DoString(std::string_view chunk, std::string_view chunkName, std::vector<engine::Variant>* results,
+                     OnError onError) {
   DrainReleased();
   std::string name(chunkName);
   if (name.empty() || (name[0] != '@' && name[0] != '=')) name = "@" + name;
-  int handler = PushTraceback(L_);
-  return Run(handler, luaL_loadbuffer(L_, chunk.data(), chunk.size(), name.c_str()), results);
+  const int top = lua_gettop(L_);
+  const int handler = onError == OnError::Log ? PushTraceback(L_) : 0;
+  return Run(top, handler, luaL_loadbuffer(L_, chunk.data(), chunk.size(), name.c_str()), results);
 }
 
 bool State::DoFile(std::string_view name, std::vector<engine::Variant>* results) {
   DrainReleased();
-  int handler = PushTraceback(L_);
-  return Run(handler, LoadChunk(L_, name), results);
+  const int top = lua_gettop(L_);
+  const int handler = PushTraceback(L_);
+  return Run(top, handler, LoadChunk(L_, name), results);
 }
 
 // ---- errors ----
@@ -251,18 +280,27 @@ int State::PushTraceback(lua_State* L) {
   return lua_gettop(L);
 }
 
-void State::ReportError(lua_State* L, std::string_view context) {
+std::string State::PopErrorText(lua_State* L) {
   size_t len = 0;
   const char* msg = lua_tolstring(L, -1, &len);
+  std::string text = msg ? std::string(msg, len) : std::string("(error object is not a string)");
+  lua_pop(L, 1);
+  return text;
+}
+
+void State::ReportError(lua_State* L, std::string_view context) {
   std::string text(context);
   if (!text.empty()) text += ": ";
-  text += msg ? std::string_view(msg, len) : std::string_view("(error object is not a string)");
-  lua_pop(L, 1);
-  engine::Log::Error(text);
+  engine::Log::Error(text + PopErrorText(L));
 }
 
 int State::RaiseError(lua_State* L, int level) {
-  luaL_where(L, level);
+  // A script's own error already says where it was raised.
+  if (errorFromScript_)
+    lua_pushliteral(L, "");
+  else
+    luaL_where(L, level);
+  errorFromScript_ = false;
   lua_pushlstring(L, error_.data(), error_.size());
   error_.clear();
   lua_concat(L, 2);
@@ -285,9 +323,36 @@ std::shared_ptr<LuaFunction> State::GetFunction(std::string_view path, bool logM
   return f;
 }
 
-std::vector<engine::Variant> State::CallFunction(std::string_view path, std::span<const engine::Variant> args) {
-  auto f = GetFunction(path);
-  return f ? f->Call(args) : std::vector<engine::Variant>{};
+std::vector<engine::Variant> State::CallFunction(std::string_view path, std::span<const engine::Variant> args,
+                                                 OnError onError) {
+  DrainReleased();
+  lua_State* L = ActiveThread();
+  const int top = lua_gettop(L);
+  const int nargs = static_cast<int>(args.size());
+  if (!lua_checkstack(L, nargs + 4)) {
+    engine::Log::Error("Lua function " + std::string(path) + " was called with more arguments than the stack holds");
+    return {};
+  }
+  const int handler = onError == OnError::Log ? PushTraceback(L) : 0;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, callPathRef_);
+  detail::Binding::PathCall call{path.data(), path.size(), true};
+  lua_pushlightuserdata(L, &call);
+  for (const auto& a : args) Push(L, a);
+  std::vector<engine::Variant> results;
+  if (lua_pcall(L, nargs + 1, LUA_MULTRET, handler) != 0) {
+    if (handler == 0) {
+      std::string message = PopErrorText(L);
+      lua_settop(L, top);
+      throw engine::ScriptError(message);
+    }
+    ReportError(L);
+  } else if (!call.found) {
+    engine::Log::Error("Lua function " + std::string(path) + " not exists");
+  } else {
+    for (int i = (handler ? handler : top) + 1, n = lua_gettop(L); i <= n; ++i) results.push_back(ToVariant(L, i));
+  }
+  lua_settop(L, top);
+  return results;
 }
 
 std::shared_ptr<LuaFunction> State::FunctionAt(lua_State* L, int index) {

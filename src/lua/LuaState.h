@@ -88,8 +88,12 @@ class State {
   bool started() const { return started_; }
   // Runs text as a chunk; error messages show `chunkName`. False (and a
   // logged error) on a syntax or run-time error.
+  // With OnError::Raise an error is not logged but thrown as
+  // engine::ScriptError (the message without a traceback), for a script
+  // caller to see.
+  enum class OnError { Log, Raise };
   bool DoString(std::string_view chunk, std::string_view chunkName = "chunk",
-                std::vector<engine::Variant>* results = nullptr);
+                std::vector<engine::Variant>* results = nullptr, OnError onError = OnError::Log);
   // Runs a script file read by the loader.
   bool DoFile(std::string_view name, std::vector<engine::Variant>* results = nullptr);
 
@@ -97,9 +101,12 @@ class State {
   // The function at a dotted path ("game.Main"), or nullptr; a missing one
   // is logged as "Lua function game.Main not exists" unless logMissing is false.
   std::shared_ptr<LuaFunction> GetFunction(std::string_view path, bool logMissing = true);
-  // Looks the function up (logging a missing one) and calls it; the results,
-  // empty when it is missing or fails.
-  std::vector<engine::Variant> CallFunction(std::string_view path, std::span<const engine::Variant> args);
+  // Looks the function up and calls it in one protected step on the stack,
+  // with no reference made: scripts may replace the function at any time,
+  // so every call looks again. The results, empty when it is missing
+  // (logged as for GetFunction) or fails (logged, or thrown with Raise).
+  std::vector<engine::Variant> CallFunction(std::string_view path, std::span<const engine::Variant> args,
+                                            OnError onError = OnError::Log);
   template <class... A>
   bool Call(std::string_view path, A&&... args);
   // The reference for the function at a stack index: the same function gives
@@ -144,7 +151,11 @@ class State {
   void PushHostTable(bool withWaits);
   void RunBaseScript(const char* source, const char* name);
   // Runs the chunk loaded above the handler, unless loading it failed.
-  bool Run(int handler, int loadStatus, std::vector<engine::Variant>* results);
+  // Runs the chunk loaded above `top`; `handler` is the traceback's index,
+  // or 0 to throw the error instead (OnError::Raise).
+  bool Run(int top, int handler, int loadStatus, std::vector<engine::Variant>* results);
+  // The error value at the top as text; pops it.
+  static std::string PopErrorText(lua_State* L);
   void DrainReleasedSlow();
   void ForgetFunction(const void* identity);
 
@@ -189,6 +200,7 @@ class State {
   lua_State* ActiveThread() const { return active_ ? active_ : L_; }
 
   std::string error_;  // the pending error of a failed host call
+  bool errorFromScript_ = false;  // error_ is a script's own error, passed on as it is
 
   lua_State* L_ = nullptr;
   lua_State* active_ = nullptr;
@@ -201,6 +213,7 @@ class State {
   std::vector<std::unique_ptr<detail::Entry>> entries_;
   std::unordered_map<const void*, std::weak_ptr<LuaFunction>> functions_;
   int tracebackRef_ = LUA_NOREF;
+  int callPathRef_ = LUA_NOREF;
   int objectCacheRef_ = LUA_NOREF;
   int bytesMetaRef_ = LUA_NOREF;
   int callableMetaRef_ = LUA_NOREF;

@@ -183,18 +183,20 @@ void State::Push(lua_State* L, const engine::Variant& v) {
     case T::Number: lua_pushnumber(L, v.AsNumber()); return;
     case T::Integer: {
       std::int64_t i = v.AsInteger();
+      const bool large = v.isUnsigned() && i < 0;  // 2^63 and above
       constexpr std::int64_t kExact = std::int64_t(1) << 53;
-      if ((i >= -kExact && i <= kExact) || int64FromRef_ == LUA_NOREF) {
-        lua_pushnumber(L, static_cast<lua_Number>(i));
+      if ((!large && i >= -kExact && i <= kExact) || int64FromRef_ == LUA_NOREF) {
+        lua_pushnumber(L, v.AsNumber());
         return;
       }
-      // Beyond what a double holds exactly: an int64 cdata.
+      // Beyond what a double holds exactly: an int64 (or uint64) cdata.
       lua_rawgeti(L, LUA_REGISTRYINDEX, int64FromRef_);
       lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::int32_t>(static_cast<std::uint64_t>(i) >> 32)));
       lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::uint32_t>(i)));
-      if (lua_pcall(L, 2, 1, 0) != 0) {
+      lua_pushboolean(L, v.isUnsigned());
+      if (lua_pcall(L, 3, 1, 0) != 0) {
         lua_pop(L, 1);
-        lua_pushnumber(L, static_cast<lua_Number>(i));
+        lua_pushnumber(L, v.AsNumber());
       }
       return;
     }
@@ -309,18 +311,19 @@ engine::Variant State::ToVariant(lua_State* L, int index, int depth) {
       if (int64ToRef_ == LUA_NOREF) return {};
       lua_rawgeti(L, LUA_REGISTRYINDEX, int64ToRef_);
       lua_pushvalue(L, index);
-      if (lua_pcall(L, 1, 2, 0) != 0) {
+      if (lua_pcall(L, 1, 3, 0) != 0) {
         lua_pop(L, 1);
         return {};
       }
       engine::Variant v;
-      if (lua_isnumber(L, -2) && lua_isnumber(L, -1)) {
-        auto hi = static_cast<std::int64_t>(lua_tonumber(L, -2));
-        auto lo = static_cast<std::uint32_t>(static_cast<std::int64_t>(lua_tonumber(L, -1)));
-        v = engine::Variant::Integer(
-            static_cast<std::int64_t>((static_cast<std::uint64_t>(hi) << 32) | static_cast<std::uint64_t>(lo)));
+      if (lua_isnumber(L, -3) && lua_isnumber(L, -2)) {
+        auto hi = static_cast<std::int64_t>(lua_tonumber(L, -3));
+        auto lo = static_cast<std::uint32_t>(static_cast<std::int64_t>(lua_tonumber(L, -2)));
+        const std::uint64_t bits = (static_cast<std::uint64_t>(hi) << 32) | static_cast<std::uint64_t>(lo);
+        v = lua_toboolean(L, -1) ? engine::Variant::Unsigned(bits)
+                                 : engine::Variant::Integer(static_cast<std::int64_t>(bits));
       }
-      lua_pop(L, 2);
+      lua_pop(L, 3);
       return v;
     }
     default: return {};

@@ -4,24 +4,42 @@
 #include "engine/Engine.h"
 #include "host/Facade.h"
 #include "host/Names.h"
+#include "lua/LuaState.h"
 #include "script/LuaManager.h"
 #include "script/UtilHttp.h"
 
 namespace Holmfast::Util {
 namespace {
 
-LuaManager* ScriptHost() { return AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua); }
+// The registered script host's state, found by name only when the one
+// kept is gone: the host calls scripts many times a frame.
+lua::State* ScriptState() {
+  static engine::Ref<LuaManager> host;
+  if (!host) host = engine::Ref<LuaManager>(AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua));
+  return host ? host->lua() : nullptr;
+}
+
+std::string PathOf(const std::string& module, const std::string& func) {
+  return module.empty() ? func : module + "." + func;
+}
 
 }  // namespace
 
 void CallMethod(const std::string& module, const std::string& func, const std::vector<engine::Variant>& args) {
-  LuaManager* host = ScriptHost();
-  if (!host) return;
-  host->CallFunction(module.empty() ? func : module + "." + func, args);
+  if (lua::State* state = ScriptState()) state->CallFunction(PathOf(module, func), args);
 }
 
 void DoString(const std::string& chunk, const std::string& chunkName) {
-  if (LuaManager* host = ScriptHost()) host->DoString(chunk, chunkName);
+  if (lua::State* state = ScriptState()) state->DoString(chunk, chunkName);
+}
+
+void CallMethodFromScript(const std::string& module, const std::string& func,
+                          const std::vector<engine::Variant>& args) {
+  if (lua::State* state = ScriptState()) state->CallFunction(PathOf(module, func), args, lua::State::OnError::Raise);
+}
+
+void DoStringFromScript(const std::string& chunk, const std::string& chunkName) {
+  if (lua::State* state = ScriptState()) state->DoString(chunk, chunkName, nullptr, lua::State::OnError::Raise);
 }
 
 void DoPath(const std::string& path) {

@@ -1,7 +1,11 @@
 #pragma once
-// Util: the host's way into the scripts. Each call looks the script host up
-// in the manager registry, so it is safe before the scripts have started and
-// after the state has closed: it then does nothing.
+// Util: the host's way into the scripts. Each call finds the script host
+// registered in the facade (kept while it lives), so it is safe before the
+// scripts have started and after the state has closed: it then does nothing.
+//
+// Host code's calls are protected: an error raised by the script is logged
+// with its traceback and the host goes on. A script's calls (Util.CallMethod
+// and Util.DoString from Lua) pass such an error back to the calling script.
 #include <string>
 #include <vector>
 
@@ -13,6 +17,10 @@ namespace Holmfast::Util {
 void CallMethod(const std::string& module, const std::string& func, const std::vector<engine::Variant>& args = {});
 // Runs `chunk` as a chunk named `chunkName`; an error raised by it is logged with its traceback.
 void DoString(const std::string& chunk, const std::string& chunkName);
+// The same two for a script caller: the error is thrown as engine::ScriptError.
+void CallMethodFromScript(const std::string& module, const std::string& func,
+                          const std::vector<engine::Variant>& args = {});
+void DoStringFromScript(const std::string& chunk, const std::string& chunkName);
 // Fetches the text at a URL and runs it as the chunk "LuaState", on a later frame.
 void DoPath(const std::string& path);
 void DoUrl(const std::string& url);

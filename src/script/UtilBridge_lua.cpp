@@ -8,11 +8,13 @@ namespace Holmfast {
 
 void RegisterUtilBridge(engine::ClassRegistry& registry) {
   auto& c = registry.Class<UtilClass>("Util", "Holmfast");
+  // A script's own calls: an error raised inside reaches the calling script.
   c.Static("CallMethod", [](const std::string& module, const std::string& func, const engine::Variant::Array& args) {
-    Util::CallMethod(module, func, args);
+    Util::CallMethodFromScript(module, func, args);
   });
-  c.Static("CallMethod", [](const std::string& module, const std::string& func) { Util::CallMethod(module, func); });
-  c.Static("DoString", &Util::DoString);
+  c.Static("CallMethod",
+           [](const std::string& module, const std::string& func) { Util::CallMethodFromScript(module, func); });
+  c.Static("DoString", &Util::DoStringFromScript);
   c.Static("DoPath", &Util::DoPath);
   c.Static("DoUrl", &Util::DoUrl);
   c.Static("ChlxorDoPath", &Util::ChlxorDoPath);

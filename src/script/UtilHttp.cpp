@@ -61,7 +61,7 @@ void DisposeHttpPostLuaFunction() {
       HttpPostLuaFunctionQueque.pop_front();
     }
     try {
-      info.luaFunction->Call(std::vector<engine::Variant>{info.isError, info.strResult});
+      info.luaFunction->CallRaising(std::vector<engine::Variant>{info.isError, info.strResult});
     } catch (const std::exception& e) {
       engine::Log::Warning(std::string("分发HttpPostLuaFunc错误 error:") + e.what());
     }

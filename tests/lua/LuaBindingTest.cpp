@@ -168,5 +168,24 @@ TEST_F(LuaBindingTest, ExactIntegersSurviveTheRoundTrip) {
   EXPECT_EQ(Eval("Test.Counter.Echo64(-5)"), Variant(-5.0));
 }
 
+TEST_F(LuaBindingTest, UnsignedIntegersAboveInt64ComeAsUint64Cdata) {
+  struct Case {
+    const char* made;
+    const char* shown;
+  } cases[] = {
+      {"Test.Counter.U64(0x80000000, 1)", "9223372036854775809ULL"},
+      {"Test.Counter.U64(0xFFFFFFFF, 0xFFFFFFFF)", "18446744073709551615ULL"},
+      {"Test.Counter.U64(0x80000000, 0)", "9223372036854775808ULL"},
+      {"Test.Counter.U64(0, 42)", "42"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.made);
+    EXPECT_EQ(Eval("tostring(" + std::string(c.made) + ")"), Variant(c.shown));
+    EXPECT_EQ(Eval("tostring(Test.Counter.EchoU64(" + std::string(c.made) + "))"), Variant(c.shown))
+        << "and it comes back exactly";
+  }
+  EXPECT_EQ(Eval("Test.Counter.U64(0x80000000, 1) == 9223372036854775809ULL"), Variant(true));
+}
+
 }  // namespace
 }  // namespace luatest

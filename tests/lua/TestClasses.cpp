@@ -28,6 +28,8 @@ void RegisterTestClasses(engine::ClassRegistry& registry) {
   c.Static("Later", [](std::function<void(bool, std::string)> f) { Counter::later = std::move(f); });
   c.Static("Keep", [](engine::CallablePtr f) { Counter::kept = std::move(f); });
   c.Static("Big", [] { return std::int64_t(1) << 60 | 1; });
+  c.Static("U64", [](std::uint32_t hi, std::uint32_t lo) { return std::uint64_t{hi} << 32 | lo; });
+  c.Static("EchoU64", [](std::uint64_t v) { return v; });
   c.Static("Echo64", [](std::int64_t v) { return v; });
   c.Static("Fill", [](engine::ByteArrayPtr bytes, int value) {
     for (auto& b : *bytes) b = static_cast<std::uint8_t>(value);

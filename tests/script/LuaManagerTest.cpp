@@ -94,6 +94,44 @@ TEST_F(LuaManagerTest, CallMethodJoinsModuleAndFunction) {
   EXPECT_TRUE(Logged(engine::LogType::Error, "Lua function game.Missing not exists"));
 }
 
+// A script that calls through the host sees the error of what it called;
+// the host's own calls stay protected and log it.
+TEST_F(LuaManagerTest, ScriptCallersSeeErrorsTheHostLogs) {
+  Package({{"game.lua", "game = {} function game.Main(k) started = k .. ':0:0' end\n"
+                        "mod = {} function mod.raise() error('boom') end\n"
+                        "function mod.ok(a) okCalled = a end\n"}});
+  Start();
+  ASSERT_TRUE(StartedWith("game:0:0"));
+  struct Case {
+    const char* call;
+    const char* seen;
+  } cases[] = {
+      {"pcall(Holmfast.Util.CallMethod, 'mod', 'raise', {})", "false game.lua:2: boom"},
+      {"pcall(Holmfast.Util.CallMethod, 'mod', 'raise')", "false game.lua:2: boom"},
+      {"pcall(Holmfast.Util.DoString, 'error(\"chunk failed\")', 'c')", "false c:1: chunk failed"},
+      {"pcall(Holmfast.Util.DoString, 'this is not lua', 'c')", "false c:1: '=' expected near 'is'"},
+      {"pcall(Holmfast.Util.CallMethod, 'mod', 'ok', {7})", "true nil"},
+      {"pcall(Holmfast.Util.CallMethod, 'mod', 'missing', {})", "true nil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    log.clear();
+    EXPECT_EQ(Eval("(function() local ok, e = " + std::string(c.call) + " return tostring(ok) .. ' ' .. tostring(e) end)()"),
+              c.seen);
+    EXPECT_TRUE(Messages(engine::LogType::Error).empty() || std::string(c.call).find("missing") != std::string::npos)
+        << "an error passed on to the script is not also logged";
+  }
+  EXPECT_EQ(Eval("okCalled"), "7");
+
+  log.clear();
+  Util::CallMethod("mod", "raise", {});
+  Util::DoString("error('host chunk')", "h");
+  auto errors = Messages(engine::LogType::Error);
+  ASSERT_EQ(errors.size(), 2u) << "the host's calls log and go on";
+  EXPECT_TRUE(errors[0].starts_with("game.lua:2: boom\nstack traceback:")) << errors[0];
+  EXPECT_TRUE(errors[1].starts_with("h:1: host chunk")) << errors[1];
+}
+
 TEST_F(LuaManagerTest, AFailingMainLeavesTheLooperOff) {
   Package({{"game.lua", "game = {} function game.Main(k) started = k .. ':0:0' error('main failed') end\n"
                         "ticks = 0\n"}});

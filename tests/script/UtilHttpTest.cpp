@@ -70,6 +70,19 @@ TEST_F(UtilHttpTest, ErrorsReachTheCallbackAsErrorText) {
   EXPECT_NE(answers.find("\ntrue|error:"), std::string::npos) << answers;
 }
 
+TEST_F(UtilHttpTest, AFailingCallbackIsAWarningWithItsMessageAndTheNextOneRuns) {
+  ASSERT_TRUE(lua()->DoString("function failing() error('callback failed') end\n"
+                              "function postFailing(url) Holmfast.Util.HttpPost(url, 'x', failing) end",
+                              "t"));
+  Call("postFailing", {server.Url("/echo")});
+  ASSERT_TRUE(FramesUntil([&] { return !Messages(engine::LogType::Warning).empty(); }));
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "分发HttpPostLuaFunc错误 error:t:1: callback failed"));
+  EXPECT_TRUE(Messages(engine::LogType::Error).empty()) << "not an error with a traceback";
+  Call("post", {server.Url("/echo"), "after"});
+  ASSERT_TRUE(FramesUntil([&] { return Eval("#answers") == "1"; }));
+  EXPECT_EQ(Eval("answers[1]"), "false|after");
+}
+
 TEST_F(UtilHttpTest, DownLoadTextDeliversAnErrorPageAndWritesTheFile) {
   std::string path = dir / "data/page.txt";
   std::filesystem::create_directories(dir / "data");
