@@ -1,5 +1,6 @@
 #include "patch/JsonRecord.h"
 
+#include <cmath>
 #include <limits>
 
 #include "patch/JsonRecordMembers.h"
@@ -13,7 +14,36 @@ void ThrowNoConfig(const char* recordName) {
   throw std::logic_error(std::string(recordName) + ": the record has no Config (its file did not parse)");
 }
 
-std::string Line(const ordered_json& object) { return object.dump(-1, ' ', false); }
+namespace {
+
+// The path of the first text in `value` that is not valid UTF-8, or empty.
+std::string InvalidText(const ordered_json& value, const std::string& path) {
+  if (value.is_string()) {
+    try {
+      (void)value.dump();
+      return {};
+    } catch (const nlohmann::json::type_error&) {
+      return path;
+    }
+  }
+  if (value.is_object())
+    for (const auto& [key, member] : value.items())
+      if (std::string found = InvalidText(member, path.empty() ? key : path + "." + key); !found.empty()) return found;
+  if (value.is_array())
+    for (std::size_t i = 0; i < value.size(); ++i)
+      if (std::string found = InvalidText(value[i], path + "[" + std::to_string(i) + "]"); !found.empty()) return found;
+  return {};
+}
+
+}  // namespace
+
+std::string Line(const ordered_json& object) {
+  try {
+    return object.dump(-1, ' ', false);
+  } catch (const nlohmann::json::type_error&) {
+    throw RecordWriteError("record member \"" + InvalidText(object, "") + "\" is not valid UTF-8 text");
+  }
+}
 
 ordered_json ParseObject(std::string_view text) {
   ordered_json object;
@@ -71,7 +101,11 @@ void Read(const ordered_json& object, const char* key, float& field) {
   const ordered_json* value = Member(object, key);
   if (!value) return;
   if (!value->is_number()) WrongType(key, "a number", *value);
-  field = static_cast<float>(value->get<double>());
+  // A float would hold it as infinity, which JSON cannot write back.
+  const double number = value->get<double>();
+  if (std::abs(number) > std::numeric_limits<float>::max())
+    throw RecordParseError(std::string("member \"") + key + "\" is " + value->dump() + ", beyond the range of a float");
+  field = static_cast<float>(number);
 }
 
 }  // namespace Holmfast::record_json

@@ -18,6 +18,13 @@ class RecordParseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A record that cannot be written: a text member that is not valid UTF-8
+// (JSON text is UTF-8). Nothing is written; the old file stays.
+class RecordWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 namespace record_json {
 
 // Writes the line and one "\n" beside the target and renames it over, so a

@@ -55,6 +55,24 @@ TEST_F(VersionBuildWindowTest, SavedSettingsLoadBackEqual) {
   EXPECT_EQ(loaded.m_Config, Changed());
 }
 
+TEST_F(VersionBuildWindowTest, AFloatBeyondItsRangeIsRefusedAtParse) {
+  // Held as infinity it would be written as null and read back as 0.
+  for (const char* number : {"1e39", "-1e39"}) {
+    SCOPED_TRACE(number);
+    std::string line = kDefaultLine;
+    line.replace(line.find("\"width\":0.0"), 11, std::string("\"width\":") + number);
+    dir.Write("BuildWindowCfg.json", line + "\n");
+    GameBuildCfg loaded;
+    EXPECT_THROW(loaded.LoadConfig(), RecordParseError);
+  }
+  std::string line = kDefaultLine;
+  line.replace(line.find("\"width\":0.0"), 11, "\"width\":3.4e38");
+  dir.Write("BuildWindowCfg.json", line + "\n");
+  GameBuildCfg loaded;
+  loaded.LoadConfig();
+  EXPECT_FLOAT_EQ(loaded.m_Config.position.width, 3.4e38f) << "the largest floats still load";
+}
+
 TEST_F(VersionBuildWindowTest, LoadConfigReadsLineOneOnly) {
   build.m_Config = Changed();
   BuildVersionCfg versions;

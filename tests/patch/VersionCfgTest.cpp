@@ -112,6 +112,19 @@ TEST_F(VersionCfgFileTest, TextIsWrittenAsUtf8WithoutEscapes) {
   EXPECT_EQ(text.front(), '{') << "no byte-order mark";
 }
 
+TEST_F(VersionCfgFileTest, TextThatIsNotUtf8IsRefusedAndTheOldFileStays) {
+  VersionCfg().Save(path);
+  VersionCfg record;
+  record.SetVersion("1.0.\xff");
+  try {
+    record.Save(path);
+    FAIL() << "saved a record that JSON cannot hold";
+  } catch (const Holmfast::RecordWriteError& e) {
+    EXPECT_STREQ(e.what(), "record member \"version\" is not valid UTF-8 text");
+  }
+  EXPECT_EQ(dir.Read("version.json"), std::string(kDefaultLine) + "\n");
+}
+
 TEST_F(VersionCfgFileTest, SavedRecordLoadsBackEqual) {
   VersionCfg::Config cfg;
   cfg.version = "3.4.5";
