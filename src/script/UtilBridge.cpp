@@ -1,5 +1,7 @@
 #include "script/UtilBridge.h"
 
+#include <cstring>
+
 #include "codec/Chlxor.h"
 #include "engine/Engine.h"
 #include "host/Facade.h"
@@ -12,20 +14,42 @@ namespace Holmfast::Util {
 namespace {
 
 // The registered script host's state, found by name only when the one
-// kept is gone: the host calls scripts many times a frame.
+// kept is gone: the host calls scripts many times a frame. Main thread only,
+// where objects are destroyed, so a check for expiry is enough between calls
+// (no lock of the weak reference).
 lua::State* ScriptState() {
-  static engine::Ref<LuaManager> host;
-  if (!host) host = engine::Ref<LuaManager>(AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua));
+  static engine::Ref<LuaManager> kept;
+  static LuaManager* host = nullptr;
+  if (!host || kept.weak().expired() || !host->IsAlive()) {
+    host = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+    kept = engine::Ref<LuaManager>(host);
+  }
   return host ? host->lua() : nullptr;
 }
 
-std::string PathOf(const std::string& module, const std::string& func) {
-  return module.empty() ? func : module + "." + func;
-}
+// "module.func", or "func" alone, in a buffer on the caller's stack when it
+// fits: the host calls scripts many times a frame.
+class PathOf {
+ public:
+  PathOf(std::string_view module, std::string_view func) {
+    const std::size_t length = module.size() + (module.empty() ? 0 : 1) + func.size();
+    char* out = length <= sizeof small_ ? small_ : (large_.resize(length), large_.data());
+    std::memcpy(out, module.data(), module.size());
+    if (!module.empty()) out[module.size()] = '.';
+    std::memcpy(out + length - func.size(), func.data(), func.size());
+    path_ = std::string_view(out, length);
+  }
+  operator std::string_view() const { return path_; }
+
+ private:
+  char small_[96];
+  std::string large_;
+  std::string_view path_;
+};
 
 }  // namespace
 
-void CallMethod(const std::string& module, const std::string& func, const std::vector<engine::Variant>& args) {
+void CallMethod(std::string_view module, std::string_view func, const std::vector<engine::Variant>& args) {
   if (lua::State* state = ScriptState()) state->CallFunction(PathOf(module, func), args);
 }
 

@@ -7,6 +7,7 @@
 // with its traceback and the host goes on. A script's calls (Util.CallMethod
 // and Util.DoString from Lua) pass such an error back to the calling script.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Variant.h"
@@ -14,7 +15,7 @@
 namespace Holmfast::Util {
 
 // Calls `module.func` (or the global `func` when module is empty) with `args`.
-void CallMethod(const std::string& module, const std::string& func, const std::vector<engine::Variant>& args = {});
+void CallMethod(std::string_view module, std::string_view func, const std::vector<engine::Variant>& args = {});
 // Runs `chunk` as a chunk named `chunkName`; an error raised by it is logged with its traceback.
 void DoString(const std::string& chunk, const std::string& chunkName);
 // The same two for a script caller: the error is thrown as engine::ScriptError.
