@@ -195,6 +195,13 @@ void NetworkManager::PopMsg() {
   entry._bb->Close();
 }
 
+void NetworkManager::OnReceived() { ProcessMsg(); }
+
+void NetworkManager::ResetReceiveRing(KvCore::KvStreamBuffer& ring) {
+  std::lock_guard parser(parserLock_);
+  ring.Reset();
+}
+
 void NetworkManager::SetHolding(bool hold) { m_bHold.store(hold, std::memory_order_release); }
 bool NetworkManager::Holding() { return m_bHold.load(std::memory_order_acquire); }
 
@@ -253,7 +260,7 @@ std::size_t NetworkManager::PendingMessageCount() const {
 
 std::shared_ptr<KvNet> NetworkManager::NewConnection() {
   ++net_count;
-  auto net = std::make_shared<KvNet>(net_count, this);
+  auto net = std::make_shared<KvNet>(net_count, static_cast<KvCore::KvNetSink*>(this));
   net->RegisterNetStateLister(Listener(this));
   return net;
 }

@@ -22,6 +22,7 @@
 
 #include "engine/Variant.h"
 #include "net/Frame.h"
+#include "net/KvNetSink.h"
 #include "startup/Base.h"
 
 namespace KvCore {
@@ -39,7 +40,7 @@ struct ByteBuffInfo {
   std::shared_ptr<ByteBuffer> _bb;
 };
 
-class NetworkManager final : public Manager {
+class NetworkManager final : public Manager, private KvCore::KvNetSink {
  public:
   static constexpr std::int32_t kMessageCapacity = 65536;  // data array of a received message
   static constexpr std::int32_t kMaxScriptBuffer = Frame::kMaxLength - 4;  // id + body
@@ -144,8 +145,12 @@ class NetworkManager final : public Manager {
   void OnDestroy() override;
 
  private:
-  friend class KvCore::KvNet;
   struct UdpChannel;
+
+  // KvCore::KvNetSink: every connection's received block runs the parser,
+  // and its receive ring is emptied only under the parser lock.
+  void OnReceived() override;
+  void ResetReceiveRing(KvCore::KvStreamBuffer& ring) override;
 
   std::shared_ptr<KvCore::KvNet> NewConnection();
   // Unregisters the listener, releases the connection and forgets it.
