@@ -12,11 +12,13 @@
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
+#include "engine/Guard.h"
 #include "engine/Log.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
 #include "net/UtilNet.h"
 #include "script/Chlxor.h"
+#include "script/LuaManager.h"
 #include "script/UtilBridge.h"
 
 namespace Holmfast {
@@ -27,6 +29,7 @@ using KvCore::ENetworkState;
 using KvCore::KvNet;
 
 constexpr const char* kScriptTable = "networkmgr";
+constexpr const char* kOnSocket = "networkmgr.OnSocket";
 
 std::atomic<bool> m_bHold{false};
 
@@ -183,11 +186,8 @@ void NetworkManager::PopMsg() {
   }
   // Not under the queue lock: the handler may run the parser, which appends.
   entry._bb->createReader();
-  try {
-    Util::CallMethod(kScriptTable, "OnSocket", {engine::Variant(entry._op), MessageValue(entry._bb)});
-  } catch (const std::exception& e) {
-    Log::Error(e.what());
-  }
+  if (LuaManager* host = luaManager())
+    engine::RunGuarded([&] { host->CallFunction(kOnSocket, {engine::Variant(entry._op), MessageValue(entry._bb)}); });
   {
     std::lock_guard queue(msgLock_);
     if (!msgLuaBuffs.empty() && msgLuaBuffs.front()._bb == entry._bb) msgLuaBuffs.pop_front();
