@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "engine/Log.h"
-#include "net/NetworkManager.h"
 
 namespace KvCore {
 namespace {
@@ -122,7 +121,7 @@ std::string SocketErrorName(const std::error_code& ec) {
   return "SocketError" + std::to_string(ec.value());
 }
 
-KvNet::KvNet(std::int32_t id_, Holmfast::NetworkManager* mgr) : id(id_), netMgr(mgr) {}
+KvNet::KvNet(std::int32_t id_, KvNetSink* sink) : id(id_), sink_(sink) {}
 
 KvNet::~KvNet() {
   // Only reached when no operation holds the object any more; a socket that
@@ -263,7 +262,7 @@ void KvNet::ReceiveCallback(const std::shared_ptr<StateObjectForRecvData>& conte
     return;
   }
   m_kRecvBuf.Write(context->buffer, 0, size);
-  if (netMgr) netMgr->ProcessMsg();
+  if (sink_) sink_->OnReceived();
   PostReceive();
 }
 
@@ -367,14 +366,12 @@ void KvNet::ReleaseSocket() {
       std::lock_guard state(m_kStateLock);
       m_eNetState.store(E_NWS_UNAVAILABLE, std::memory_order_release);
     }
-    // The receive ring's consumer is the manager's parser, which may run on
+    // The receive ring's consumer is the sink's parser, which may run on
     // another connection's completion thread; reset it only under its lock.
-    if (netMgr) {
-      std::lock_guard parser(netMgr->parserLock_);
+    if (sink_)
+      sink_->ResetReceiveRing(m_kRecvBuf);
+    else
       m_kRecvBuf.Reset();
-    } else {
-      m_kRecvBuf.Reset();
-    }
     m_kSendBuf.Reset();
   }
   Log::Info("ReleaseSocket");

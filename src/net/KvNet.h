@@ -5,7 +5,7 @@
 //
 // KvNet never calls scripts and never notifies anyone by itself: completion
 // handlers only change the state. Received blocks are written into the
-// receive ring and the manager's frame parser runs on the completing thread.
+// receive ring and handed to the owner's sink on the completing thread.
 //
 // Threads. The main thread calls Connect, Reconnect, Send, Disconnect,
 // ReleaseSocket and the listener operations. Completions run on a small pool
@@ -15,7 +15,7 @@
 //   state  the state in OnConnected, OnDisconnect and UnnormalState
 // ReleaseSocket takes recv and send, so a completion that runs after it (or
 // waits for it) sees that its socket is gone and does nothing at all. The
-// order is recv, send, the manager's parser lock, the state lock.
+// order is recv, send, the sink's lock, the state lock.
 //
 // A KvNet must be owned by a std::shared_ptr: every outstanding operation
 // holds one, so the object lives until its last completion has run.
@@ -30,11 +30,8 @@
 #include <system_error>
 #include <vector>
 
+#include "net/KvNetSink.h"
 #include "net/KvStreamBuffer.h"
-
-namespace Holmfast {
-class NetworkManager;
-}
 
 namespace KvCore {
 
@@ -97,8 +94,8 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   static constexpr std::int32_t kSendBufSize = 16384;
   static constexpr std::size_t kIoThreads = 2;
 
-  // `mgr` may be null: received bytes then stay in the receive ring.
-  KvNet(std::int32_t id, Holmfast::NetworkManager* mgr);
+  // `sink` may be null: received bytes then stay in the receive ring.
+  KvNet(std::int32_t id, KvNetSink* sink);
   ~KvNet();
   KvNet(const KvNet&) = delete;
   KvNet& operator=(const KvNet&) = delete;
@@ -151,7 +148,6 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
 
   // Used only in log text.
   const std::int32_t id;
-  Holmfast::NetworkManager* const netMgr;
 
  private:
   using Socket = asio::ip::tcp::socket;
@@ -171,6 +167,7 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   void SendCallback(const std::shared_ptr<Socket>& socket, const std::error_code& ec, std::size_t n);
   bool SocketConnected() const;
 
+  KvNetSink* const sink_;
   std::shared_ptr<Socket> m_kSocket;
   std::atomic<ENetworkState> m_eNetState{E_NWS_UNAVAILABLE};
   std::shared_ptr<AsyncOp> m_kARConnect;

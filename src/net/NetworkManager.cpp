@@ -1,8 +1,8 @@
 #include "net/NetworkManager.h"
 
-#include "host/Names.h"
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,10 +13,13 @@
 #include "codec/Chlxor.h"
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
+#include "engine/Guard.h"
 #include "engine/Log.h"
+#include "host/Names.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
 #include "net/UtilNet.h"
+#include "script/LuaManager.h"
 #include "script/UtilBridge.h"
 
 namespace Holmfast {
@@ -27,6 +30,7 @@ using KvCore::ENetworkState;
 using KvCore::KvNet;
 
 constexpr const char* kScriptTable = "networkmgr";
+constexpr const char* kOnSocket = "networkmgr.OnSocket";
 
 std::atomic<bool> m_bHold{false};
 
@@ -73,7 +77,6 @@ NetworkManager::~NetworkManager() { Teardown(); }
 // Life
 
 void NetworkManager::Awake() {
-  std::memset(headBuff, 0, sizeof headBuff);
   last_check_time = engine::Time::realtimeSinceStartup();
   // Keyed before any script runs; scripts may re-key later.
   Chlxor::Init();
@@ -116,8 +119,8 @@ void NetworkManager::SendMessage(ByteBuffer* buffer) {
     Log::Error("SendMessage: no message buffer");
     return;
   }
-  ByteArray body = buffer->ToBytes();
-  const std::size_t length = body.size();
+  const ByteArray message = buffer->ToBytes();
+  const std::size_t length = message.size();
   if (length < 2 || length > static_cast<std::size_t>(kMaxScriptBuffer)) {
     // Either the id is missing (the peer would read a frame shorter than its
     // header) or the frame length would not fit its 16 bits.
@@ -127,17 +130,11 @@ void NetworkManager::SendMessage(ByteBuffer* buffer) {
     buffer->Close();
     return;
   }
-  const auto frameLength = static_cast<std::uint16_t>(length + 4);
-  std::vector<std::uint8_t> frame(frameLength);
-  frame[0] = static_cast<std::uint8_t>(kFrameMark & 0xFF);
-  frame[1] = static_cast<std::uint8_t>(kFrameMark >> 8);
-  frame[2] = static_cast<std::uint8_t>(frameLength & 0xFF);
-  frame[3] = static_cast<std::uint8_t>(frameLength >> 8);
-  std::memcpy(frame.data() + 4, body.data(), length);
-  // Exactly the body after the id; the keystream starts at its first byte.
-  Chlxor::Encode(frame, kFrameHeader, frameLength);
+  // The script wrote the id first; the rest is the body.
+  const auto id = static_cast<std::uint16_t>(message[0] | (message[1] << 8));
+  const std::vector<std::uint8_t> frame = Frame::Make(id, std::span(message).subspan(2));
   // A refusal shows as the connection's state, which the check reports.
-  Send(frame, frameLength);
+  Send(frame, static_cast<std::int32_t>(frame.size()));
   buffer->Close();
 }
 
@@ -158,33 +155,26 @@ void NetworkManager::ProcessMsg() {
   if (!net || net->ProtocolFailed()) return;
   KvCore::KvStreamBuffer& ring = net->GetRecvBuffer();
 
-  int process_limit = kProcessLimit;
-  while (ring.ReadAvailable() > kFrameHeader - 1) {
-    if (!ring.TryRead(headBuff, 0, kFrameHeader)) return;
-    const std::int32_t length = headBuff[2] | (headBuff[3] << 8);
-    const std::int32_t id = headBuff[4] | (headBuff[5] << 8);
-    if (length < kFrameHeader) {
-      // Nothing after this header can be trusted to start a frame.
-      Log::Error(fmt::format("pid {0} frame length {1} is shorter than the {2}-byte header, id:{3}", id, length,
-                             kFrameHeader, net->id));
+  for (int left = kProcessLimit; left > 0; --left) {
+    const Frame::Cut cut = Frame::TryCut(ring);
+    const std::int32_t id = cut.header.id;
+    if (cut.status == Frame::CutStatus::kIncomplete) return;
+    if (cut.status == Frame::CutStatus::kMalformed) {
+      Log::Error(fmt::format("pid {0} frame length {1} is shorter than the {2}-byte header, id:{3}", id,
+                             cut.header.length, Frame::kHeaderSize, net->id));
       net->OnProtocolError();
       return;
     }
-    if (length > ring.ReadAvailable()) return;  // incomplete; it waits, header included
-    ring.ShiftRead(kFrameHeader);
-    const std::int32_t bodyLength = length - kFrameHeader;
+    // The frame has left the ring: a failure here loses this frame only.
     try {
       auto message = std::make_shared<ByteBuffer>(kMessageCapacity);
-      if (!ring.TryRead(*message->m_data, 0, bodyLength)) return;
-      Chlxor::Decode(*message->m_data, 0, static_cast<std::uint32_t>(bodyLength));
+      std::copy(cut.body.begin(), cut.body.end(), message->m_data->begin());
       std::lock_guard queue(msgLock_);
       msgLuaBuffs.push_back(ByteBuffInfo{id, std::move(message)});
     } catch (const std::exception& e) {
       // No stack trace: C++ exceptions carry none.
       Log::Error(fmt::format("pid {0} exception {1} \n{2}", id, e.what(), ""));
     }
-    ring.ShiftRead(bodyLength);
-    if (--process_limit == 0) return;
   }
 }
 
@@ -197,16 +187,20 @@ void NetworkManager::PopMsg() {
   }
   // Not under the queue lock: the handler may run the parser, which appends.
   entry._bb->createReader();
-  try {
-    Util::CallMethod(kScriptTable, "OnSocket", {engine::Variant(entry._op), MessageValue(entry._bb)});
-  } catch (const std::exception& e) {
-    Log::Error(e.what());
-  }
+  if (LuaManager* host = luaManager())
+    engine::RunGuarded([&] { host->CallFunction(kOnSocket, {engine::Variant(entry._op), MessageValue(entry._bb)}); });
   {
     std::lock_guard queue(msgLock_);
     if (!msgLuaBuffs.empty() && msgLuaBuffs.front()._bb == entry._bb) msgLuaBuffs.pop_front();
   }
   entry._bb->Close();
+}
+
+void NetworkManager::OnReceived() { ProcessMsg(); }
+
+void NetworkManager::ResetReceiveRing(KvCore::KvStreamBuffer& ring) {
+  std::lock_guard parser(parserLock_);
+  ring.Reset();
 }
 
 void NetworkManager::SetHolding(bool hold) { m_bHold.store(hold, std::memory_order_release); }
@@ -267,7 +261,7 @@ std::size_t NetworkManager::PendingMessageCount() const {
 
 std::shared_ptr<KvNet> NetworkManager::NewConnection() {
   ++net_count;
-  auto net = std::make_shared<KvNet>(net_count, this);
+  auto net = std::make_shared<KvNet>(net_count, static_cast<KvCore::KvNetSink*>(this));
   net->RegisterNetStateLister(Listener(this));
   return net;
 }

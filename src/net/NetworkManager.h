@@ -1,15 +1,10 @@
 #pragma once
 // The scripts' network component on the host object: frames the scripts'
-// messages onto the current connection, cuts received frames on the
-// receiving thread and hands them to "networkmgr.OnSocket" one per frame,
-// checks the connection once per second of real time, reconnects within its
-// limits and reports state changes to the script table "networkmgr".
-//
-// Frame on the wire (both directions, little-endian):
-//   0  u16  mark 0xC1E9 (E9 C1); not examined on receipt
-//   2  u16  frame length, these 6 header bytes included (6..65535)
-//   4  u16  message id, never enciphered (the script writes it first)
-//   6  ...  body, enciphered with Chlxor; the keystream restarts per frame
+// messages onto the current connection (net/Frame.h; the script writes the
+// message id first), cuts received frames on the receiving thread and hands
+// them to "networkmgr.OnSocket" one per frame, checks the connection once
+// per second of real time, reconnects within its limits and reports state
+// changes to the script table "networkmgr".
 //
 // Threads: everything here runs on the main thread except ProcessMsg, which
 // normally runs on the I/O thread that completed a receive. Parser runs are
@@ -27,6 +22,8 @@
 
 #include "engine/Variant.h"
 #include "host/Base.h"
+#include "net/Frame.h"
+#include "net/KvNetSink.h"
 
 namespace KvCore {
 enum ENetworkState : std::int32_t;
@@ -43,14 +40,11 @@ struct ByteBuffInfo {
   std::shared_ptr<ByteBuffer> _bb;
 };
 
-class NetworkManager final : public Manager {
+class NetworkManager final : public Manager, private KvCore::KvNetSink {
  public:
   static constexpr std::int32_t kMessageCapacity = 65536;  // data array of a received message
-  static constexpr std::int32_t kFrameHeader = 6;
-  static constexpr std::int32_t kMaxFrame = 65535;
-  static constexpr std::int32_t kMaxScriptBuffer = kMaxFrame - 4;  // id + body
+  static constexpr std::int32_t kMaxScriptBuffer = Frame::kMaxLength - 4;  // id + body
   static constexpr std::int32_t kProcessLimit = 100;
-  static constexpr std::uint16_t kFrameMark = 0xC1E9;
   static constexpr std::int32_t kMaxReconnects = 10;
   static constexpr std::size_t kMaxDatagram = 65536;
 
@@ -151,8 +145,12 @@ class NetworkManager final : public Manager {
   void OnDestroy() override;
 
  private:
-  friend class KvCore::KvNet;
   struct UdpChannel;
+
+  // KvCore::KvNetSink: every connection's received block runs the parser,
+  // and its receive ring is emptied only under the parser lock.
+  void OnReceived() override;
+  void ResetReceiveRing(KvCore::KvStreamBuffer& ring) override;
 
   std::shared_ptr<KvCore::KvNet> NewConnection();
   // Unregisters the listener, releases the connection and forgets it.
@@ -169,7 +167,6 @@ class NetworkManager final : public Manager {
   std::unique_ptr<UdpChannel> m_udpSocket;
   bool tornDown_ = false;
 
-  std::uint8_t headBuff[kFrameHeader] = {};
   std::mutex parserLock_;
   mutable std::mutex msgLock_;
   std::deque<ByteBuffInfo> msgLuaBuffs;

@@ -8,25 +8,18 @@
 #include <array>
 #include <atomic>
 #include <csignal>
-#include <cstring>
 #include <deque>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <random>
-#include <stdexcept>
 #include <thread>
 
 #include "codec/Chlxor.h"
+#include "net/Frame.h"
+#include "net/KvStreamBuffer.h"
 
 namespace Holmfast {
-namespace {
-
-constexpr std::size_t kHeader = 6;
-constexpr std::size_t kMaxFrame = 65535;
-constexpr std::uint16_t kMark = 0xC1E9;
-
-}  // namespace
 
 struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   struct Session;
@@ -74,7 +67,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   asio::ip::tcp::socket socket;
   asio::steady_timer timer;
   const int id;
-  std::vector<std::uint8_t> in;
+  KvCore::KvStreamBuffer in{65536};  // as large as the client's
   std::array<std::uint8_t, 16384> buffer{};
   std::deque<std::vector<std::uint8_t>> out;
   std::uint32_t frames = 0;
@@ -96,10 +89,14 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
 
   void Read() {
     reading = true;
-    socket.async_read_some(asio::buffer(buffer), [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
-      self->reading = false;
-      self->OnRead(ec, n);
-    });
+    // Never more than `in` has room for. A cut leaves at most part of one
+    // frame in it, so there is always some.
+    const auto room = std::min(buffer.size(), static_cast<std::size_t>(in.WriteAvailable()));
+    socket.async_read_some(asio::buffer(buffer.data(), room),
+                           [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
+                             self->reading = false;
+                             self->OnRead(ec, n);
+                           });
   }
 
   void OnRead(const std::error_code& ec, std::size_t n) {
@@ -114,31 +111,27 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       std::lock_guard lock(server.rawLock);
       server.raw.insert(server.raw.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
     }
-    in.insert(in.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-    Cut();
+    in.Write(buffer, 0, static_cast<std::int32_t>(n));
+    CutFrames();
     Continue();
   }
 
   // Takes every complete frame out of `in` and queues its answers.
-  void Cut() {
-    std::size_t at = 0;
-    while (in.size() - at >= kHeader && !closePending) {
-      const std::size_t length = in[at + 2] | (in[at + 3] << 8);
-      const auto messageId = static_cast<std::uint16_t>(in[at + 4] | (in[at + 5] << 8));
-      if (length < kHeader) {
+  void CutFrames() {
+    while (!closePending) {
+      Frame::Cut cut = Frame::TryCut(in);
+      if (cut.status == Frame::CutStatus::kIncomplete) return;
+      if (cut.status == Frame::CutStatus::kMalformed) {
         ++server.protocolErrors;
-        server.Log(fmt::format("connection {0}: frame length {1} is shorter than its header; closing", id, length));
-        in.clear();
+        server.Log(fmt::format("connection {0}: frame length {1} is shorter than its header; closing", id,
+                               cut.header.length));
+        in.Reset();
         Close(false);
         return;
       }
-      if (in.size() - at < length) break;
       Message message;
-      message.id = messageId;
-      message.body.assign(in.begin() + static_cast<std::ptrdiff_t>(at + kHeader),
-                          in.begin() + static_cast<std::ptrdiff_t>(at + length));
-      Chlxor::Decode(message.body, 0, static_cast<std::uint32_t>(message.body.size()));
-      at += length;
+      message.id = cut.header.id;
+      message.body = std::move(cut.body);
       ++frames;
       ++server.frames;
       server.Log(fmt::format("connection {0}: frame {1}, id {2}, {3} body bytes", id, frames, message.id,
@@ -147,8 +140,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       for (const auto& answer : answers) Queue(MakeFrame(answer.id, answer.body));
       if (server.options.closeAfter && frames >= server.options.closeAfter) closePending = true;
     }
-    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
-    if (closePending) in.clear();
+    in.Reset();  // frames after the last answered one are never answered
   }
 
   void Queue(std::vector<std::uint8_t> bytes) {
@@ -366,19 +358,7 @@ std::vector<std::uint8_t> ReferenceServer::RawReceived() const {
 }
 
 std::vector<std::uint8_t> ReferenceServer::MakeFrame(std::uint16_t id, std::span<const std::uint8_t> body) {
-  if (body.size() > kMaxFrame - kHeader)
-    throw std::length_error(fmt::format("a body of {0} bytes does not fit one frame", body.size()));
-  const auto length = static_cast<std::uint16_t>(body.size() + kHeader);
-  std::vector<std::uint8_t> frame(length);
-  frame[0] = kMark & 0xFF;
-  frame[1] = kMark >> 8;
-  frame[2] = length & 0xFF;
-  frame[3] = length >> 8;
-  frame[4] = id & 0xFF;
-  frame[5] = id >> 8;
-  if (!body.empty()) std::memcpy(frame.data() + kHeader, body.data(), body.size());
-  Chlxor::Encode(frame, kHeader, length);
-  return frame;
+  return Frame::Make(id, body);
 }
 
 // ---------------------------------------------------------------------------

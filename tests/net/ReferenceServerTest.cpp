@@ -114,6 +114,17 @@ TEST_F(ReferenceServerTest, FramesAreDecipheredAndEchoedReenciphered) {
   EXPECT_EQ(seen[0].second.body, body);
 }
 
+TEST_F(ReferenceServerTest, LargestFramesAreGatheredOverManyReadsAndEchoed) {
+  Start();
+  // The small frame first, so that the large ones straddle the server's reads.
+  Bytes stream = ReferenceServer::MakeFrame(10, Pattern(20, 3));
+  for (int i = 0; i < 3; ++i) stream = Concat(stream, ReferenceServer::MakeFrame(9, Pattern(65529, i)));
+  Client client(server->port());
+  client.Write(stream);
+  EXPECT_EQ(client.Read(stream.size()), stream);
+  EXPECT_EQ(server->FramesReceived(), 4u);
+}
+
 TEST_F(ReferenceServerTest, ServesManyClientsAtOnce) {
   Start();
   std::vector<std::unique_ptr<Client>> clients;

@@ -1,0 +1,55 @@
+#include "net/Frame.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "codec/Chlxor.h"
+#include "net/KvStreamBuffer.h"
+
+namespace Holmfast::Frame {
+
+void WriteHeader(std::span<std::uint8_t, kHeaderSize> out, std::uint16_t length, std::uint16_t id) {
+  out[0] = static_cast<std::uint8_t>(kMark & 0xFF);
+  out[1] = static_cast<std::uint8_t>(kMark >> 8);
+  out[2] = static_cast<std::uint8_t>(length & 0xFF);
+  out[3] = static_cast<std::uint8_t>(length >> 8);
+  out[4] = static_cast<std::uint8_t>(id & 0xFF);
+  out[5] = static_cast<std::uint8_t>(id >> 8);
+}
+
+std::vector<std::uint8_t> Make(std::uint16_t id, std::span<const std::uint8_t> body) {
+  if (body.size() > static_cast<std::size_t>(kMaxBody))
+    throw std::length_error(fmt::format("a body of {0} bytes does not fit one frame", body.size()));
+  const auto length = static_cast<std::uint16_t>(body.size() + kHeaderSize);
+  std::vector<std::uint8_t> frame(length);
+  WriteHeader(std::span(frame).first<kHeaderSize>(), length, id);
+  if (!body.empty()) std::memcpy(frame.data() + kHeaderSize, body.data(), body.size());
+  // Exactly the body; the keystream starts at its first byte.
+  Chlxor::Encode(frame, kHeaderSize, length);
+  return frame;
+}
+
+Cut TryCut(KvCore::KvStreamBuffer& ring) {
+  Cut cut;
+  // A peek: the header stays in the ring until the whole frame is there.
+  std::uint8_t head[kHeaderSize];
+  if (!ring.TryRead(head, 0, kHeaderSize)) return cut;
+  cut.header.length = head[2] | (head[3] << 8);
+  cut.header.id = static_cast<std::uint16_t>(head[4] | (head[5] << 8));
+  if (cut.header.length < kHeaderSize) {
+    cut.status = CutStatus::kMalformed;
+    return cut;
+  }
+  if (cut.header.length > ring.ReadAvailable()) return cut;
+  const std::int32_t bodyLength = cut.header.length - kHeaderSize;
+  cut.body.resize(static_cast<std::size_t>(bodyLength));
+  ring.ShiftRead(kHeaderSize);
+  ring.Read(cut.body, 0, bodyLength);
+  Chlxor::Decode(cut.body, 0, static_cast<std::uint32_t>(bodyLength));
+  cut.status = CutStatus::kComplete;
+  return cut;
+}
+
+}  // namespace Holmfast::Frame
