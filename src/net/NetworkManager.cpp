@@ -236,11 +236,7 @@ void NetworkManager::CallMethod(const std::string& func, const std::vector<engin
 }
 
 void NetworkManager::CallScript(const std::string& func, const std::vector<engine::Variant>& args) {
-  try {
-    CallMethod(func, args);
-  } catch (const std::exception& e) {
-    Log::Error(e.what());
-  }
+  engine::RunGuarded([&] { CallMethod(func, args); });
 }
 
 void NetworkManager::OnInit() { CallMethod("Start"); }
@@ -507,11 +503,7 @@ bool NetworkManager::GetConnectInfo(const std::string& host, std::string& ip, in
 void NetworkManager::SendUDPMessage(const std::string& buff, std::int32_t port, std::int32_t op) {
   switch (msgLogType) {
     case 2:
-      try {
-        Util::CallMethod("", "logMsg", {engine::Variant(op), engine::Variant(buff)});
-      } catch (const std::exception& e) {
-        Log::Error(e.what());
-      }
+      engine::RunGuarded([&] { Util::CallMethod("", "logMsg", {engine::Variant(op), engine::Variant(buff)}); });
       return;
     case 1: {
       if (!m_udpSocket) {
