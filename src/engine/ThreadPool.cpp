@@ -36,9 +36,18 @@ void ThreadPool::WorkerLoop() {
       if (queue_.empty()) return;
       work = std::move(queue_.front());
       queue_.pop_front();
+      ++running_;
     }
     RunGuarded(work);
+    work = nullptr;  // what it captured goes before the pool counts as idle
+    std::lock_guard lock(mutex_);
+    if (--running_ == 0 && queue_.empty()) idle_.notify_all();
   }
+}
+
+bool ThreadPool::WaitIdle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return queue_.empty() && running_ == 0; });
 }
 
 ThreadPool& ThreadPool::Shared() {

@@ -1,5 +1,6 @@
 #pragma once
 // A fixed pool of worker threads for file work and background actions.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -17,6 +18,10 @@ class ThreadPool {
   ThreadPool& operator=(const ThreadPool&) = delete;
 
   void Submit(std::function<void()> work);
+  // Waits until no work is queued or running, at most `limit`; false when
+  // it timed out. For code that steps frames by hand and must know that the
+  // file work it started has been handed over.
+  bool WaitIdle(std::chrono::milliseconds limit);
 
   // The process-wide pool, sized to the machine.
   static ThreadPool& Shared();
@@ -26,7 +31,9 @@ class ThreadPool {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<std::function<void()>> queue_;
+  unsigned running_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

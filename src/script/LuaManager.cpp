@@ -1,5 +1,7 @@
 #include "script/LuaManager.h"
 
+#include <utility>
+
 #include "engine/GameObject.h"
 #include "engine/Loader.h"
 #include "engine/Log.h"
@@ -65,16 +67,21 @@ void LuaManager::InitLuaBundle(std::function<void()> complate) {
 }
 
 engine::Routine LuaManager::LoadLuaBundle(std::vector<std::string> names, std::function<void()> complate) {
-  for (const std::string& name : names) {
-    auto request = engine::Loader::Load(GlobalPath::GetRelPath(name));
-    co_await request;
+  // Every load is requested at once, so they take one frame together instead
+  // of a frame each; the bundles are still added one at a time, in list order.
+  std::vector<std::shared_ptr<engine::LoadRequest>> requests;
+  requests.reserve(names.size());
+  for (const std::string& name : names) requests.push_back(engine::Loader::Load(GlobalPath::GetRelPath(name)));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    co_await requests[i];
+    auto request = std::exchange(requests[i], nullptr);
     // A bundle that cannot be loaded is skipped; its scripts fail when required.
     if (request->error().empty() && loader_) {
       std::string error;
       if (auto bundle = engine::AssetBundle::FromBytes(request->bytes(), error))
-        loader_->AddBundleEx(name, std::move(bundle));
+        loader_->AddBundleEx(names[i], std::move(bundle));
       else
-        engine::Log::Error(name + ": " + error);
+        engine::Log::Error(names[i] + ": " + error);
     }
   }
   if (complate) complate();

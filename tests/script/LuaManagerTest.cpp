@@ -32,6 +32,18 @@ TEST_F(LuaManagerTest, FirstStartCallsMainWithGameAndLoadsScriptsFromTheirBundle
   EXPECT_EQ(Eval("type(UpdateBeat)"), "table") << "the runtime's base script has run";
 }
 
+// The 25 bundle loads go out together: one frame for all of them, not one
+// frame each, so Main runs in the fourth frame as the desktop player starts.
+TEST_F(LuaManagerTest, MainRunsInTheFourthFrameWithEveryBundleLoaded) {
+  Package({{"game.lua", kGame}, {"ui/panel.lua", "return { name = 'from lua_ui' }"}});
+  Start();
+  EXPECT_EQ(FramesUntilSettled([&] { return Eval("started") == "game:0:0"; }), 4)
+      << "frame 1 checks the version and asks for the patch lists, frame 2 has them, frame 3 takes the "
+         "dispatched completion and asks for every bundle, frame 4 has them all and calls Main";
+  EXPECT_EQ(Eval("panel"), "from lua_ui");
+  EXPECT_TRUE(lua()->loader()->bundles().contains("lua_ui"));
+}
+
 TEST_F(LuaManagerTest, RestartRequestedInsideAScriptCallRunsAfterItReturns) {
   Package({{"game.lua", std::string(kGame) + R"(
 function game.OnApplicationQuit() quitCalled = true end

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/ThreadPool.h"
+
 namespace testing_support {
 namespace {
 std::mutex logMutex;
@@ -43,6 +45,15 @@ bool EngineFixture::FramesUntil(const std::function<bool()>& done, int limit) {
   bool ok = done();
   EXPECT_TRUE(ok) << "condition not reached within " << limit << " frames";
   return ok;
+}
+
+int EngineFixture::FramesUntilSettled(const std::function<bool()>& done, int limit) {
+  for (int frames = 0; frames < limit; ++frames) {
+    if (done()) return frames;
+    EXPECT_TRUE(engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(30)));
+    Frame();
+  }
+  return done() ? limit : -1;
 }
 
 bool EngineFixture::Logged(engine::LogType type, const std::string& message) const {

@@ -28,6 +28,10 @@ class EngineFixture : public ::testing::Test {
   // Runs frames until `done` holds, failing the test after `limit` frames.
   // For waits on real I/O: each frame gives the workers a little real time.
   bool FramesUntil(const std::function<bool()>& done, int limit = 3000);
+  // The number of frames until `done` holds, where before each frame the
+  // engine's file workers have finished what they were given, so frame
+  // counts of file loads are exact; -1 after `limit` frames.
+  int FramesUntilSettled(const std::function<bool()>& done, int limit = 100);
 
   bool Logged(engine::LogType type, const std::string& message) const;
   bool LoggedContaining(engine::LogType type, const std::string& part) const;
