@@ -13,7 +13,7 @@ packages=(
   libimgui-dev libsdl2-dev libgl-dev
   libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xz-utils tar zip
+  xz-utils tar zip luajit
 )
 
 missing=()

@@ -92,17 +92,22 @@ void Engine::Tick() {
 
 void Engine::Run(const std::function<bool()>& keepRunning) {
   auto next = std::chrono::steady_clock::now();
+  bool first = true;
+  // Paced before each frame but the first, so the last frame is not followed by a wait.
   while (!quitRequested_ && (!keepRunning || keepRunning())) {
-    Tick();
     int fps = Application::targetFrameRate();
-    if (fps > 0) {
+    if (!first && fps > 0) {
       next += std::chrono::nanoseconds(1'000'000'000 / fps);
       auto now = std::chrono::steady_clock::now();
       if (next > now)
         std::this_thread::sleep_until(next);
       else
         next = now;  // behind schedule: do not try to catch up
+    } else {
+      next = std::chrono::steady_clock::now();
     }
+    first = false;
+    Tick();
   }
   SendApplicationQuit();
 }

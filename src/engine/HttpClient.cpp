@@ -1,6 +1,5 @@
 #include "engine/HttpClient.h"
 
-#include <curl/curl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,11 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CurlLibrary.h"
 #include "engine/Engine.h"
 #include "engine/Guard.h"
 
 namespace engine {
 namespace {
+
+// Only called where a transfer or the multi handle exists, so the library is open.
+const CurlLibrary& Curl() { return *CurlLibrary::Get(); }
 
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kMaxRedirects = 10;
@@ -130,8 +133,8 @@ struct Transfer {
 
   ~Transfer() {
     if (file) std::fclose(file);
-    if (easy) curl_easy_cleanup(easy);
-    if (headers) curl_slist_free_all(headers);
+    if (easy) Curl().easy_cleanup(easy);
+    if (headers) Curl().slist_free_all(headers);
   }
 
   bool toFile() const { return request && !request->filePath().empty(); }
@@ -175,16 +178,14 @@ struct Transfer {
 class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
  public:
   HttpWorker() {
-    static std::once_flag global;
-    std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
+    multi_ = CurlLibrary::Get() ? Curl().multi_init() : nullptr;
     // Without a multi handle nothing can run: every request fails as aborted.
     if (!multi_) stopping_ = true;
   }
 
   ~HttpWorker() {
     Stop();
-    if (multi_) curl_multi_cleanup(multi_);
+    if (multi_) Curl().multi_cleanup(multi_);
   }
 
   void StartThread() {
@@ -205,7 +206,7 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
   }
 
   void Wake() {
-    if (multi_) curl_multi_wakeup(multi_);
+    if (multi_) Curl().multi_wakeup(multi_);
   }
 
   void Stop() {
@@ -254,7 +255,7 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
         for (auto& t : added) Fail(*t, kAborted);
         auto running = std::move(active_);
         for (auto& t : running) {
-          curl_multi_remove_handle(multi_, t->easy);
+          Curl().multi_remove_handle(multi_, t->easy);
           Fail(*t, kAborted);
         }
         return;
@@ -270,49 +271,49 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
       }
 
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      Curl().multi_perform(multi_, &running);
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* message = Curl().multi_info_read(multi_, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         CURLcode code = message->data.result;
         if (auto t = Take(message->easy_handle)) Finish(*t, code);
       }
-      curl_multi_poll(multi_, nullptr, 0, kIdlePollMs, nullptr);
+      Curl().multi_poll(multi_, nullptr, 0, kIdlePollMs, nullptr);
     }
   }
 
   void Begin(std::unique_ptr<Transfer> t) {
-    t->easy = curl_easy_init();
+    t->easy = Curl().easy_init();
     if (!t->easy) return Fail(*t, "cannot create an HTTP transfer");
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(e, CURLOPT_URL, t->url.c_str());
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075700
     // An abort must not wait for a host name lookup to end.
-    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    Curl().easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
 #endif
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpWorker::OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpWorker::OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpWorker::OnHeader);
+    Curl().easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpWorker::OnBody);
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     if (!t->request) {
-      t->headers = curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
+      t->headers = Curl().slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
       // No wait for "100 Continue" before a large body.
-      t->headers = curl_slist_append(t->headers, "Expect:");
-      curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+      t->headers = Curl().slist_append(t->headers, "Expect:");
+      Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+      Curl().easy_setopt(e, CURLOPT_POST, 1L);
+      Curl().easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
+      Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
     }
-    if (curl_multi_add_handle(multi_, e) != CURLM_OK) return Fail(*t, "cannot start an HTTP transfer");
+    if (Curl().multi_add_handle(multi_, e) != CURLM_OK) return Fail(*t, "cannot start an HTTP transfer");
     active_.push_back(std::move(t));
   }
 
@@ -321,18 +322,18 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
     if (it == active_.end()) return nullptr;
     auto t = std::move(*it);
     active_.erase(it);
-    curl_multi_remove_handle(multi_, easy);
+    Curl().multi_remove_handle(multi_, easy);
     return t;
   }
 
   static void Finish(Transfer& t, CURLcode code) {
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     std::string error;
     if (!t.writeError.empty())
       error = t.writeError;
     else if (code != CURLE_OK)
-      error = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
+      error = t.errorText[0] ? t.errorText : Curl().easy_strerror(code);
 
     if (t.request) {
       if (error.empty() && t.toFile()) {
@@ -382,7 +383,7 @@ class HttpWorker : public std::enable_shared_from_this<HttpWorker> {
       t.Reset();
     } else if (line == "\r\n" || line == "\n") {
       curl_off_t length = -1;
-      if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+      if (Curl().easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
         t.total = static_cast<std::int64_t>(length);
       t.Report();
     }

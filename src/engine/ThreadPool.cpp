@@ -6,9 +6,7 @@
 
 namespace engine {
 
-ThreadPool::ThreadPool(unsigned threads) {
-  for (unsigned i = 0; i < std::max(1u, threads); ++i) workers_.emplace_back([this] { WorkerLoop(); });
-}
+ThreadPool::ThreadPool(unsigned maxThreads) : maxThreads_(std::max(1u, maxThreads)) {}
 
 ThreadPool::~ThreadPool() {
   {
@@ -23,6 +21,9 @@ void ThreadPool::Submit(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(work));
+    // A new worker only when every one started is busy with earlier work.
+    const std::size_t idle = workers_.size() - running_;
+    if (queue_.size() > idle && workers_.size() < maxThreads_) workers_.emplace_back([this] { WorkerLoop(); });
   }
   wake_.notify_one();
 }

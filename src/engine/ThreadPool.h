@@ -1,5 +1,7 @@
 #pragma once
-// A fixed pool of worker threads for file work and background actions.
+// A pool of worker threads for file work and background actions. Workers
+// start as work arrives (up to the pool's size) rather than all at once, so
+// a process that needs few pays for few.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -12,7 +14,7 @@ namespace engine {
 
 class ThreadPool {
  public:
-  explicit ThreadPool(unsigned threads);
+  explicit ThreadPool(unsigned maxThreads);
   ~ThreadPool();  // finishes the queued work, then joins
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
@@ -34,6 +36,7 @@ class ThreadPool {
   std::condition_variable idle_;
   std::deque<std::function<void()>> queue_;
   unsigned running_ = 0;
+  unsigned maxThreads_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -129,6 +130,21 @@ TEST_F(HttpClientTest, GetKeepsStatusAndBodyOfEveryResponse) {
     EXPECT_EQ(request->responseCode(), c.status);
     EXPECT_EQ(request->text(), c.body);
   }
+}
+
+// libcurl and the two dozen libraries behind it are not loaded at start.
+TEST_F(HttpClientTest, LibcurlIsOpenedByTheFirstRequestOnly) {
+  auto curlMapped = [] {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+      if (line.find("libcurl") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_FALSE(curlMapped()) << "libcurl is linked again";
+  auto request = AwaitDone(Loader::Load(server.Url("/hello")));
+  EXPECT_EQ(request->text(), "hello");
+  EXPECT_TRUE(curlMapped());
 }
 
 TEST_F(HttpClientTest, RoutineAwaitsAWebLoadWithTheSchemeInCapitals) {
