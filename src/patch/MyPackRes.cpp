@@ -1,5 +1,8 @@
 #include "patch/MyPackRes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -36,6 +39,32 @@ void ListFiles(const fs::path& folder, std::vector<fs::path>& out) {
   for (auto& d : folders) ListFiles(d, out);
 }
 
+constexpr std::size_t kCopyBuffer = 256 * 1024;
+
+// A file read in pieces; throws std::system_error when it cannot be read.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot read " + path_);
+  }
+  ~FileReader() { ::close(fd_); }
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Up to `size` bytes; 0 at the end of the file.
+  std::size_t Read(std::uint8_t* data, std::size_t size) {
+    for (;;) {
+      const ssize_t n = ::read(fd_, data, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "cannot read " + path_);
+    }
+  }
+
+ private:
+  std::string path_;
+  int fd_;
+};
+
 }  // namespace
 
 void MyPackRes::PackFolder(const std::string& folderpath, const std::string& upkfilepath, CodeProgress* progress) {
@@ -57,13 +86,13 @@ void MyPackRes::PackFolder(const std::string& folderpath, const std::string& upk
     std::string full = Slashed(path.string());
     OneFileInfor entry;
     entry.m_Path = full.substr(root.size());
-    auto data = engine::files::ReadBytes(path.string());
-    if (!data) throw std::system_error(errno ? errno : EIO, std::generic_category(), "cannot read " + full);
-    if (static_cast<std::int64_t>(data->size()) > kMax) throw UpkError(entry.m_Path + ": a file above 2 GiB cannot be packed");
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) throw std::system_error(ec, "cannot read " + full);
+    if (static_cast<std::int64_t>(size) > kMax) throw UpkError(entry.m_Path + ": a file above 2 GiB cannot be packed");
     entry.m_id = static_cast<std::int32_t>(entries.size());
-    entry.m_Size = static_cast<std::int32_t>(data->size());
+    entry.m_Size = static_cast<std::int32_t>(size);
     entry.m_PathLength = static_cast<std::int32_t>(entry.m_Path.size());
-    entry.m_data = std::move(*data);
     total += entry.m_Size;
     tableEnd += static_cast<std::int64_t>(upk::kEntryFixedSize) + entry.m_PathLength;
     entries.push_back(std::move(entry));
@@ -91,14 +120,23 @@ void MyPackRes::PackFolder(const std::string& folderpath, const std::string& upk
 
   upk::ReplacingFile out(upkfilepath);
   out.Write(table.data(), table.size());
+  // Each file streams through one buffer, so memory stays flat however
+  // large the tree is.
+  std::vector<std::uint8_t> buffer(kCopyBuffer);
   std::int64_t written = 0;
   for (const auto& entry : entries) {
-    for (std::size_t done = 0; done < entry.m_data.size(); done += upk::kChunkSize) {
-      std::size_t n = std::min(upk::kChunkSize, entry.m_data.size() - done);
-      out.Write(entry.m_data.data() + done, n);
+    const std::string full = root + entry.m_Path;
+    FileReader in(full);
+    std::int64_t left = entry.m_Size;
+    while (left > 0) {
+      const std::size_t n = in.Read(buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyBuffer)));
+      if (n == 0) throw UpkError(entry.m_Path + ": the file got shorter while it was packed");
+      out.Write(buffer.data(), n);
+      left -= static_cast<std::int64_t>(n);
       written += static_cast<std::int64_t>(n);
       if (progress) progress->SetProgressPercent(total, written);
     }
+    if (in.Read(buffer.data(), 1) != 0) throw UpkError(entry.m_Path + ": the file grew while it was packed");
   }
   out.Commit();
 }

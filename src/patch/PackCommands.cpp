@@ -304,6 +304,10 @@ std::int64_t RunRoutine(engine::Routine routine, int framesPerSecond, const std:
         std::this_thread::sleep_until(next);
       else
         next = now;  // behind: do not try to catch up
+    } else if (frames > 0) {
+      // Unpaced, but the routines only watch the archive workers: a frame
+      // a millisecond leaves the cores to them instead of spinning one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine.Tick();
     ++frames;
