@@ -1,8 +1,5 @@
 #include "patch/DownLoadMgr.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -10,6 +7,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Guard.h"
 #include "engine/HttpClient.h"
@@ -21,16 +19,11 @@ namespace Holmfast {
 namespace {
 namespace fs = std::filesystem;
 
-// The file a download is streamed to, beside its target: unique, because a
-// download left running by StopAllTask may share its target with a new one.
-std::string PartPath(const std::string& localPath) {
-  static std::atomic<unsigned> counter{0};
-  return localPath + ".download-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
-
-// Owns the running request and its partial file: when the routine ends
-// without moving the file into place (failure, abandoned batch, component
-// destroyed), the request is stopped and the partial file removed.
+// Owns the running request and its partial file, which is beside the
+// target and unique (a download left running by StopAllTask may share its
+// target with a new one): when the routine ends without moving the file
+// into place (failure, abandoned batch, component destroyed), the request
+// is stopped and the partial file removed.
 struct PartialDownload {
   std::string path;
   std::shared_ptr<engine::LoadRequest> request;
@@ -118,7 +111,10 @@ void DownLoadMgr::StartNextTask() {
 }
 
 engine::Routine DownLoadMgr::DownLoad(Task task) {
-  PartialDownload part{PartPath(task._localPath), nullptr};
+  // A download cut short by a kill leaves its partial file for good; the
+  // next download into the folder removes it.
+  engine::files::RemoveStaleBesideFiles(engine::files::FolderOf(task._localPath), false);
+  PartialDownload part{engine::files::BesidePath(task._localPath, engine::files::BesideKind::Download), nullptr};
   part.request = engine::HttpClient::Shared().Get(task._url, part.path);
 
   while (!part.request->isDone()) {

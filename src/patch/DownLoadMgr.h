@@ -11,7 +11,8 @@
 //
 // A download goes to a file beside its target and is renamed into place
 // only once complete, so `_localPath` is always either the old file or
-// the whole new one.
+// the whole new one. Beside files a killed process left in the target's
+// folder are removed when a download starts.
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -1,5 +1,8 @@
 #include "patch/UPKExtra.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <map>
 #include <system_error>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace Holmfast {
@@ -118,11 +122,43 @@ bool IsBelow(const fs::path& inner, const fs::path& outer) {
   return o == outer.end();
 }
 
+// Makes the extracted files durable with one syncfs(2) of the output
+// folder's file system at the end. On 2,000 small files (DurabilityBench)
+// that adds about 40% to the writing; an fsync of every file and folder
+// would take 35 times as long as the writing. The folder is opened before
+// the first file is written, so the sync also reports a write-back failure
+// that happened in between.
+class FileSystemSync {
+ public:
+  FileSystemSync() = default;
+  FileSystemSync(const FileSystemSync&) = delete;
+  FileSystemSync& operator=(const FileSystemSync&) = delete;
+  ~FileSystemSync() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  void Open(const std::string& folder) {
+    folder_ = folder;
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + folder);
+  }
+  void Sync() {
+    if (fd_ >= 0 && ::syncfs(fd_) != 0)
+      throw std::system_error(errno, std::generic_category(), "cannot flush " + folder_);
+  }
+
+ private:
+  std::string folder_;
+  int fd_ = -1;
+};
+
 void ExtractEntries(Source& source, const std::vector<OneFileInfor>& entries, const std::string& outputpath,
                     CodeProgress* progress) {
   std::int64_t total = 0;
   for (const auto& entry : entries) total += entry.m_Size;
   std::int64_t written = 0;
+  engine::files::RemoveStaleBesideFiles(outputpath, true);
+  FileSystemSync sync;
   fs::path root;
   std::string checkedDirectory;
   std::uint8_t buffer[upk::kChunkSize];
@@ -132,7 +168,10 @@ void ExtractEntries(Source& source, const std::vector<OneFileInfor>& entries, co
     const std::string directory = slash == std::string::npos ? outputpath + "/" : outputpath + "/" + entry.m_Path.substr(0, slash);
     fs::create_directories(directory);
     // A link already inside the output folder must not carry files out of it.
-    if (root.empty()) root = fs::canonical(outputpath);
+    if (root.empty()) {
+      root = fs::canonical(outputpath);
+      sync.Open(outputpath);
+    }
     if (directory != checkedDirectory) {
       if (!IsBelow(fs::canonical(directory), root))
         throw UpkError("entry " + Quoted(entry.m_Path) + ": refused, its folder leads out of " + outputpath);
@@ -154,6 +193,7 @@ void ExtractEntries(Source& source, const std::vector<OneFileInfor>& entries, co
     }
     out.Commit();
   }
+  sync.Sync();
 }
 
 }  // namespace

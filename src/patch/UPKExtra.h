@@ -24,6 +24,10 @@ namespace Holmfast {
 // std::filesystem_error. Nothing is created (not even `outputpath`) for
 // an archive without entries.
 //
+// Beside files a killed process left anywhere below `outputpath` are
+// removed first. Extraction returns only once every file is on the disk,
+// so a record written after it never names files a power loss could take.
+//
 // Progress: the table pass reports SetProgress(running total of sizes,
 // entry size) per entry; the data pass SetProgressPercent(total of all
 // sizes, bytes written so far) per 1024-byte chunk.

@@ -1,12 +1,11 @@
 #include "patch/UpkFormat.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/Files.h"
 
 namespace Holmfast::upk {
 
@@ -26,9 +25,8 @@ bool IsSafeEntryPath(std::string_view path) {
   return true;
 }
 
-ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
-  static std::atomic<unsigned> counter{0};
-  temp_ = target_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+ReplacingFile::ReplacingFile(std::string target)
+    : target_(std::move(target)), temp_(engine::files::BesidePath(target_, engine::files::BesideKind::Temp)) {
   file_ = std::fopen(temp_.c_str(), "wb");
   if (!file_) throw std::system_error(errno, std::generic_category(), "cannot create " + temp_);
 }

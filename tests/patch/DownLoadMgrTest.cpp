@@ -1,6 +1,7 @@
 #include "patch/DownLoadMgr.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -14,7 +15,9 @@
 #include "engine/GameObject.h"
 #include "engine/HttpTestServer.h"
 #include "engine/Variant.h"
+#include "support/Durability.h"
 #include "support/EngineFixture.h"
+#include "support/PrivateMounts.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -90,6 +93,10 @@ class DownLoadScript : public EngineFixture {
       Received(req.path);
       res.status = 404;
       res.set_content("no such patch", "text/plain");
+    });
+    r.Get("/big", [this](const httplib::Request& req, httplib::Response& res) {
+      Received(req.path);
+      res.set_content(std::string(256 << 10, 'p'), "application/octet-stream");
     });
     // Announces 100 bytes, sends 10, then drops the connection.
     r.Get("/cut", [this](const httplib::Request& req, httplib::Response& res) {
@@ -299,6 +306,7 @@ TEST_F(DownLoadScript, AFileThatCannotBeWrittenGivesStateTwo) {
   const std::vector<Case> cases = {
       {"missing directory", "absent/a.bin", {}},
       {"target is a directory", "a.bin", {"a.bin"}},
+      {"a file where the directory should be", "plain/a.bin", {"plain"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,6 +315,7 @@ TEST_F(DownLoadScript, AFileThatCannotBeWrittenGivesStateTwo) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     if (c.name == "target is a directory") fs::create_directories(dir + "/a.bin/inside");
+    if (c.name == "a file where the directory should be") tmp.Write("patch/plain", "a plain file");
     Batch(10, 1);
     Add("/file/a", c.target, 10);
 
@@ -319,6 +328,51 @@ TEST_F(DownLoadScript, AFileThatCannotBeWrittenGivesStateTwo) {
     EXPECT_FALSE(LoggedContaining(LogType::Error, "down load faild")) << "the download itself succeeded";
     EXPECT_EQ(Files(), c.files);
   }
+}
+
+// A full disk or a read-only directory: state 2 with the reason, the old
+// file whole, and no partial file left.
+TEST_F(DownLoadScript, AFullDiskOrAReadOnlyDirectoryGivesStateTwoAndKeepsTheOldFile) {
+  testing_support::PrivateMounts mounts;
+  if (!mounts.Enter()) GTEST_SKIP() << mounts.why();
+  Start();
+  struct Case {
+    std::string name;
+    std::string path;
+  } cases[] = {{"disk full", "/big"}, {"read-only directory", "/file/a"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ends.clear();
+    dir = tmp / c.name;
+    mounts.MountTmpfs(dir, 64 << 10);
+    tmp.Write(c.name + "/a.bin", "the old file");
+    if (c.name == "read-only directory") mounts.MakeReadOnly(dir);
+    Batch(10, 1);
+    Add(c.path, "a.bin", 10);
+
+    FramesUntil([&] { return ends.size() == 1; });
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].state, 2);
+    EXPECT_TRUE(ends[0].message.starts_with(dir + "/a.bin: ")) << ends[0].message;
+    EXPECT_EQ(tmp.Read(c.name + "/a.bin"), "the old file");
+    EXPECT_EQ(Files(), std::set<std::string>{"a.bin"});
+  }
+  EXPECT_TRUE(WasRequested("/big"));
+}
+
+TEST_F(DownLoadScript, ADownloadRemovesWhatAKilledRunLeftInItsDirectory) {
+  const std::string ended = std::to_string(testing_support::EndedProcessId());
+  const std::string running = std::to_string(::getpid());
+  tmp.Write("patch/a.bin.download-" + ended + "-0", "half of a");
+  tmp.Write("patch/b.bin.tmp-" + ended + "-3", "half of b");
+  tmp.Write("patch/c.bin.download-" + running + "-1", "a running download");
+  tmp.Write("patch/d.bin.download-1", "not a beside file");
+  Start();
+  Batch(4, 1);
+  Add("/file/a", "a.bin", 4);
+  FramesUntil([&] { return ends.size() == 1; });
+  EXPECT_EQ(ends[0].state, 0);
+  EXPECT_EQ(Files(), (std::set<std::string>{"a.bin", "c.bin.download-" + running + "-1", "d.bin.download-1"}));
 }
 
 TEST_F(DownLoadScript, StopAllTaskLetsTheRunningDownloadFinish) {

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
+#include <system_error>
 
 #include "engine/Files.h"
 #include "patch/MyPackRes.h"
 #include "patch/UPKExtra.h"
+#include "support/Durability.h"
 #include "support/EngineFixture.h"
+#include "support/PrivateMounts.h"
 #include "support/TempDir.h"
 
 using namespace Holmfast;
@@ -271,6 +276,69 @@ TEST_F(UpkTest, MissingFolderOrArchiveIsRaised) {
   EXPECT_THROW(MyPackRes::PackFolder(tmp / "missing", upk, nullptr), std::runtime_error);
   EXPECT_FALSE(fs::exists(upk));
   EXPECT_THROW(UPKExtra::ExtraUPK(tmp / "missing.upk", out, nullptr), std::system_error);
+}
+
+TEST_F(UpkTest, ExtractionRemovesWhatAKilledRunLeftBesideItsFiles) {
+  const std::string ended = std::to_string(testing_support::EndedProcessId());
+  const std::string running = std::to_string(::getpid());
+  tmp.Write("out/a.txt.tmp-" + ended + "-0", "half of a");
+  tmp.Write("out/sub/deep/b.lua.tmp-" + ended + "-4", "half of b");
+  tmp.Write("out/c.bin.download-" + ended + "-2", "half a download");
+  tmp.Write("out/d.txt.tmp-" + running + "-1", "a running writer's");
+  tmp.Write("out/notes.tmp-x-1", "not a beside file");
+  UPKExtra::ExtraUPKFromBytes(Archive({{0, "a.txt", "abc"}}), out, nullptr);
+  EXPECT_EQ(FilesBelow(out), (std::set<std::string>{"a.txt", "d.txt.tmp-" + running + "-1", "notes.tmp-x-1"}));
+  EXPECT_EQ(tmp.Read("out/a.txt"), "abc");
+}
+
+// The version record written after extraction must never name files a power
+// loss could still take: none of their bytes waits in the page cache.
+TEST_F(UpkTest, ExtractedFilesAreOnTheDiskWhenExtractionReturns) {
+  if (!testing_support::UnwrittenPagesShowIn(tmp.path())) GTEST_SKIP() << "the page cache does not show flushes here";
+  tmp.Write("src/a.lua", std::string(10000, 'a'));
+  tmp.Write("src/sub/b.json", std::string(300, 'b'));
+  tmp.Write("src/sub/deeper/c.png", std::string(70000, 'c'));
+  Pack();
+  UPKExtra::ExtraUPK(upk, out, nullptr);
+  for (const auto& name : FilesBelow(out))
+    EXPECT_EQ(testing_support::HasUnwrittenPages(out + "/" + name), false) << name;
+}
+
+// Extraction that meets a full disk, a read-only folder or a file in the way
+// throws, and every file that was there stays whole, with nothing beside it.
+TEST_F(UpkTest, AFileSystemFaultThrowsAndKeepsTheOldFilesWhole) {
+  testing_support::PrivateMounts mounts;
+  const bool mounting = mounts.Enter();
+  const Bytes archive =
+      Archive({{0, "a.txt", "abc"}, {1, "sub/big.bin", std::string(128 << 10, 'n')}, {2, "c.txt", "c"}});
+  struct Case {
+    std::string name;
+    bool mounted;
+    std::map<std::string, std::string> before;  // below the output folder
+    std::set<std::string> after;
+  } cases[] = {
+      {"disk full", true, {{"sub/big.bin", "old big"}}, {"a.txt", "sub/big.bin"}},
+      {"read-only folder", true, {{"a.txt", "old a"}}, {"a.txt"}},
+      {"a file where a folder should be", false, {{"sub", "a plain file"}}, {"a.txt", "sub"}},
+  };
+  for (const auto& c : cases) {
+    if (c.mounted && !mounting) continue;
+    SCOPED_TRACE(c.name);
+    const std::string folder = tmp / c.name;
+    if (c.mounted) mounts.MountTmpfs(folder, 64 << 10);
+    for (const auto& [path, content] : c.before) tmp.Write(c.name + "/" + path, content);
+    if (c.name == "read-only folder") mounts.MakeReadOnly(folder);
+
+    EXPECT_THROW(UPKExtra::ExtraUPKFromBytes(archive, folder, nullptr), std::system_error);
+    EXPECT_EQ(FilesBelow(folder), c.after);
+    for (const auto& [path, content] : c.before)
+      EXPECT_EQ(*engine::files::ReadText(folder + "/" + path), content) << path;
+  }
+  // The output folder itself a file.
+  tmp.Write("plain", "a plain file");
+  EXPECT_THROW(UPKExtra::ExtraUPKFromBytes(archive, tmp / "plain", nullptr), std::system_error);
+  EXPECT_EQ(tmp.Read("plain"), "a plain file");
+  if (!mounting) GTEST_SKIP() << "full and read-only disks not tried: " << mounts.why();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "patch/MyPackRes.h"
 #include "patch/ZipInterface.h"
 #include "support/EngineFixture.h"
+#include "support/PrivateMounts.h"
 #include "support/TempDir.h"
 
 using namespace Holmfast;
@@ -154,6 +155,28 @@ TEST_F(ZipInterfaceTest, FailedArchiveMakesTheBatchFailAfterTheOthersFinish) {
   auto errors = Messages(LogType::Error);
   EXPECT_GE(std::count(errors.begin(), errors.end(), bad._error), 2);
   ExpectFractionsWellFormed();
+}
+
+// The disk fills while an archive's files are written: the batch fails
+// with the reason logged, and nothing is left beside the files.
+TEST_F(ZipInterfaceTest, AFullDiskDuringExtractionFailsTheBatch) {
+  testing_support::PrivateMounts mounts;
+  if (!mounts.Enter()) GTEST_SKIP() << mounts.why();
+  // Room for the decompressed archive, not for its files as well.
+  mounts.MountTmpfs(data, 192 << 10);
+  Archive("a", {{"big.bin", std::string(128 << 10, 'b')}});
+  tmp.Write("pkg/upkInfo.cfg", "/a.upkl\n");
+
+  StartUnzip();
+  RunToCompletion();
+
+  EXPECT_FALSE(success);
+  auto& task = *ZipInterface::m_TreadList.at(Url("a.upkl"));
+  EXPECT_EQ(task._state, ZipInterface::kFailed);
+  const std::string reason = Url("a.upkl") + ": cannot write " + data + "/base/a/big.bin.tmp-";
+  EXPECT_TRUE(task._error.starts_with(reason)) << task._error;
+  EXPECT_TRUE(Logged(LogType::Error, task._error));
+  EXPECT_TRUE(FilesBelow(data).empty());
 }
 
 TEST_F(ZipInterfaceTest, ListOrArchiveThatCannotBeLoadedEndsAtOnceAndLeavesBase) {
