@@ -148,6 +148,19 @@ void* State::SelfOf(lua_State* L, const engine::ClassInfo& info, const std::stri
   return p;
 }
 
+void State::KeepHostError(const std::string& context) {
+  try {
+    throw;
+  } catch (const engine::ScriptError& ex) {
+    error_ = ex.what();
+    errorFromScript_ = true;
+  } catch (const std::exception& ex) {
+    error_ = context + ": " + ex.what();
+  } catch (...) {
+    error_ = context + ": unknown error";
+  }
+}
+
 int State::Invoke(lua_State* L, const Entry& e) {
   const engine::ClassInfo& info = *e.info;
   const std::string* member = &info.constructor.name;
@@ -191,13 +204,8 @@ int State::Invoke(lua_State* L, const Entry& e) {
       return -1;
     }
     return static_cast<int>(results.size());
-  } catch (const engine::ScriptError& ex) {
-    error_ = ex.what();
-    errorFromScript_ = true;
-  } catch (const std::exception& ex) {
-    error_ = info.fullName + "." + *member + ": " + ex.what();
   } catch (...) {
-    error_ = info.fullName + "." + *member + ": unknown error";
+    KeepHostError(info.fullName + "." + *member);
   }
   return -1;
 }
@@ -219,10 +227,8 @@ int State::StaticAccess(lua_State* L, const engine::ClassInfo& info, bool set) {
       return -1;
     }
     return detail::SetChecked(info, *p, nullptr, ToVariant(L, 3), error_) ? 1 : -1;
-  } catch (const std::exception& ex) {
-    error_ = info.fullName + "." + (p ? p->name : std::string("?")) + ": " + ex.what();
   } catch (...) {
-    error_ = info.fullName + ": unknown error";
+    KeepHostError(info.fullName + "." + (p ? p->name : std::string("?")));
   }
   return -1;
 }
@@ -239,13 +245,8 @@ int State::CallHost(lua_State* L, const engine::CallablePtr& callable) {
       return -1;
     }
     return static_cast<int>(results.size());
-  } catch (const engine::ScriptError& ex) {
-    error_ = ex.what();
-    errorFromScript_ = true;
-  } catch (const std::exception& ex) {
-    error_ = std::string("host function: ") + ex.what();
   } catch (...) {
-    error_ = "host function: unknown error";
+    KeepHostError("host function");
   }
   return -1;
 }

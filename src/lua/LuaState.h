@@ -184,6 +184,9 @@ class State {
   // it failed, once the C++ objects of the work are gone.
   int RaiseError(lua_State* L, int level = 1);
   // Host calls (LuaHostCalls.cpp).
+  // In a catch block: the failure as error_ for RaiseError; a script's own
+  // error (engine::ScriptError) as it is, anything else after `context`.
+  void KeepHostError(const std::string& context);
   int Invoke(lua_State* L, const detail::Entry& entry);
   int CallHost(lua_State* L, const engine::CallablePtr& callable);
   void* SelfOf(lua_State* L, const engine::ClassInfo& info, const std::string& member);

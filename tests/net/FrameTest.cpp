@@ -8,6 +8,7 @@
 #include "net/Frame.h"
 #include "net/KvNet.h"
 #include "net/KvStreamBuffer.h"
+#include "support/Bytes.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -16,19 +17,9 @@ namespace {
 
 namespace Frame = Holmfast::Frame;
 using Holmfast::Chlxor;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pattern(std::size_t count, int seed) {
-  Bytes out(count);
-  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(seed * 37 + i * 11);
-  return out;
-}
-
-Bytes Concat(const Bytes& a, const Bytes& b) {
-  Bytes out = a;
-  out.insert(out.end(), b.begin(), b.end());
-  return out;
-}
+using testing_support::Bytes;
+using testing_support::Concat;
+using testing_support::Pattern;
 
 Bytes First(const Bytes& bytes, std::size_t n) {
   return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)};

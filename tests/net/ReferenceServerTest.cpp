@@ -11,23 +11,14 @@
 #include <vector>
 
 #include "codec/Chlxor.h"
+#include "support/Bytes.h"
 
 namespace {
 
 using Holmfast::ReferenceServer;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pattern(std::size_t count, int seed) {
-  Bytes out(count);
-  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(seed * 37 + i * 11);
-  return out;
-}
-
-Bytes Concat(const Bytes& a, const Bytes& b) {
-  Bytes out = a;
-  out.insert(out.end(), b.begin(), b.end());
-  return out;
-}
+using testing_support::Bytes;
+using testing_support::Concat;
+using testing_support::Pattern;
 
 // A blocking-style client whose every wait is bounded.
 class Client {
