@@ -21,6 +21,7 @@
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
 #include "patch/PackCommands.h"
+#include "patch/UtilMd5.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -280,6 +281,27 @@ void BM_LzmaDecompress_Xz(benchmark::State& state) {
   SizeCounters(state, SizeOf(in), SizeOf(out));
 }
 BENCHMARK(BM_LzmaDecompress_Xz)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- MD5 of a file against md5sum ----
+
+void BM_Md5File_Holmfast(benchmark::State& state) {
+  const auto& c = Corpus::Get();
+  for (auto _ : state) {
+    std::int64_t length = 0;
+    benchmark::DoNotOptimize(Holmfast::Util::md5file(c.blob, length));
+  }
+  state.SetBytesProcessed(state.iterations() * SizeOf(c.blob));
+}
+BENCHMARK(BM_Md5File_Holmfast)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Md5File_Md5sum(benchmark::State& state) {
+  const auto& c = Corpus::Get();
+  const std::string command = "md5sum " + Quoted(c.blob) + " > /dev/null";
+  for (auto _ : state)
+    if (!Shell(command)) state.SkipWithError("md5sum failed");
+  state.SetBytesProcessed(state.iterations() * SizeOf(c.blob));
+}
+BENCHMARK(BM_Md5File_Md5sum)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- UPK against tar, 5,000 files ----
 
