@@ -1,5 +1,6 @@
 #include "patch/JsonRecord.h"
 
+#include <cmath>
 #include <limits>
 
 #include "patch/JsonRecordMembers.h"
@@ -70,7 +71,10 @@ void Read(const ordered_json& object, const char* key, bool& field) {
 void Read(const ordered_json& object, const char* key, float& field) {
   const ordered_json* value = Member(object, key);
   if (!value) return;
-  if (!value->is_number()) WrongType(key, "a number", *value);
+  // Beyond the float range the value would become infinite, which JSON
+  // cannot hold: it would be saved as null and read back as the default.
+  if (!value->is_number() || std::fabs(value->get<double>()) > std::numeric_limits<float>::max())
+    WrongType(key, "a number within the float range", *value);
   field = static_cast<float>(value->get<double>());
 }
 
