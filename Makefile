@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: deps build test demo bench test-asan test-tsan clean
+.PHONY: deps build test demo bench test-asan test-tsan test-clang clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,5 +29,9 @@ test-asan:
 test-tsan:
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DHOLMFAST_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug"
 
+# The phones build with clang: the same suite, built by clang.
+test-clang:
+	CXX=clang++ CC=clang $(MAKE) test BUILD=build-clang
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-clang
