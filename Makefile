@@ -2,8 +2,10 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
+# How long `make fuzz` runs each fuzz target.
+FUZZ_SECONDS ?= 10
 
-.PHONY: deps build test demo bench test-asan test-tsan clean
+.PHONY: deps build test demo bench test-asan test-tsan test-clang fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,5 +31,16 @@ test-asan:
 test-tsan:
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DHOLMFAST_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug"
 
+# The phones build with clang: the same suite, built by clang.
+test-clang:
+	CXX=clang++ CC=clang $(MAKE) test BUILD=build-clang
+
+# Builds the fuzz targets of tests/fuzz and runs each for FUZZ_SECONDS on a
+# scratch copy of its corpus; a finding fails the run.
+fuzz: deps
+	test -f build-fuzz/build.ninja || CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DHOLMFAST_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target holmfast-fuzzers
+	bash tests/fuzz/run.sh build-fuzz/tests/fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-clang build-fuzz

@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  clang libclang-rt-dev llvm
   libluajit-5.1-dev lua-cjson-dev lua-lpeg-dev lua-socket-dev
   libprotobuf-dev protobuf-compiler
   liblzma-dev libasio-dev libcurl4-openssl-dev libssl-dev

@@ -10,6 +10,19 @@
 // WaitSeconds (scaled game time), WaitRealtime, an asynchronous operation,
 // or another Routine (which then runs nested, at once, until it ends).
 // Stopping a routine or destroying its component destroys the coroutine.
+//
+// A routine's body is a member function or a lambda, not a free or static
+// function: clang 14 fails on the latter ("Cannot represent a difference
+// across sections") when -fsanitize=function (part of undefined) and
+// sanitizer coverage (-fsanitize=fuzzer) are both on, because it copies the
+// function-type record into the resume and destroy parts, pointing back into
+// the original function's section. A free routine therefore hands its work
+// to a lambda of its own:
+//
+//   Routine Wait(double s) {
+//     static constexpr auto routine = [](double s) -> Routine { co_await WaitSeconds(s); };
+//     return routine(s);
+//   }
 #include <concepts>
 #include <coroutine>
 #include <cstdint>

@@ -50,24 +50,28 @@ std::map<std::string, std::string> GlobalPath::ParsePackageList(const std::strin
 }
 
 engine::Routine GlobalPath::InitLocalPaths(std::function<void()> complateFunc) {
-  localPaths.clear();
-  packageMd5Infos.clear();
+  // The body is a lambda (see engine/Routine.h).
+  static constexpr auto routine = [](std::function<void()> complateFunc) -> engine::Routine {
+    localPaths.clear();
+    packageMd5Infos.clear();
 
-  if (engine::files::Exists(GetLocalPlatFormPath("patchMd5.lua"))) {
-    auto request = engine::Loader::Load(GetPlatFormPath("patchMd5.lua", true));
+    if (engine::files::Exists(GetLocalPlatFormPath("patchMd5.lua"))) {
+      auto request = engine::Loader::Load(GetPlatFormPath("patchMd5.lua", true));
+      co_await request;
+      if (!request->error().empty()) engine::Log::Error("patchMd5.lua load faild!");
+      localPaths = ParsePatchList(request->text());
+    }
+
+    auto request = engine::Loader::Load(GetPlatFormPath("addPatchMd5.lua", false));
     co_await request;
-    if (!request->error().empty()) engine::Log::Error("patchMd5.lua load faild!");
-    localPaths = ParsePatchList(request->text());
-  }
+    if (request->error().empty())
+      packageMd5Infos = ParsePackageList(request->text());
+    else
+      engine::Log::Info(request->error());
 
-  auto request = engine::Loader::Load(GetPlatFormPath("addPatchMd5.lua", false));
-  co_await request;
-  if (request->error().empty())
-    packageMd5Infos = ParsePackageList(request->text());
-  else
-    engine::Log::Info(request->error());
-
-  if (complateFunc) ThreadMgr::QueueMainThread(std::move(complateFunc), 0);
+    if (complateFunc) ThreadMgr::QueueMainThread(std::move(complateFunc), 0);
+  };
+  return routine(std::move(complateFunc));
 }
 
 bool GlobalPath::LocalExists(const std::string& resName) {

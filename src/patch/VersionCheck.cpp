@@ -31,11 +31,11 @@ void Tell(VersionCheckStage stage) {
 }
 
 // The text at `url`, or empty when the load failed (a missing file is normal).
-engine::Routine LoadText(std::string url, std::string& text) {
+constexpr auto LoadText = [](std::string url, std::string& text) -> engine::Routine {
   auto request = engine::Loader::Load(std::move(url));
   co_await request;
   text = request->error().empty() ? request->text() : std::string();
-}
+};
 
 bool Comparable(const std::string& version) {
   std::int32_t ignored = 0;
@@ -72,7 +72,7 @@ void ShowReadFailed() {
 // The package copy at `path` as a record; nullptr, after the failure cue,
 // when it cannot be read. The package copy is the installation itself: if
 // it is broken, the caller ends with the error rather than invent a record.
-engine::Routine LoadPackageRecord(std::string path, std::shared_ptr<VersionCfg>& package) {
+constexpr auto LoadPackageRecord = [](std::string path, std::shared_ptr<VersionCfg>& package) -> engine::Routine {
   std::string jar_ipaVersion;
   co_await LoadText(std::move(path), jar_ipaVersion);
   engine::Log::Info("jar_ipaVersion=" + jar_ipaVersion);
@@ -82,7 +82,7 @@ engine::Routine LoadPackageRecord(std::string path, std::shared_ptr<VersionCfg>&
     co_return;
   }
   package = std::make_shared<VersionCfg>(VersionCfg::Create(jar_ipaVersion));
-}
+};
 
 // Line 2 of BuildWindowCfg.json (line 1 belongs to the build window).
 std::string BuildVersionLine(const std::string& path) {
@@ -101,55 +101,63 @@ std::string BuildVersionLine(const std::string& path) {
 void SetVersionCheckObserver(VersionCheckObserver show) { observer = show; }
 
 engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
-  Tell(VersionCheckStage::Verifying);
+  // The body is a lambda (see engine/Routine.h).
+  static constexpr auto routine = [](std::function<void()> complate) -> engine::Routine {
+    Tell(VersionCheckStage::Verifying);
 
-  const std::string dataVsPath = GlobalPath::GetPlatFormPath(kVersionFile, true);
-  const std::string jar_ipaVsPath = GlobalPath::GetPlatFormPath(kVersionFile, false);
-  engine::Log::Info("dataVsPath=" + dataVsPath);
-  engine::Log::Info("jar_ipaVsPath=" + jar_ipaVsPath);
+    const std::string dataVsPath = GlobalPath::GetPlatFormPath(kVersionFile, true);
+    const std::string jar_ipaVsPath = GlobalPath::GetPlatFormPath(kVersionFile, false);
+    engine::Log::Info("dataVsPath=" + dataVsPath);
+    engine::Log::Info("jar_ipaVsPath=" + jar_ipaVsPath);
 
-  std::string dataVersion;
-  co_await LoadText(dataVsPath, dataVersion);
-  std::shared_ptr<VersionCfg> package;
-  co_await LoadPackageRecord(jar_ipaVsPath, package);
-  if (!package) co_return;
+    std::string dataVersion;
+    co_await LoadText(dataVsPath, dataVersion);
+    std::shared_ptr<VersionCfg> package;
+    co_await LoadPackageRecord(jar_ipaVsPath, package);
+    if (!package) co_return;
 
-  std::shared_ptr<VersionCfg> data = UsableDataCopy(dataVersion);
+    std::shared_ptr<VersionCfg> data = UsableDataCopy(dataVersion);
 
-  bool packageWins = !data || Util::CompareVersion(data->version(), package->version()) ||
-                     Util::CompareVersion(data->soft_version(), package->soft_version());
-  if (packageWins) {
-    Util::deleteTmpFiles(Util::DataPath());
-    currentVersionCfg = package;
-  } else {
-    currentVersionCfg = data;
-  }
-  currentVersionCfg->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
+    bool packageWins = !data || Util::CompareVersion(data->version(), package->version()) ||
+                       Util::CompareVersion(data->soft_version(), package->soft_version());
+    if (packageWins) {
+      Util::deleteTmpFiles(Util::DataPath());
+      currentVersionCfg = package;
+    } else {
+      currentVersionCfg = data;
+    }
+    currentVersionCfg->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
 
-  if (complate) complate();
+    if (complate) complate();
+  };
+  return routine(std::move(complate));
 }
 
 engine::Routine ReloadOrlClientVersion(std::function<void()> complate) {
-  Tell(VersionCheckStage::Restoring);
-  const std::string jar_ipaVsPath = GlobalPath::GetPlatFormPath(kVersionFile, false);
-  engine::Log::Info("jar_ipaVsPath=" + jar_ipaVsPath);
+  // The body is a lambda (see engine/Routine.h).
+  static constexpr auto routine = [](std::function<void()> complate) -> engine::Routine {
+    Tell(VersionCheckStage::Restoring);
+    const std::string jar_ipaVsPath = GlobalPath::GetPlatFormPath(kVersionFile, false);
+    engine::Log::Info("jar_ipaVsPath=" + jar_ipaVsPath);
 
-  std::shared_ptr<VersionCfg> package;
-  co_await LoadPackageRecord(jar_ipaVsPath, package);
-  if (!package) co_return;
-  currentVersionCfg = package;
+    std::shared_ptr<VersionCfg> package;
+    co_await LoadPackageRecord(jar_ipaVsPath, package);
+    if (!package) co_return;
+    currentVersionCfg = package;
 
-  const std::string& dataPath = Util::DataPath();
-  if (dataPath.empty()) {
-    // Without a data directory the cache path would be relative to the
-    // working directory; there is no client cache to delete then.
-    engine::Log::Error("ReloadOrlClientVersion: no data directory on this platform, client cache not deleted");
-  } else if (std::string cache = dataPath + "clientcatch"; engine::files::DirectoryExists(cache)) {
-    std::filesystem::remove_all(cache);
-  }
-  package->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
+    const std::string& dataPath = Util::DataPath();
+    if (dataPath.empty()) {
+      // Without a data directory the cache path would be relative to the
+      // working directory; there is no client cache to delete then.
+      engine::Log::Error("ReloadOrlClientVersion: no data directory on this platform, client cache not deleted");
+    } else if (std::string cache = dataPath + "clientcatch"; engine::files::DirectoryExists(cache)) {
+      std::filesystem::remove_all(cache);
+    }
+    package->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
 
-  if (complate) complate();
+    if (complate) complate();
+  };
+  return routine(std::move(complate));
 }
 
 void LoadVersionForResearchPlatform() {

@@ -165,110 +165,119 @@ void ZipInterface::ResetTasks() {
 }
 
 engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFunc, CompleteFunc completeFunc) {
-  ResetTasks();
-  const double start = GetTime();
-  auto fail = [&completeFunc](const std::string& error) {
-    Log::Error(error);
-    if (completeFunc) completeFunc(false, 0);
-  };
-  co_await engine::NextFrame{};
+  // The body is a lambda (see engine/Routine.h).
+  static constexpr auto routine = [](UnzipPlaces places, ProgressFunc proFunc,
+                                     CompleteFunc completeFunc) -> engine::Routine {
+    ResetTasks();
+    const double start = GetTime();
+    auto fail = [&completeFunc](const std::string& error) {
+      Log::Error(error);
+      if (completeFunc) completeFunc(false, 0);
+    };
+    co_await engine::NextFrame{};
 
-  const std::string cfgUrl = places.packageRootUrl + "upkInfo.cfg";
-  Log::Info("upkInfoCfgPath=" + cfgUrl);
-  auto cfg = engine::Loader::Load(cfgUrl);
-  co_await cfg;
-  if (!cfg->error().empty()) {
-    fail(cfg->error());
-    co_return;
-  }
-  for (const auto& name : ParseUpkInfo(cfg->text())) {
-    const std::string address = places.packageRootUrl + name;
-    Log::Info("strlist=" + address);
-    auto archive = engine::Loader::Load(address);
-    co_await archive;
-    if (!archive->error().empty()) {
-      fail(archive->error());
+    const std::string cfgUrl = places.packageRootUrl + "upkInfo.cfg";
+    Log::Info("upkInfoCfgPath=" + cfgUrl);
+    auto cfg = engine::Loader::Load(cfgUrl);
+    co_await cfg;
+    if (!cfg->error().empty()) {
+      fail(cfg->error());
       co_return;
     }
-    auto task = std::make_shared<ThreadTask>();
-    task->_upklBytes = archive->bytes();
-    m_TreadList[address] = std::move(task);
-  }
+    for (const auto& name : ParseUpkInfo(cfg->text())) {
+      const std::string address = places.packageRootUrl + name;
+      Log::Info("strlist=" + address);
+      auto archive = engine::Loader::Load(address);
+      co_await archive;
+      if (!archive->error().empty()) {
+        fail(archive->error());
+        co_return;
+      }
+      auto task = std::make_shared<ThreadTask>();
+      task->_upklBytes = archive->bytes();
+      m_TreadList[address] = std::move(task);
+    }
 
-  Log::Info(fmt::format("m_TreadList cout={}", m_TreadList.size()));
-  const std::string unZipUpks = places.dataFolder + "/unZipUpks";
-  const std::string base = places.dataFolder + "/base";
-  try {
-    EmptyFolder(unZipUpks);
-    EmptyFolder(base);
-  } catch (const std::exception& e) {
-    m_TreadList.clear();
-    fail(e.what());
-    co_return;
-  }
-  for (auto& [key, task] : m_TreadList) Launch(key, task, UnzipWorker, unZipUpks, base);
+    Log::Info(fmt::format("m_TreadList cout={}", m_TreadList.size()));
+    const std::string unZipUpks = places.dataFolder + "/unZipUpks";
+    const std::string base = places.dataFolder + "/base";
+    try {
+      EmptyFolder(unZipUpks);
+      EmptyFolder(base);
+    } catch (const std::exception& e) {
+      m_TreadList.clear();
+      fail(e.what());
+      co_return;
+    }
+    for (auto& [key, task] : m_TreadList) Launch(key, task, UnzipWorker, unZipUpks, base);
 
-  Poll poll;
-  for (;;) {
-    poll = PollTasks();
-    // With nothing to unpack the batch is complete at once.
-    if (proFunc) proFunc(m_allPro > 0 ? poll.sum / (2 * m_allPro) : 1.0f);
-    if (AllDone(poll)) break;
+    Poll poll;
+    for (;;) {
+      poll = PollTasks();
+      // With nothing to unpack the batch is complete at once.
+      if (proFunc) proFunc(m_allPro > 0 ? poll.sum / (2 * m_allPro) : 1.0f);
+      if (AllDone(poll)) break;
+      co_await engine::NextFrame{};
+    }
+    JoinAll();
+    Log::Info(fmt::format("耗時：{}", GetTime() - start));
     co_await engine::NextFrame{};
-  }
-  JoinAll();
-  Log::Info(fmt::format("耗時：{}", GetTime() - start));
-  co_await engine::NextFrame{};
 
-  std::error_code ec;
-  fs::remove_all(unZipUpks, ec);
-  if (ec) Log::Error("cannot remove " + unZipUpks + ": " + ec.message());
-  if (completeFunc) completeFunc(!poll.failed, GetTime() - start);
+    std::error_code ec;
+    fs::remove_all(unZipUpks, ec);
+    if (ec) Log::Error("cannot remove " + unZipUpks + ": " + ec.message());
+    if (completeFunc) completeFunc(!poll.failed, GetTime() - start);
+  };
+  return routine(std::move(places), std::move(proFunc), std::move(completeFunc));
 }
 
 engine::Routine ZipInterface::StartZip(std::string packagePath) {
-  ResetTasks();
-  const std::string source = packagePath + "/patch";
-  const std::string destination = packagePath + "/patch_upk";
-  std::vector<std::string> folders;
-  try {
-    EmptyFolder(destination);
-    for (const auto& entry : fs::directory_iterator(source))
-      if (entry.is_directory()) folders.push_back(entry.path().filename().string());
-  } catch (const std::exception& e) {
-    Log::Error(e.what());
-    co_return;
-  }
-  std::sort(folders.begin(), folders.end());
+  // The body is a lambda (see engine/Routine.h).
+  static constexpr auto routine = [](std::string packagePath) -> engine::Routine {
+    ResetTasks();
+    const std::string source = packagePath + "/patch";
+    const std::string destination = packagePath + "/patch_upk";
+    std::vector<std::string> folders;
+    try {
+      EmptyFolder(destination);
+      for (const auto& entry : fs::directory_iterator(source))
+        if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+    } catch (const std::exception& e) {
+      Log::Error(e.what());
+      co_return;
+    }
+    std::sort(folders.begin(), folders.end());
 
-  std::string list;
-  for (const auto& folder : folders) {
-    std::string key = source + "/" + folder;
-    std::replace(key.begin(), key.end(), '\\', '/');
-    auto task = std::make_shared<ThreadTask>();
-    m_TreadList[key] = task;
-    Launch(key, task, ZipWorker, destination);
-    list += key.substr(source.size()) + ".upkl\n";
-  }
-  try {
-    engine::files::WriteAtomic(destination + "/upkInfo.cfg", list);
-  } catch (const std::exception& e) {
-    Log::Error(e.what());
-  }
+    std::string list;
+    for (const auto& folder : folders) {
+      std::string key = source + "/" + folder;
+      std::replace(key.begin(), key.end(), '\\', '/');
+      auto task = std::make_shared<ThreadTask>();
+      m_TreadList[key] = task;
+      Launch(key, task, ZipWorker, destination);
+      list += key.substr(source.size()) + ".upkl\n";
+    }
+    try {
+      engine::files::WriteAtomic(destination + "/upkInfo.cfg", list);
+    } catch (const std::exception& e) {
+      Log::Error(e.what());
+    }
 
-  for (;;) {
-    Poll poll = PollTasks();
-    Log::Info(fmt::format("当前进度:{}/{}", poll.sum, 2 * m_allPro));
-    if (AllDone(poll)) break;
-    co_await engine::NextFrame{};
-  }
-  JoinAll();
-  co_await engine::WaitRealtime(1.0);
+    for (;;) {
+      Poll poll = PollTasks();
+      Log::Info(fmt::format("当前进度:{}/{}", poll.sum, 2 * m_allPro));
+      if (AllDone(poll)) break;
+      co_await engine::NextFrame{};
+    }
+    JoinAll();
+    co_await engine::WaitRealtime(1.0);
 
-  for (const auto& [key, task] : m_TreadList) {
-    std::error_code ec;
-    fs::remove(destination + "/" + NameOf(key, false) + ".upk", ec);
-  }
+    for (const auto& [key, task] : m_TreadList) {
+      std::error_code ec;
+      fs::remove(destination + "/" + NameOf(key, false) + ".upk", ec);
+    }
+  };
+  return routine(std::move(packagePath));
 }
 
 std::optional<std::vector<std::uint8_t>> ZipInterface::CompressBytes(std::span<const std::uint8_t> rawData,

@@ -84,7 +84,8 @@ namespace {
 
 // Loads `url` and hands the request to `handle`, or nullptr when no response
 // came; the failure is logged after the handler has run.
-engine::Routine Download(std::string url, std::function<void(const engine::LoadRequest*)> handle) {
+constexpr auto Download = [](std::string url,
+                             std::function<void(const engine::LoadRequest*)> handle) -> engine::Routine {
   auto request = engine::Loader::Load(url);
   co_await request;
   if (FailedWithoutResponse(*request)) {
@@ -93,7 +94,7 @@ engine::Routine Download(std::string url, std::function<void(const engine::LoadR
     co_return;
   }
   handle(request.get());
-}
+};
 
 std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -160,8 +161,12 @@ void DownLoadTexture2D(const std::string& url, const std::string& localPath, eng
 }
 
 engine::Routine CoroutineWait(float time, std::function<void()> complate) {
-  co_await engine::WaitRealtime(time);
-  if (complate) complate();
+  // The body is a lambda (see engine/Routine.h).
+  static constexpr auto routine = [](float time, std::function<void()> complate) -> engine::Routine {
+    co_await engine::WaitRealtime(time);
+    if (complate) complate();
+  };
+  return routine(time, std::move(complate));
 }
 
 }  // namespace Holmfast::Util

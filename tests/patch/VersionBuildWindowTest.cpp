@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/Application.h"
 #include "patch/BuildVersionCfg.h"
 #include "patch/GameBuildCfg.h"
@@ -55,24 +57,6 @@ TEST_F(VersionBuildWindowTest, SavedSettingsLoadBackEqual) {
   EXPECT_EQ(loaded.m_Config, Changed());
 }
 
-TEST_F(VersionBuildWindowTest, AFloatBeyondItsRangeIsRefusedAtParse) {
-  // Held as infinity it would be written as null and read back as 0.
-  for (const char* number : {"1e39", "-1e39"}) {
-    SCOPED_TRACE(number);
-    std::string line = kDefaultLine;
-    line.replace(line.find("\"width\":0.0"), 11, std::string("\"width\":") + number);
-    dir.Write("BuildWindowCfg.json", line + "\n");
-    GameBuildCfg loaded;
-    EXPECT_THROW(loaded.LoadConfig(), RecordParseError);
-  }
-  std::string line = kDefaultLine;
-  line.replace(line.find("\"width\":0.0"), 11, "\"width\":3.4e38");
-  dir.Write("BuildWindowCfg.json", line + "\n");
-  GameBuildCfg loaded;
-  loaded.LoadConfig();
-  EXPECT_FLOAT_EQ(loaded.m_Config.position.width, 3.4e38f) << "the largest floats still load";
-}
-
 TEST_F(VersionBuildWindowTest, LoadConfigReadsLineOneOnly) {
   build.m_Config = Changed();
   BuildVersionCfg versions;
@@ -114,6 +98,29 @@ TEST_F(VersionBuildWindowTest, UnparsableFirstLineThrows) {
   EXPECT_THROW(build.LoadConfig(), RecordParseError);
   for (const char* bad : {"{", R"({"position":[0,0,1,1]})", R"({"testExtranetType":1})"})
     EXPECT_THROW(build.LoadConfigByString(bad), RecordParseError) << bad;
+}
+
+// A float member takes every number of the float range and refuses the rest:
+// beyond it the value would turn infinite, be saved as null and come back 0.
+TEST_F(VersionBuildWindowTest, PositionTakesTheFloatRangeOnly) {
+  struct Case {
+    const char* x;
+    bool readable;
+  };
+  for (const Case& c : {Case{"3.4028234663852886e38", true}, Case{"-3.4028234663852886e38", true},
+                        Case{"1.4e-45", true}, Case{"3.5e38", false}, Case{"-1e39", false}, Case{"1e300", false}}) {
+    const std::string line = std::string(R"({"position":{"x":)") + c.x + "}}";
+    if (!c.readable) {
+      EXPECT_THROW(build.LoadConfigByString(line), RecordParseError) << c.x;
+      continue;
+    }
+    build.LoadConfigByString(line);
+    build.SaveConfig();
+    GameBuildCfg loaded;
+    loaded.LoadConfig();
+    EXPECT_EQ(loaded.m_Config, build.m_Config) << c.x;
+    EXPECT_EQ(loaded.m_Config.position.x, static_cast<float>(std::stod(c.x))) << c.x;
+  }
 }
 
 }  // namespace
