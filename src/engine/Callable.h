@@ -22,7 +22,7 @@ class Callable {
   // Runs the function for a caller that reports errors its own way: a script
   // function's error is thrown as ScriptError (the message, no traceback)
   // instead of logged.
-  virtual std::vector<Variant> CallRaising(std::span<const Variant> args) { return Call(args); }
+  virtual std::vector<Variant> CallRaising(std::span<const Variant> args);
   // False once the function can no longer run (its script state is gone or
   // the reference was released).
   virtual bool IsAlive() const { return true; }

@@ -28,26 +28,31 @@ int Binding::Stop(lua_State* L) {
 
 engine::Routine Binding::WaitRoutine(std::shared_ptr<Link> link, lua_State* co, int ref, std::uint64_t serial,
                                      int kind, double amount) {
-  // However the routine ends (resumed, stopped, its component destroyed),
-  // the coroutine's registry reference goes with it.
-  struct Guard {
-    std::shared_ptr<Link> link;
-    lua_State* co;
-    int ref;
-    std::uint64_t serial;
-    ~Guard() {
-      if (link->state) link->state->ForgetWait(co, serial, ref);
+  // The body is a lambda (see engine/Routine.h).
+  static constexpr auto routine = [](std::shared_ptr<Link> link, lua_State* co, int ref, std::uint64_t serial,
+                                     int kind, double amount) -> engine::Routine {
+    // However the routine ends (resumed, stopped, its component destroyed),
+    // the coroutine's registry reference goes with it.
+    struct Guard {
+      std::shared_ptr<Link> link;
+      lua_State* co;
+      int ref;
+      std::uint64_t serial;
+      ~Guard() {
+        if (link->state) link->state->ForgetWait(co, serial, ref);
+      }
+    } guard{link, co, ref, serial};
+    switch (kind) {
+      case 0: co_await engine::WaitSeconds{amount}; break;
+      case 1:
+        for (int i = 0, n = std::max(1, static_cast<int>(amount)); i < n; ++i) co_await engine::NextFrame{};
+        break;
+      case 2: co_await engine::FixedStep{}; break;
+      default: co_await engine::EndOfFrame{}; break;
     }
-  } guard{link, co, ref, serial};
-  switch (kind) {
-    case 0: co_await engine::WaitSeconds{amount}; break;
-    case 1:
-      for (int i = 0, n = std::max(1, static_cast<int>(amount)); i < n; ++i) co_await engine::NextFrame{};
-      break;
-    case 2: co_await engine::FixedStep{}; break;
-    default: co_await engine::EndOfFrame{}; break;
-  }
-  if (State* s = link->state) s->ResumeWaiting(co, serial);
+    if (State* s = link->state) s->ResumeWaiting(co, serial);
+  };
+  return routine(std::move(link), co, ref, serial, kind, amount);
 }
 
 }  // namespace detail

@@ -57,6 +57,10 @@ void UnzipWorker(std::string key, std::shared_ptr<ZipInterface::ThreadTask> task
                  std::string base) {
   RunTask(key, *task, [&] {
     const std::string name = NameOf(key, true);
+    // The name becomes a folder below base: "..." names "..", which would
+    // extract into the data folder itself.
+    if (name.empty() || name == "." || name == "..")
+      throw UpkError("upkInfo.cfg lists \"" + NameOf(key, false) + "\", which names no archive folder");
     const std::string upk = unZipUpks + "/" + name + ".upk";
     auto& bytes = task->_upklBytes;
     // Fractions of the output when the header says how long it is, else of the input.

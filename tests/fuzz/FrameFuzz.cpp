@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "net/ByteBuffer.h"
+#include "net/Frame.h"
 #include "net/KvNet.h"
 #include "net/NetworkManager.h"
 
@@ -39,18 +40,18 @@ struct Reading {
   std::size_t consumed = 0;
 };
 
-// The frame format of NetworkManager.h, read the plain way.
+// The frame format of net/Frame.h, read the plain way.
 Reading Read(std::span<const std::uint8_t> stream) {
   Reading r;
-  while (stream.size() - r.consumed >= NetworkManager::kFrameHeader) {
+  while (stream.size() - r.consumed >= Holmfast::Frame::kHeaderSize) {
     const std::uint8_t* header = stream.data() + r.consumed;
     const std::size_t length = header[2] | (header[3] << 8);
-    if (length < static_cast<std::size_t>(NetworkManager::kFrameHeader)) {
+    if (length < static_cast<std::size_t>(Holmfast::Frame::kHeaderSize)) {
       r.malformed = true;
       break;
     }
     if (length > stream.size() - r.consumed) break;
-    Bytes body(header + NetworkManager::kFrameHeader, header + length);
+    Bytes body(header + Holmfast::Frame::kHeaderSize, header + length);
     Holmfast::Chlxor::DecodeAll(body);
     r.frames.push_back({header[4] | (header[5] << 8), std::move(body)});
     r.consumed += length;

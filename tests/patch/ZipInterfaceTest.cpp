@@ -157,6 +157,25 @@ TEST_F(ZipInterfaceTest, FailedArchiveMakesTheBatchFailAfterTheOthersFinish) {
   ExpectFractionsWellFormed();
 }
 
+// A listed name whose folder would not lie below base is refused, and what
+// it holds is written nowhere.
+TEST_F(ZipInterfaceTest, AListedNameThatLeavesBaseFailsItsArchive) {
+  for (const std::string listed : {"...", "..upkl", ".upkl"}) {
+    SCOPED_TRACE(listed);
+    fs::remove_all(data);
+    fs::create_directories(data);
+    completions = 0;
+    Archive("escape", {{"planted.txt", "planted"}});
+    fs::rename(pkg + "/escape.upkl", pkg + "/" + listed);
+    tmp.Write("pkg/upkInfo.cfg", "/" + listed + "\n");
+    StartUnzip();
+    RunToCompletion();
+    EXPECT_FALSE(success);
+    EXPECT_EQ(FilesBelow(data), std::set<std::string>{}) << "nothing extracted anywhere";
+    EXPECT_TRUE(ZipInterface::m_TreadList.at(Url(listed))->_error.ends_with("which names no archive folder"));
+  }
+}
+
 // The disk fills while an archive's files are written: the batch fails
 // with the reason logged, and nothing is left beside the files.
 TEST_F(ZipInterfaceTest, AFullDiskDuringExtractionFailsTheBatch) {
