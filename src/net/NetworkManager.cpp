@@ -155,8 +155,9 @@ void NetworkManager::ProcessMsg() {
   if (!net || net->ProtocolFailed()) return;
   KvCore::KvStreamBuffer& ring = net->GetRecvBuffer();
 
+  budgetSpent_.store(false, std::memory_order_relaxed);
   for (int left = kProcessLimit; left > 0; --left) {
-    const Frame::Cut cut = Frame::TryCut(ring);
+    Frame::Cut cut = Frame::TryCut(ring);
     const std::int32_t id = cut.header.id;
     if (cut.status == Frame::CutStatus::kIncomplete) return;
     if (cut.status == Frame::CutStatus::kMalformed) {
@@ -166,19 +167,29 @@ void NetworkManager::ProcessMsg() {
       return;
     }
     // The frame has left the ring: a failure here loses this frame only.
+    bool full = false;
     try {
-      auto message = std::make_shared<ByteBuffer>(kMessageCapacity);
-      std::copy(cut.body.begin(), cut.body.end(), message->m_data->begin());
+      auto message = std::make_shared<ByteBuffer>(std::move(cut.body), kMessageCapacity);
       std::lock_guard queue(msgLock_);
-      msgLuaBuffs.push_back(ByteBuffInfo{id, std::move(message)});
+      full = msgLuaBuffs.size() >= maxQueuedMessages;
+      if (!full) msgLuaBuffs.push_back(ByteBuffInfo{id, std::move(message)});
     } catch (const std::exception& e) {
       // No stack trace: C++ exceptions carry none.
       Log::Error(fmt::format("pid {0} exception {1} \n{2}", id, e.what(), ""));
     }
+    if (full) {
+      Log::Error(fmt::format("pid {0}: {1} received messages wait for the scripts already (maxQueuedMessages), id:{2}",
+                             id, maxQueuedMessages, net->id));
+      net->OnProtocolError();
+      return;
+    }
   }
+  budgetSpent_.store(true, std::memory_order_relaxed);
 }
 
 void NetworkManager::PopMsg() {
+  // A flag only: the run itself takes the parser lock.
+  if (budgetSpent_.load(std::memory_order_relaxed)) ProcessMsg();
   ByteBuffInfo entry;
   {
     std::lock_guard queue(msgLock_);
