@@ -33,6 +33,8 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
   asio::ip::tcp::acceptor acceptor{io};
+  asio::steady_timer acceptRetry{io};
+  bool outOfDescriptors = false;  // an accept failed for want of one; logged once until one succeeds
   std::thread thread;
   std::atomic<std::uint16_t> port{0};
   bool started = false;
@@ -54,7 +56,12 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   void Log(const std::string& line) {
     if (options.verbose && log) log(line);
   }
+  // Trouble of the server itself, verbose or not.
+  void Warn(const std::string& line) {
+    if (log) log(line);
+  }
   void Accept();
+  void AcceptLater(const std::error_code& why);
 };
 
 // One client connection. Reads, cuts frames, answers, and reads again only
@@ -243,13 +250,33 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   }
 };
 
+namespace {
+
+// The process or the system has no descriptor (or no memory) for another
+// socket; the connection stays queued until one is freed.
+bool OutOfDescriptors(const std::error_code& ec) {
+  return ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
+         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
+
+// How long an accept that ran out of descriptors waits before the next try.
+constexpr std::chrono::milliseconds kAcceptRetry{100};
+
+}  // namespace
+
 void ReferenceServer::Impl::Accept() {
   acceptor.async_accept([self = shared_from_this()](const std::error_code& ec, asio::ip::tcp::socket socket) {
-    if (ec) {
-      if (ec != asio::error::operation_aborted) self->Log("accept failed: " + ec.message());
-      if (self->acceptor.is_open() && ec != asio::error::operation_aborted) self->Accept();
+    if (ec == asio::error::operation_aborted || !self->acceptor.is_open()) return;
+    if (OutOfDescriptors(ec)) {
+      self->AcceptLater(ec);
       return;
     }
+    if (ec) {
+      self->Log("accept failed: " + ec.message());
+      self->Accept();
+      return;
+    }
+    self->outOfDescriptors = false;
     std::error_code ignored;
     socket.set_option(asio::ip::tcp::no_delay(true), ignored);
     const int n = self->nextSession++;
@@ -260,6 +287,19 @@ void ReferenceServer::Impl::Accept() {
     self->Log(fmt::format("connection {0}: accepted", n));
     session->Read();
     self->Accept();
+  });
+}
+
+void ReferenceServer::Impl::AcceptLater(const std::error_code& why) {
+  // The queued connection keeps the listener readable, so trying again at
+  // once would fail the same way, as fast as the thread can run.
+  if (!outOfDescriptors) {
+    outOfDescriptors = true;
+    Warn(fmt::format("cannot accept: {0}; retrying", why.message()));
+  }
+  acceptRetry.expires_after(kAcceptRetry);
+  acceptRetry.async_wait([self = shared_from_this()](const std::error_code& ec) {
+    if (!ec && self->acceptor.is_open()) self->Accept();
   });
 }
 
@@ -309,6 +349,7 @@ void ReferenceServer::Stop() {
   asio::post(impl_->io, [impl = impl_] {
     std::error_code ignored;
     impl->acceptor.close(ignored);
+    impl->acceptRetry.cancel();
     auto sessions = impl->sessions;
     for (auto& [n, session] : sessions) session->Finish();
   });
