@@ -151,9 +151,19 @@ void BM_ManagerToReferenceServer(benchmark::State& state) {
     return;
   }
   const auto payload = Body(bodySize - 2);
+  KvCore::KvNet& net = *host.manager->currentNet();
+  // Echoes can overtake the completion that frees their room in the send
+  // ring; a send into a full ring would end the connection.
+  const auto frameSize = static_cast<std::int32_t>(bodySize + 4);
+  const auto failed = [&] {
+    if (net.State() == KvCore::E_NWS_CONNECTED) return false;
+    state.SkipWithError("the connection ended");
+    return true;
+  };
   std::int64_t messages = 0;
   for (auto _ : state) {
     for (int i = 0; i < window; ++i) {
+      while (net.GetSendBuffer().WriteAvailable() < frameSize) std::this_thread::yield();
       Holmfast::ByteBuffer buffer;
       buffer.WriteUShort(9);
       buffer.WriteBytes(payload);
@@ -161,12 +171,14 @@ void BM_ManagerToReferenceServer(benchmark::State& state) {
     }
     for (int got = 0; got < window;) {
       if (host.manager->PendingMessageCount() == 0) {
+        if (failed()) break;
         std::this_thread::yield();
         continue;
       }
       host.manager->PopMsg();
       ++got;
     }
+    if (failed()) break;
     messages += window;
   }
   state.SetItemsProcessed(messages);

@@ -69,15 +69,15 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }  // namespace
 
 ByteBuffer::ByteBuffer()
-    : stream(std::make_unique<MemoryStream>(MemoryStream{std::make_shared<ByteArray>(), 0})), writer(true) {}
+    : stream(MemoryStream{std::make_shared<ByteArray>(), 0}), writer(true) {}
 
 ByteBuffer::ByteBuffer(std::shared_ptr<ByteArray> data) {
   if (!data) {
-    stream = std::make_unique<MemoryStream>(MemoryStream{std::make_shared<ByteArray>(), 0});
+    stream.emplace(MemoryStream{std::make_shared<ByteArray>(), 0});
     writer = true;
     return;
   }
-  stream = std::make_unique<MemoryStream>(MemoryStream{std::move(data), 0});
+  stream.emplace(MemoryStream{std::move(data), 0});
   reader = true;
 }
 
@@ -258,6 +258,12 @@ std::string ByteBuffer::ReadUUID() { return std::to_string(ReadLittle<uint64_t>(
 // ---- stream management ----
 
 ByteArray ByteBuffer::ToBytes() {
+  const auto bytes = Written();
+  return ByteArray(bytes.begin(), bytes.end());
+}
+
+std::span<const uint8_t> ByteBuffer::Written() const {
+  // Named after ToBytes, which scripts know.
   if (!writer || !stream) throw ByteBufferError(Op("ToBytes") + ": the buffer has no writer");
   return *stream->bytes;
 }
@@ -270,7 +276,7 @@ void ByteBuffer::Flush() {
 void ByteBuffer::createReader() {
   Close();
   if (!data_) throw ByteBufferError(Op("createReader") + ": the buffer has no data array");
-  stream = std::make_unique<MemoryStream>(MemoryStream{data_, 0, paddedSize_});
+  stream.emplace(MemoryStream{data_, 0, paddedSize_});
   reader = true;
 }
 

@@ -100,6 +100,8 @@ class ByteBuffer {
 
   // Writer mode: a copy of every byte written so far.
   ByteArray ToBytes();
+  // The same bytes without the copy, valid until the next write or Close.
+  std::span<const uint8_t> Written() const;
   void Flush();
   // Drops any reader, writer and stream, then reads m_data from position 0.
   void createReader();
@@ -138,7 +140,7 @@ class ByteBuffer {
 
   std::shared_ptr<ByteArray> data_;
   size_t paddedSize_ = 0;  // data_ reads as this many bytes until widened
-  std::unique_ptr<MemoryStream> stream;
+  std::optional<MemoryStream> stream;
   bool writer = false;
   bool reader = false;
 };

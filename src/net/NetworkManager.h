@@ -172,9 +172,11 @@ class NetworkManager final : public Manager, private KvCore::KvNetSink {
   std::shared_ptr<KvCore::KvNet> m_kLastNet;
   std::shared_ptr<KvCore::KvNet> m_kNet;  // written under parserLock_ (the parser reads it)
   std::unique_ptr<UdpChannel> m_udpSocket;
+  std::vector<std::uint8_t> sendFrame_;  // SendMessage's frame, kept for the next one
   bool tornDown_ = false;
 
   std::mutex parserLock_;
+  std::vector<ByteBuffInfo> parsed_;       // one run's messages, under the parser lock
   std::atomic<bool> budgetSpent_{false};  // the last parser run stopped at its 100 frames
   mutable std::mutex msgLock_;
   std::deque<ByteBuffInfo> msgLuaBuffs;

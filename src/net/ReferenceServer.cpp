@@ -77,6 +77,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   KvCore::KvStreamBuffer in{65536};  // as large as the client's
   std::array<std::uint8_t, 16384> buffer{};
   std::deque<std::vector<std::uint8_t>> out;
+  std::size_t inFlight = 0;  // entries of `out` the write in progress sends
   std::uint32_t frames = 0;
   bool reading = false;
   bool writing = false;
@@ -120,6 +121,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     }
     in.Write(buffer, 0, static_cast<std::int32_t>(n));
     CutFrames();
+    Pump();
     Continue();
   }
 
@@ -143,13 +145,18 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       ++server.frames;
       server.Log(fmt::format("connection {0}: frame {1}, id {2}, {3} body bytes", id, frames, message.id,
                              message.body.size()));
-      std::vector<Message> answers = server.handler ? server.handler(id, message) : std::vector<Message>{message};
+      std::vector<Message> answers;
+      if (server.handler)
+        answers = server.handler(id, message);
+      else
+        answers.push_back(std::move(message));
       for (const auto& answer : answers) Queue(MakeFrame(answer.id, answer.body));
       if (server.options.closeAfter && frames >= server.options.closeAfter) closePending = true;
     }
     in.Reset();  // frames after the last answered one are never answered
   }
 
+  // Queues without writing; Pump writes.
   void Queue(std::vector<std::uint8_t> bytes) {
     if (closed || draining) return;
     const std::uint32_t pieces = server.options.pieces;
@@ -164,7 +171,6 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
         at += n;
       }
     }
-    Pump();
   }
 
   void Pump() {
@@ -185,10 +191,18 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   }
 
   void Write() {
-    // The front stays queued until its write completes: the write reads it.
-    asio::async_write(socket, asio::buffer(out.front()), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+    // Everything queued in one write, unless every write is to be a piece
+    // of its own or come after a pause. The entries stay queued until the
+    // write completes (it reads them); appending meanwhile moves none.
+    const bool whole = server.options.pieces == 0 && server.options.delayMs == 0;
+    inFlight = whole ? out.size() : 1;
+    std::vector<asio::const_buffer> buffers;
+    buffers.reserve(inFlight);
+    for (std::size_t i = 0; i < inFlight; ++i) buffers.push_back(asio::buffer(out[i]));
+    asio::async_write(socket, buffers, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
       self->writing = false;
-      self->out.pop_front();
+      self->out.erase(self->out.begin(), self->out.begin() + static_cast<std::ptrdiff_t>(self->inFlight));
+      self->inFlight = 0;
       if (self->closed || self->draining) return;
       if (ec) {
         self->server.Log(fmt::format("connection {0}: write failed: {1}", self->id, ec.message()));
@@ -215,8 +229,8 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       return;
     }
     draining = true;
-    // Unsent answers go, except one whose write is in progress.
-    out.erase(writing && !out.empty() ? out.begin() + 1 : out.begin(), out.end());
+    // Unsent answers go, except those whose write is in progress.
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(writing ? inFlight : 0), out.end());
     timer.cancel();
     socket.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
     if (ec) {
