@@ -22,7 +22,14 @@ bool ValidRange(size_t uBufLength, int32_t iOffset, int32_t iSize) {
 }  // namespace
 
 KvStreamBuffer::KvStreamBuffer(int32_t iBufSize)
-    : m_iBufSize(CheckedCapacity(iBufSize)), m_kBuf(new uint8_t[static_cast<size_t>(iBufSize)]()) {}
+    : m_iBufSize(CheckedCapacity(iBufSize)),
+      m_uMask((iBufSize & (iBufSize - 1)) == 0 ? static_cast<uint32_t>(iBufSize) - 1 : 0),
+      m_kBuf(new uint8_t[static_cast<size_t>(iBufSize)]()) {}
+
+uint32_t KvStreamBuffer::Position(uint32_t uOffset) const {
+  // A division costs more than the rest of a small read or write.
+  return m_uMask != 0 ? uOffset & m_uMask : uOffset % static_cast<uint32_t>(m_iBufSize);
+}
 
 void KvStreamBuffer::Reset() {
   m_uReadOffset.store(0, std::memory_order_relaxed);
@@ -82,7 +89,7 @@ bool KvStreamBuffer::Writable(int32_t iSize, uint32_t& uWriteOffset) {
 void KvStreamBuffer::CopyOut(uint32_t uReadOffset, std::span<uint8_t> kBuf, int32_t iOffset, int32_t iSize) const {
   const uint32_t cap = static_cast<uint32_t>(m_iBufSize);
   const uint32_t n = static_cast<uint32_t>(iSize);
-  const uint32_t p = uReadOffset % cap;
+  const uint32_t p = Position(uReadOffset);
   const uint32_t first = std::min(cap - p, n);
   uint8_t* dst = kBuf.data() + iOffset;
   if (first > 0) std::memcpy(dst, m_kBuf.get() + p, first);
@@ -92,7 +99,7 @@ void KvStreamBuffer::CopyOut(uint32_t uReadOffset, std::span<uint8_t> kBuf, int3
 void KvStreamBuffer::CopyIn(uint32_t uWriteOffset, std::span<const uint8_t> kBuf, int32_t iOffset, int32_t iSize) {
   const uint32_t cap = static_cast<uint32_t>(m_iBufSize);
   const uint32_t n = static_cast<uint32_t>(iSize);
-  const uint32_t p = uWriteOffset % cap;
+  const uint32_t p = Position(uWriteOffset);
   const uint32_t first = std::min(cap - p, n);
   const uint8_t* src = kBuf.data() + iOffset;
   if (first > 0) std::memcpy(m_kBuf.get() + p, src, first);

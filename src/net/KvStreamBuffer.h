@@ -70,10 +70,13 @@ class KvStreamBuffer {
   bool Readable(int32_t iSize, uint32_t& uReadOffset) const;
   // The producer's write counter when at least iSize bytes are free.
   bool Writable(int32_t iSize, uint32_t& uWriteOffset);
+  // counter % capacity.
+  uint32_t Position(uint32_t uOffset) const;
   void CopyOut(uint32_t uReadOffset, std::span<uint8_t> kBuf, int32_t iOffset, int32_t iSize) const;
   void CopyIn(uint32_t uWriteOffset, std::span<const uint8_t> kBuf, int32_t iOffset, int32_t iSize);
 
   const int32_t m_iBufSize;
+  const uint32_t m_uMask;  // capacity - 1 for a power of two, else 0
   const std::unique_ptr<uint8_t[]> m_kBuf;
   // The consumer's line: its counter and its last look at the producer's.
   // Only the consumer writes either (TryRead is const but refreshes its copy).
