@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -82,25 +85,47 @@ class Client {
 };
 
 // The server in a child process limited to `maxFiles` descriptors, so that
-// it can run out of them without the test. What it logs comes back through
-// a pipe, line by line; so does its CPU time, on request.
+// it can run out of them without the test. The child is this test program
+// again, started afresh (threads and fork do not mix) to run just the test
+// that asked for it, which then serves instead of testing: see Serve. What
+// it logs comes back through a pipe, line by line; so does its CPU time, on
+// request.
 class LimitedServer {
  public:
+  static constexpr const char* kRole = "HOLMFAST_TEST_LIMITED_SERVER";
+  static constexpr int kLines = 3, kRequests = 4;  // the pipes' ends in the child
+
   explicit LimitedServer(rlim_t maxFiles) {
     int lines[2], requests[2];
     if (pipe(lines) != 0 || pipe(requests) != 0) return;
+    // Everything the child needs is made before the fork: after it, in a
+    // process with threads, only system calls are safe.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+                             std::string(".") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string filter = "--gtest_filter=" + test;
+    const std::string role = std::string(kRole) + "=1";
+    char* const argv[] = {const_cast<char*>("limited-server"), const_cast<char*>(filter.c_str()), nullptr};
+    char* const envp[] = {const_cast<char*>(role.c_str()), nullptr};
+    const int quiet = open("/dev/null", O_WRONLY);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = maxFiles;
     pid_ = fork();
     if (pid_ == 0) {
-      dup2(lines[1], 3);
-      dup2(requests[0], 4);
-      close_range(5, ~0U, 0);  // nothing of the test's counts against the limit
-      Run(maxFiles, 3, 4);
+      dup2(lines[1], kLines);
+      dup2(requests[0], kRequests);
+      dup2(quiet, STDOUT_FILENO);
+      close_range(kRequests + 1, ~0U, 0);  // nothing of the test's counts against the limit
+      setrlimit(RLIMIT_NOFILE, &limit);
+      execve("/proc/self/exe", argv, envp);
+      _exit(127);
     }
+    close(quiet);
     close(lines[1]);
     close(requests[0]);
     lines_ = lines[0];
     requests_ = requests[1];
-    if (auto first = NextLine(std::chrono::seconds(10)); first && first->starts_with("port "))
+    if (auto first = NextLine(std::chrono::seconds(30)); first && first->starts_with("port "))
       port_ = static_cast<std::uint16_t>(std::stoi(first->substr(5)));
   }
 
@@ -110,6 +135,32 @@ class LimitedServer {
     int status = 0;
     waitpid(pid_, &status, 0);
     close(lines_);
+  }
+
+  // In the child: serves until the requests pipe closes, then ends the process.
+  [[noreturn]] static void Serve() {
+    std::mutex writing;
+    const auto send = [&](const std::string& text) {
+      std::lock_guard lock(writing);
+      const std::string line = text + "\n";
+      if (write(kLines, line.data(), line.size()) < 0) _exit(3);
+    };
+    {
+      ReferenceServer server;
+      server.SetLog([&](const std::string& line) { send("log " + line); });
+      if (!server.Start()) _exit(2);
+      send("port " + std::to_string(server.port()));
+      char request;
+      while (read(kRequests, &request, 1) == 1) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto us = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec; };
+        send("cpu " + std::to_string(us(usage.ru_utime) + us(usage.ru_stime)));
+      }
+      server.Stop();
+    }
+    // Not exit(): no test result of this process is wanted.
+    _exit(0);
   }
 
   std::uint16_t port() const { return port_; }
@@ -154,35 +205,6 @@ class LimitedServer {
   }
 
  private:
-  [[noreturn]] static void Run(rlim_t maxFiles, int lines, int requests) {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = maxFiles;
-    setrlimit(RLIMIT_NOFILE, &limit);
-    std::mutex writing;
-    const auto send = [&](const std::string& text) {
-      std::lock_guard lock(writing);
-      const std::string line = text + "\n";
-      if (write(lines, line.data(), line.size()) < 0) _exit(3);
-    };
-    {
-      ReferenceServer server;
-      server.SetLog([&](const std::string& line) { send("log " + line); });
-      if (!server.Start()) _exit(2);
-      send("port " + std::to_string(server.port()));
-      char request;
-      while (read(requests, &request, 1) == 1) {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const auto us = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec; };
-        send("cpu " + std::to_string(us(usage.ru_utime) + us(usage.ru_stime)));
-      }
-      server.Stop();
-    }
-    // Not exit(): the parent's static objects (and their threads) are not ours.
-    _exit(0);
-  }
-
   pid_t pid_ = -1;
   int lines_ = -1;
   int requests_ = -1;
@@ -337,6 +359,7 @@ TEST_F(ReferenceServerTest, StartReportsWhyItCannotListen) {
 // the listener readable. The server must wait for descriptors to come free
 // instead of retrying at full speed, say so once, and then serve again.
 TEST_F(ReferenceServerTest, OutOfDescriptorsItWaitsSaysSoOnceAndServesAgain) {
+  if (std::getenv(LimitedServer::kRole)) LimitedServer::Serve();
   LimitedServer child(64);
   ASSERT_NE(child.port(), 0) << "the server did not start in its child process";
   asio::io_context io;
