@@ -194,7 +194,8 @@ void NetworkManager::ProcessMsg() {
 }
 
 void NetworkManager::PopMsg() {
-  // A flag only: the run itself takes the parser lock.
+  // Read without the parser lock: a stale answer costs one frame's delay or
+  // one run that finds nothing to do.
   if (budgetSpent_.load(std::memory_order_relaxed)) ProcessMsg();
   ByteBuffInfo entry;
   {
