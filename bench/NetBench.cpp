@@ -1,19 +1,24 @@
 // The network path, measured two ways:
 //  - the frame parser alone: cutting frames out of a receive ring and
-//    deciphering their bodies into message buffers (64 B and 1 KiB bodies).
-//    Every message owns a zeroed 64 KiB data array; in bursts, freeing a
-//    hundred of them at once lets the allocator hand the pages back, and the
-//    next burst pays for fresh pages, which the burst figures include;
+//    deciphering their bodies into message buffers (64 B and 1 KiB bodies),
+//    with the page faults per frame beside it (a message holds its body
+//    only, so a steady stream of messages should fault no pages). Beside it
+//    the floor: copying, deciphering and queueing the same bodies with
+//    nothing else;
 //  - a round trip over loopback: the host's connection and manager against
 //    the reference server, beside a bare Asio echo pair moving the same
 //    bytes without framing, cipher or message buffers.
 #include <benchmark/benchmark.h>
 
 #include <asio.hpp>
+#include <sys/resource.h>
 
+#include <deque>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "codec/Chlxor.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -27,6 +32,12 @@ namespace {
 
 using Holmfast::NetworkManager;
 using Holmfast::ReferenceServer;
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 std::vector<std::uint8_t> Body(std::size_t n) {
   std::vector<std::uint8_t> out(n);
@@ -75,6 +86,7 @@ void BM_ParseFrames(benchmark::State& state) {
   for (std::size_t i = 0; i < perRun; ++i) block.insert(block.end(), frame.begin(), frame.end());
 
   std::int64_t frames = 0;
+  const long faultsBefore = MinorFaults();
   for (auto _ : state) {
     ring.Write(block, 0, static_cast<std::int32_t>(block.size()));
     host.manager->ProcessMsg();
@@ -83,12 +95,42 @@ void BM_ParseFrames(benchmark::State& state) {
     host.Drain();
     state.ResumeTiming();
   }
+  state.counters["faults/frame"] = static_cast<double>(MinorFaults() - faultsBefore) / static_cast<double>(frames);
   state.SetItemsProcessed(frames);
   state.SetBytesProcessed(frames * static_cast<std::int64_t>(frame.size()));
   state.SetLabel("frames/s and MB/s of frame bytes");
 }
 // {body bytes, 0: bursts of up to 100 frames per run | 1: one frame per run}
 BENCHMARK(BM_ParseFrames)->Args({64, 0})->Args({1024, 0})->Args({64, 1})->Args({1024, 1});
+
+// The floor of the parser's bursts: per frame, the body copied out of the
+// received bytes into an array of its own, deciphered and queued with its
+// id; nothing is framed, checked or locked.
+void BM_CopyDecipherQueue(benchmark::State& state) {
+  const auto bodySize = static_cast<std::size_t>(state.range(0));
+  Holmfast::Chlxor::Init();
+  const auto frame = ReferenceServer::MakeFrame(7, Body(bodySize));
+  constexpr std::size_t kBurst = NetworkManager::kProcessLimit;
+  std::vector<std::uint8_t> block;
+  for (std::size_t i = 0; i < kBurst; ++i) block.insert(block.end(), frame.begin(), frame.end());
+  std::deque<std::pair<std::int32_t, std::vector<std::uint8_t>>> queue;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kBurst; ++i) {
+      const std::uint8_t* body = block.data() + i * frame.size() + 6;
+      std::vector<std::uint8_t> copy(body, body + bodySize);
+      Holmfast::Chlxor::Decode(copy, 0, static_cast<std::uint32_t>(bodySize));
+      queue.emplace_back(7, std::move(copy));
+    }
+    frames += static_cast<std::int64_t>(kBurst);
+    state.PauseTiming();
+    queue.clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(frames);
+  state.SetBytesProcessed(frames * static_cast<std::int64_t>(frame.size()));
+}
+BENCHMARK(BM_CopyDecipherQueue)->Arg(64)->Arg(1024);
 
 // ---- round trips over loopback ----
 
@@ -109,9 +151,19 @@ void BM_ManagerToReferenceServer(benchmark::State& state) {
     return;
   }
   const auto payload = Body(bodySize - 2);
+  KvCore::KvNet& net = *host.manager->currentNet();
+  // Echoes can overtake the completion that frees their room in the send
+  // ring; a send into a full ring would end the connection.
+  const auto frameSize = static_cast<std::int32_t>(bodySize + 4);
+  const auto failed = [&] {
+    if (net.State() == KvCore::E_NWS_CONNECTED) return false;
+    state.SkipWithError("the connection ended");
+    return true;
+  };
   std::int64_t messages = 0;
   for (auto _ : state) {
     for (int i = 0; i < window; ++i) {
+      while (net.GetSendBuffer().WriteAvailable() < frameSize) std::this_thread::yield();
       Holmfast::ByteBuffer buffer;
       buffer.WriteUShort(9);
       buffer.WriteBytes(payload);
@@ -119,12 +171,14 @@ void BM_ManagerToReferenceServer(benchmark::State& state) {
     }
     for (int got = 0; got < window;) {
       if (host.manager->PendingMessageCount() == 0) {
+        if (failed()) break;
         std::this_thread::yield();
         continue;
       }
       host.manager->PopMsg();
       ++got;
     }
+    if (failed()) break;
     messages += window;
   }
   state.SetItemsProcessed(messages);

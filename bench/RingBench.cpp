@@ -4,10 +4,16 @@
 //   Memcpy4K/copies:2      copy into a ring-sized array and out again: the
 //                          ring's own copying without any synchronisation
 //   Ring4KOneThread        Write then Read on one thread
+//   Memcpy4KTwoThreads     the same copies between two threads with nothing
+//                          but a block counter per side: what moving the
+//                          bytes from one core to another costs by itself
 //   Ring4KTwoThreads       producer and consumer on two threads (the real use)
-// All report bytes per second of blocks delivered.
+// All report bytes per second of blocks delivered. Between two cores the
+// bytes themselves travel through the shared cache, so the two-thread lines
+// depend on where the threads run (two logical CPUs of one core share theirs).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -72,9 +78,69 @@ void BM_Ring4KOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_Ring4KOneThread)->ArgName("ring")->Arg(16384)->Arg(65536);
 
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// How a side waits for the other: a short spin, then the scheduler. Going
+// to the scheduler at once would measure it rather than the ring, since the
+// other side usually is a block's copy away.
+template <class Ready>
+void WaitFor(Ready ready) {
+  for (int spins = 0; !ready(); ++spins) {
+    if (spins < 1000)
+      SpinPause();
+    else
+      std::this_thread::yield();
+  }
+}
+
 // Thread 0 produces, thread 1 consumes. Both run the same number of
 // iterations, so every block written is read and the ring ends empty.
 KvCore::KvStreamBuffer* sharedRing = nullptr;
+
+// The floor of the two-thread ring: blocks copied into and out of a shared
+// array of ring/4096 slots, a counter per side on its own line.
+struct Slots {
+  explicit Slots(size_t bytes) : data(bytes, 0), count(bytes / kBlock) {}
+  std::vector<uint8_t> data;
+  size_t count;
+  alignas(128) std::atomic<uint64_t> written{0};
+  alignas(128) std::atomic<uint64_t> read{0};
+};
+Slots* sharedSlots = nullptr;
+
+void BM_Memcpy4KTwoThreads(benchmark::State& state) {
+  static Slots slots16k(16384), slots64k(65536);
+  const bool producer = state.thread_index() == 0;
+  PlacedBuffer block(kBlock, producer ? 0 : 1024);
+  if (producer) {
+    sharedSlots = state.range(0) == 16384 ? &slots16k : &slots64k;
+    sharedSlots->written = 0;
+    sharedSlots->read = 0;
+  }
+  uint64_t n = 0;
+  for (auto _ : state) {
+    Slots& s = *sharedSlots;
+    uint8_t* slot = s.data.data() + (n % s.count) * kBlock;
+    if (producer) {
+      WaitFor([&] { return n - s.read.load(std::memory_order_acquire) < s.count; });
+      std::memcpy(slot, block.data(), kBlock);
+      s.written.store(++n, std::memory_order_release);
+    } else {
+      WaitFor([&] { return s.written.load(std::memory_order_acquire) > n; });
+      std::memcpy(block.data(), slot, kBlock);
+      s.read.store(++n, std::memory_order_release);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  if (producer) state.SetBytesProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_Memcpy4KTwoThreads)->ArgName("ring")->Arg(16384)->Arg(65536)->Threads(2)->UseRealTime();
 
 void BM_Ring4KTwoThreads(benchmark::State& state) {
   static KvCore::KvStreamBuffer ring16k(16384), ring64k(65536);
@@ -87,10 +153,10 @@ void BM_Ring4KTwoThreads(benchmark::State& state) {
   for (auto _ : state) {
     KvCore::KvStreamBuffer& ring = *sharedRing;
     if (producer) {
-      while (ring.WriteAvailable() < kBlock) std::this_thread::yield();
+      WaitFor([&] { return ring.WriteAvailable() >= kBlock; });
       ring.Write(block.bytes(), 0, kBlock);
     } else {
-      while (ring.ReadAvailable() < kBlock) std::this_thread::yield();
+      WaitFor([&] { return ring.ReadAvailable() >= kBlock; });
       ring.Read(block.bytes(), 0, kBlock);
       benchmark::DoNotOptimize(block.data());
     }

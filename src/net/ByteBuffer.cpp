@@ -69,21 +69,25 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }  // namespace
 
 ByteBuffer::ByteBuffer()
-    : stream(std::make_unique<MemoryStream>(MemoryStream{std::make_shared<ByteArray>(), 0})), writer(true) {}
+    : stream(MemoryStream{std::make_shared<ByteArray>(), 0}), writer(true) {}
 
 ByteBuffer::ByteBuffer(std::shared_ptr<ByteArray> data) {
   if (!data) {
-    stream = std::make_unique<MemoryStream>(MemoryStream{std::make_shared<ByteArray>(), 0});
+    stream.emplace(MemoryStream{std::make_shared<ByteArray>(), 0});
     writer = true;
     return;
   }
-  stream = std::make_unique<MemoryStream>(MemoryStream{std::move(data), 0});
+  stream.emplace(MemoryStream{std::move(data), 0});
   reader = true;
 }
 
-ByteBuffer::ByteBuffer(int32_t size) {
+ByteBuffer::ByteBuffer(int32_t size) : ByteBuffer(ByteArray(), size) {}
+
+ByteBuffer::ByteBuffer(ByteArray body, int32_t size) {
   if (size < 0) throw ByteBufferError("ByteBuffer: negative capacity " + std::to_string(size));
-  m_data = std::make_shared<ByteArray>(static_cast<size_t>(size), uint8_t{0});
+  const size_t bodySize = body.size();
+  data_ = std::make_shared<ByteArray>(std::move(body));
+  if (static_cast<size_t>(size) > bodySize) paddedSize_ = static_cast<size_t>(size);
 }
 
 // ---- writing ----
@@ -174,6 +178,7 @@ ByteBuffer::MemoryStream& ByteBuffer::ReaderStream(const char* op) {
 
 std::span<const uint8_t> ByteBuffer::TakeUpTo(size_t count, const char* op) {
   MemoryStream& s = ReaderStream(op);
+  if (s.paddedSize > 0 && s.position + count > s.bytes->size()) Widen(s.bytes, s.paddedSize);
   const ByteArray& bytes = *s.bytes;
   // The shared array may have shrunk under the reader; read nothing then.
   const size_t left = s.position < bytes.size() ? bytes.size() - s.position : 0;
@@ -185,7 +190,7 @@ std::span<const uint8_t> ByteBuffer::TakeUpTo(size_t count, const char* op) {
 
 std::span<const uint8_t> ByteBuffer::Take(size_t count, const char* op) {
   MemoryStream& s = ReaderStream(op);
-  const size_t size = s.bytes->size();
+  const size_t size = std::max(s.bytes->size(), s.paddedSize);
   const size_t left = s.position < size ? size - s.position : 0;
   if (left < count) {
     throw ByteBufferError(Op(op) + ": read past the end of the data (needs " + std::to_string(count) + " bytes, " +
@@ -253,6 +258,12 @@ std::string ByteBuffer::ReadUUID() { return std::to_string(ReadLittle<uint64_t>(
 // ---- stream management ----
 
 ByteArray ByteBuffer::ToBytes() {
+  const auto bytes = Written();
+  return ByteArray(bytes.begin(), bytes.end());
+}
+
+std::span<const uint8_t> ByteBuffer::Written() const {
+  // Named after ToBytes, which scripts know.
   if (!writer || !stream) throw ByteBufferError(Op("ToBytes") + ": the buffer has no writer");
   return *stream->bytes;
 }
@@ -264,8 +275,8 @@ void ByteBuffer::Flush() {
 
 void ByteBuffer::createReader() {
   Close();
-  if (!m_data) throw ByteBufferError(Op("createReader") + ": the buffer has no data array");
-  stream = std::make_unique<MemoryStream>(MemoryStream{m_data, 0});
+  if (!data_) throw ByteBufferError(Op("createReader") + ": the buffer has no data array");
+  stream.emplace(MemoryStream{data_, 0, paddedSize_});
   reader = true;
 }
 
@@ -273,6 +284,24 @@ void ByteBuffer::Close() {
   writer = false;
   reader = false;
   stream.reset();
+}
+
+const std::shared_ptr<ByteArray>& ByteBuffer::Data() {
+  // Whoever holds the array may index any of its bytes.
+  if (paddedSize_ > 0) Widen(data_, paddedSize_);
+  return data_;
+}
+
+void ByteBuffer::SetData(std::shared_ptr<ByteArray> data) {
+  data_ = std::move(data);
+  paddedSize_ = 0;
+}
+
+void ByteBuffer::Widen(const std::shared_ptr<ByteArray>& bytes, size_t size) {
+  if (bytes->size() < size) bytes->resize(size);  // value-initialised: zeros
+  // Widened once: an array shortened afterwards (scripts hold it) stays short.
+  if (bytes == data_) paddedSize_ = 0;
+  if (stream && stream->bytes == bytes) stream->paddedSize = 0;
 }
 
 const std::string& ByteBuffer::InvalidGuid() {

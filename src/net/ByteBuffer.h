@@ -9,6 +9,12 @@
 //                         a null array gives a writer instead.
 //   ByteBuffer(size)      capacity: m_data holds `size` zero bytes and nothing
 //                         can be read or written until createReader().
+//   ByteBuffer(body, size) capacity as above, `body` at the start (a
+//                         received message).
+//
+// In capacity mode the zeros after the body are made only when something
+// reaches them: Data(), or a read past the body. A queued message costs its
+// body, not its capacity.
 //
 // Every multi-byte field is little-endian, with two deliberate asymmetries
 // that peers rely on:
@@ -44,8 +50,9 @@ class ByteBuffer {
  public:
   ByteBuffer();
   explicit ByteBuffer(std::shared_ptr<ByteArray> data);
-  // Throws ByteBufferError for a negative size.
+  // Throw ByteBufferError for a negative size.
   explicit ByteBuffer(int32_t size);
+  ByteBuffer(ByteArray body, int32_t size);
 
   ByteBuffer(ByteBuffer&&) noexcept = default;
   ByteBuffer& operator=(ByteBuffer&&) noexcept = default;
@@ -93,6 +100,8 @@ class ByteBuffer {
 
   // Writer mode: a copy of every byte written so far.
   ByteArray ToBytes();
+  // The same bytes without the copy, valid until the next write or Close.
+  std::span<const uint8_t> Written() const;
   void Flush();
   // Drops any reader, writer and stream, then reads m_data from position 0.
   void createReader();
@@ -102,14 +111,20 @@ class ByteBuffer {
   // 16 zero bytes, made once.
   static const std::string& InvalidGuid();
 
-  // Script-visible data array (capacity mode); replaceable before createReader().
-  std::shared_ptr<ByteArray> m_data;
+  // The script-visible data array "m_data" (capacity mode), all `size` bytes
+  // of it; replaceable before createReader().
+  const std::shared_ptr<ByteArray>& Data();
+  void SetData(std::shared_ptr<ByteArray> data);
 
  private:
   struct MemoryStream {
     std::shared_ptr<ByteArray> bytes;
     size_t position = 0;  // read position; writes always append
+    size_t paddedSize = 0;  // `bytes` reads as this many, zeros after its end
   };
+
+  // Makes `bytes` `size` long, zeros at the end, and forgets its padding.
+  void Widen(const std::shared_ptr<ByteArray>& bytes, size_t size);
 
   void Append(const void* bytes, size_t count, const char* op);
   template <typename T>
@@ -123,7 +138,9 @@ class ByteBuffer {
   int32_t ReadCount(const char* op);
   MemoryStream& ReaderStream(const char* op);
 
-  std::unique_ptr<MemoryStream> stream;
+  std::shared_ptr<ByteArray> data_;
+  size_t paddedSize_ = 0;  // data_ reads as this many bytes until widened
+  std::optional<MemoryStream> stream;
   bool writer = false;
   bool reader = false;
 };

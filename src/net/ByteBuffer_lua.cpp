@@ -46,7 +46,7 @@ void RegisterByteBuffer(engine::ClassRegistry& registry) {
   c.Method("Flush", &B::Flush);
   c.Method("createReader", &B::createReader);
   c.Method("Close", &B::Close);
-  c.Field("m_data", &B::m_data);
+  c.Property("m_data", &B::Data, &B::SetData);
   c.StaticProperty("InvalidGuid", [] { return B::InvalidGuid(); });
 }
 

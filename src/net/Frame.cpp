@@ -20,15 +20,20 @@ void WriteHeader(std::span<std::uint8_t, kHeaderSize> out, std::uint16_t length,
 }
 
 std::vector<std::uint8_t> Make(std::uint16_t id, std::span<const std::uint8_t> body) {
+  std::vector<std::uint8_t> frame;
+  Make(id, body, frame);
+  return frame;
+}
+
+void Make(std::uint16_t id, std::span<const std::uint8_t> body, std::vector<std::uint8_t>& frame) {
   if (body.size() > static_cast<std::size_t>(kMaxBody))
     throw std::length_error(fmt::format("a body of {0} bytes does not fit one frame", body.size()));
   const auto length = static_cast<std::uint16_t>(body.size() + kHeaderSize);
-  std::vector<std::uint8_t> frame(length);
+  frame.resize(length);
   WriteHeader(std::span(frame).first<kHeaderSize>(), length, id);
   if (!body.empty()) std::memcpy(frame.data() + kHeaderSize, body.data(), body.size());
   // Exactly the body; the keystream starts at its first byte.
   Chlxor::Encode(frame, kHeaderSize, length);
-  return frame;
 }
 
 Cut TryCut(KvCore::KvStreamBuffer& ring) {

@@ -33,6 +33,9 @@ void WriteHeader(std::span<std::uint8_t, kHeaderSize> out, std::uint16_t length,
 // Header and enciphered body. Throws std::length_error for a body above
 // kMaxBody bytes.
 std::vector<std::uint8_t> Make(std::uint16_t id, std::span<const std::uint8_t> body);
+// The same into `frame`, replacing what it held; a sender that keeps one
+// vector for all its frames allocates only when a frame outgrows it.
+void Make(std::uint16_t id, std::span<const std::uint8_t> body, std::vector<std::uint8_t>& frame);
 
 enum class CutStatus {
   kIncomplete,  // less than the header or the frame is there; nothing is taken

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <thread>
 
@@ -13,24 +14,32 @@ namespace {
 
 using engine::Log;
 
-// The process's I/O threads. Destroyed at exit: the threads stop and are
-// joined, then handlers that never ran are dropped with their objects.
+// The process's I/O threads, each running a context of its own (so each
+// context is told it has one thread, which spares it the wake-ups that hand
+// a completion from one thread to another). Destroyed at exit: the threads
+// stop and are joined, then handlers that never ran are dropped with their
+// objects.
 class NetIo {
  public:
-  NetIo() : guard_(asio::make_work_guard(io_)) {
-    for (std::size_t i = 0; i < KvNet::kIoThreads; ++i) threads_.emplace_back([this] { io_.run(); });
+  NetIo() {
+    for (auto& lane : lanes_) lane.thread = std::thread([&io = lane.io] { io.run(); });
   }
   ~NetIo() {
-    guard_.reset();
-    io_.stop();
-    for (auto& t : threads_) t.join();
+    for (auto& lane : lanes_) {
+      lane.guard.reset();
+      lane.io.stop();
+    }
+    for (auto& lane : lanes_) lane.thread.join();
   }
-  asio::io_context& io() { return io_; }
+  asio::io_context& io(std::size_t thread) { return lanes_[thread % KvNet::kIoThreads].io; }
 
  private:
-  asio::io_context io_;
-  asio::executor_work_guard<asio::io_context::executor_type> guard_;
-  std::vector<std::thread> threads_;
+  struct Lane {
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
+    std::thread thread;
+  };
+  std::array<Lane, KvNet::kIoThreads> lanes_;
 };
 
 // Failures that a connection meets in ordinary life (the peer or the path
@@ -69,9 +78,9 @@ bool LooksNumeric(const std::string& text) {
 
 }  // namespace
 
-asio::io_context& NetIoContext() {
+asio::io_context& NetIoContext(std::size_t thread) {
   static NetIo io;
-  return io.io();
+  return io.io(thread);
 }
 
 std::string ENetworkStateName(std::int32_t state) {
@@ -154,7 +163,7 @@ bool KvNet::Start(const std::string& strIP, std::uint16_t uPort, int netType, EN
   const auto protocol = netType == kAddressFamilyIPv4 ? asio::ip::tcp::v4() : asio::ip::tcp::v6();
 
   std::error_code ec;
-  auto socket = std::make_shared<Socket>(NetIoContext());
+  auto socket = std::make_shared<Socket>(NetIoContext(static_cast<std::size_t>(id)));
   socket->open(protocol, ec);
   if (ec) {
     Log::Error(ec.message());
@@ -204,6 +213,12 @@ void KvNet::ConnectCallback(const std::shared_ptr<Socket>& socket, const std::er
   if (socket != m_kSocket) return;  // released: a late completion changes nothing
   m_kARConnect.reset();
   if (!ec) {
+    // Send writes on the caller's thread when nothing is queued; it must
+    // never block there. (Completions do not care either way.)
+    std::error_code ignored;
+    socket->non_blocking(true, ignored);
+    m_kRecvContext = std::make_shared<StateObjectForRecvData>();
+    m_kRecvContext->socket = socket;
     m_bConnected = true;
     OnConnected(true);
     PostReceive();
@@ -217,8 +232,7 @@ void KvNet::ConnectCallback(const std::shared_ptr<Socket>& socket, const std::er
 
 void KvNet::PostReceive() {
   if (m_bProtocolError.load(std::memory_order_acquire)) return;
-  auto context = std::make_shared<StateObjectForRecvData>();
-  context->socket = m_kSocket;
+  auto context = m_kRecvContext;
   m_kARRecv = context;
   // Starting an asynchronous receive cannot fail synchronously with this
   // socket layer; a failure shows in the completion instead.
@@ -241,6 +255,7 @@ void KvNet::ReceiveCallback(const std::shared_ptr<StateObjectForRecvData>& conte
       PostReceive();
     } else if (OrdinaryFailure(ec)) {
       Log::Info(fmt::format("***** network recv error:{0}", SocketErrorName(ec)));
+      m_bConnected = false;  // the peer or the path is gone
       OnDisconnect(E_NWS_DISCONNECT_RECV_1);
     } else {
       Log::Info(fmt::format("***** network recv error:{0}, exception:{1}", SocketErrorName(ec), ec.message()));
@@ -268,7 +283,7 @@ void KvNet::ReceiveCallback(const std::shared_ptr<StateObjectForRecvData>& conte
 
 bool KvNet::Send(std::span<const std::uint8_t> kBuf, std::int32_t iOffset, std::int32_t iSize) {
   std::lock_guard lock(m_kSendLock);
-  if (!m_kSocket || !SocketConnected()) return false;
+  if (!SocketConnected()) return false;
   if (iSize < 0 || iOffset < 0 || static_cast<std::size_t>(iOffset) + static_cast<std::size_t>(iSize) > kBuf.size()) {
     Log::Error(fmt::format("Send: {0} bytes from {1} lie outside the {2} bytes given", iSize, iOffset, kBuf.size()));
     return false;
@@ -278,11 +293,29 @@ bool KvNet::Send(std::span<const std::uint8_t> kBuf, std::int32_t iOffset, std::
     OnDisconnect(E_NWS_DISCONNECT_SEND_0);
     return false;
   }
-  m_kSendBuf.Write(kBuf, iOffset, iSize);
-  // The send lock makes the hand-over exact: a completion either runs before
-  // this point (and found the ring without these bytes, clearing the flag,
-  // so we post) or after it (and finds them).
-  if (!m_bSending.load(std::memory_order_acquire)) PostSend();
+  auto bytes = kBuf.subspan(static_cast<std::size_t>(iOffset), static_cast<std::size_t>(iSize));
+  // Nothing queued and no send outstanding (the send lock makes that exact):
+  // the socket gets the bytes right here, and only what it does not take
+  // goes through the ring to a completion. A message then costs one system
+  // call on this thread and nothing on the I/O thread.
+  if (!m_bSending.load(std::memory_order_acquire) && !bytes.empty()) {
+    std::error_code ec;
+    const std::size_t n = m_kSocket->write_some(asio::buffer(bytes.data(), bytes.size()), ec);
+    if (ec && !WouldBlock(ec)) {
+      SendFailed(ec);
+      bytes = {};
+    } else {
+      if (n > 0 && n < bytes.size()) m_iPartialSends.fetch_add(1, std::memory_order_relaxed);
+      bytes = bytes.subspan(n);
+    }
+  }
+  if (!bytes.empty()) {
+    m_kSendBuf.Write(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+    // A completion either ran before this point (and found the ring without
+    // these bytes, clearing the flag, so we post) or runs after it (and
+    // finds them).
+    if (!m_bSending.load(std::memory_order_acquire)) PostSend();
+  }
   m_iSendCount.store(m_iSendCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   return true;
 }
@@ -315,12 +348,10 @@ void KvNet::SendCallback(const std::shared_ptr<Socket>& socket, const std::error
   if (socket != m_kSocket) return;
   m_kARSend.reset();
   if (ec) {
-    if (WouldBlock(ec)) {
+    if (WouldBlock(ec))
       PostSend();
-    } else {
-      if (OrdinaryFailure(ec)) Log::Info(fmt::format("***** network send error:{0}", SocketErrorName(ec)));
-      OnDisconnect(E_NWS_DISCONNECT_SEND_1);
-    }
+    else
+      SendFailed(ec);
     return;
   }
   if (n == 0) {
@@ -330,6 +361,17 @@ void KvNet::SendCallback(const std::shared_ptr<Socket>& socket, const std::error
   }
   m_kSendBuf.ShiftRead(static_cast<std::int32_t>(n));
   PostSend();
+}
+
+void KvNet::SendFailed(const std::error_code& ec) {
+  // The send side has ended: later sends only fill the ring, as they do
+  // behind a send that never completes, until the socket is released.
+  m_bSending = true;
+  if (OrdinaryFailure(ec)) {
+    Log::Info(fmt::format("***** network send error:{0}", SocketErrorName(ec)));
+    m_bConnected = false;  // the peer or the path is gone
+  }
+  OnDisconnect(E_NWS_DISCONNECT_SEND_1);
 }
 
 bool KvNet::Disconnect() {
@@ -347,6 +389,7 @@ void KvNet::ReleaseSocket() {
       if (pending) pending->cancel(ec);
     m_kARConnect.reset();
     m_kARRecv.reset();
+    m_kRecvContext.reset();
     m_kARSend.reset();
 
     if (m_kSocket) {
@@ -377,12 +420,7 @@ void KvNet::ReleaseSocket() {
   Log::Info("ReleaseSocket");
 }
 
-bool KvNet::SocketConnected() const {
-  if (!m_kSocket || !m_bConnected.load(std::memory_order_acquire)) return false;
-  std::error_code ec;
-  m_kSocket->remote_endpoint(ec);
-  return !ec;
-}
+bool KvNet::SocketConnected() const { return m_kSocket && m_bConnected.load(std::memory_order_acquire); }
 
 bool KvNet::IsConnected() const {
   std::lock_guard lock(m_kSendLock);

@@ -9,7 +9,10 @@
 //
 // Threads. The main thread calls Connect, Reconnect, Send, Disconnect,
 // ReleaseSocket and the listener operations. Completions run on a small pool
-// of I/O threads shared by every connection of the process. Three locks:
+// of I/O threads shared by every connection of the process, all of one
+// connection's on the same thread. Send writes to the socket itself, on the
+// caller's thread, when nothing is queued; the send ring and a completion
+// take only what the socket did not accept at once. Three locks:
 //   recv   the receive side (connect and receive completions, their posts)
 //   send   the send side (Send, PostSend, send completions)
 //   state  the state in OnConnected, OnDisconnect and UnnormalState
@@ -80,8 +83,9 @@ class DNetStateCallBack {
   void (*invoke_)(void*, ENetworkState) = nullptr;
 };
 
-// The context of one posted receive: a fresh buffer and the socket it was
-// posted on (a completion for any other socket is a late one).
+// The context of the receives on one socket: the buffer they read into (one
+// receive is outstanding at a time, so each reuses it) and the socket (a
+// completion for any other socket is a late one).
 struct StateObjectForRecvData {
   static constexpr int BufferSize = 4096;
   std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(BufferSize);
@@ -142,8 +146,8 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   void OnProtocolError();
   bool ProtocolFailed() const { return m_bProtocolError.load(std::memory_order_acquire); }
 
-  // Partial send completions so far (the socket took fewer bytes than
-  // posted); for the debug view and tests.
+  // Sends the socket took only in part so far (directly or in a
+  // completion); for the debug view and tests.
   std::uint32_t PartialSendCount() const { return m_iPartialSends.load(std::memory_order_relaxed); }
 
   // Used only in log text.
@@ -165,13 +169,18 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   void ReceiveCallback(const std::shared_ptr<StateObjectForRecvData>& context, const std::error_code& ec,
                        std::size_t n);
   void SendCallback(const std::shared_ptr<Socket>& socket, const std::error_code& ec, std::size_t n);
+  // Under the send lock: a send (posted or direct) failed with `ec`.
+  void SendFailed(const std::error_code& ec);
+  // Under the recv or send lock: the connect completed on the current
+  // socket and no receive or send has found the connection gone since.
   bool SocketConnected() const;
 
   KvNetSink* const sink_;
   std::shared_ptr<Socket> m_kSocket;
   std::atomic<ENetworkState> m_eNetState{E_NWS_UNAVAILABLE};
   std::shared_ptr<AsyncOp> m_kARConnect;
-  std::shared_ptr<StateObjectForRecvData> m_kARRecv;
+  std::shared_ptr<StateObjectForRecvData> m_kRecvContext;  // made when the connect completes
+  std::shared_ptr<StateObjectForRecvData> m_kARRecv;       // while a receive is outstanding
   std::shared_ptr<AsyncOp> m_kARSend;
   std::vector<DNetStateCallBack> m_dStateCallBack;
   KvStreamBuffer m_kRecvBuf{kRecvBufSize};
@@ -180,7 +189,7 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   std::atomic<bool> m_bSending{false};
   std::atomic<std::uint32_t> m_iSendCount{0};
 
-  std::atomic<bool> m_bConnected{false};  // the connect completed on the current socket
+  std::atomic<bool> m_bConnected{false};  // see SocketConnected
   std::atomic<bool> m_bProtocolError{false};
   std::atomic<std::uint32_t> m_iPartialSends{0};
   mutable std::mutex m_kRecvLock;
@@ -188,9 +197,12 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   mutable std::mutex m_kStateLock;
 };
 
-// The I/O threads behind every connection, started on first use. Other
-// socket users of the host (the UDP log channel, name resolution) share them.
-asio::io_context& NetIoContext();
+// The I/O threads behind every connection, started on first use; each runs
+// a context of its own, `thread` picks one (any number, taken modulo
+// kIoThreads). Everything of one connection runs on one thread: its
+// connection number picks it. Other socket users of the host (the UDP log
+// channel, name resolution) use the first.
+asio::io_context& NetIoContext(std::size_t thread = 0);
 
 // A short name for a socket error ("ConnectionReset", "TimedOut", ...).
 std::string SocketErrorName(const std::error_code& ec);

@@ -11,6 +11,11 @@
 // Both sides can peek before committing: TryRead + ShiftRead on the consumer
 // side (look at a frame header, take the frame once all of it is there),
 // TryWrite + ShiftWrite on the producer side.
+//
+// Each side keeps its own copy of the other side's counter and reads the
+// shared one only when its copy says there is too little room (producer) or
+// too little data (consumer): while the ring is neither full nor empty, the
+// two threads never touch each other's cache lines.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -30,6 +35,7 @@ class KvStreamBuffer {
   // Empties the ring. Not synchronised: call only while neither side uses it.
   void Reset();
 
+  // Fresh counts from the shared counters; any thread may ask.
   int32_t ReadAvailable() const;
   int32_t WriteAvailable() const;
   int32_t Capacity() const { return m_iBufSize; }
@@ -56,15 +62,31 @@ class KvStreamBuffer {
   // malformed frame length, and must never move a counter backwards.
 
  private:
+  // Two lines: x86 fetches cache lines in adjacent pairs, and some ARM cores
+  // have 128-byte lines.
+  static constexpr size_t kLine = 128;
+
+  // The consumer's read counter when at least iSize bytes are readable.
+  bool Readable(int32_t iSize, uint32_t& uReadOffset) const;
+  // The producer's write counter when at least iSize bytes are free.
+  bool Writable(int32_t iSize, uint32_t& uWriteOffset);
+  // counter % capacity.
+  uint32_t Position(uint32_t uOffset) const;
   void CopyOut(uint32_t uReadOffset, std::span<uint8_t> kBuf, int32_t iOffset, int32_t iSize) const;
   void CopyIn(uint32_t uWriteOffset, std::span<const uint8_t> kBuf, int32_t iOffset, int32_t iSize);
 
   const int32_t m_iBufSize;
+  const uint32_t m_uMask;  // capacity - 1 for a power of two, else 0
   const std::unique_ptr<uint8_t[]> m_kBuf;
-  // Each counter on its own cache line: the producer stores one, the consumer
-  // the other, and sharing a line would make every store bounce it.
-  alignas(64) std::atomic<uint32_t> m_uReadOffset{0};
-  alignas(64) std::atomic<uint32_t> m_uWriteOffset{0};
+  // The consumer's line: its counter and its last look at the producer's.
+  // Only the consumer writes either (TryRead is const but refreshes its copy).
+  alignas(kLine) std::atomic<uint32_t> m_uReadOffset{0};
+  mutable uint32_t m_uWriteSeen = 0;
+  // The producer's line: its counter and its last look at the consumer's.
+  alignas(kLine) std::atomic<uint32_t> m_uWriteOffset{0};
+  uint32_t m_uReadSeen = 0;
+  // (The class's alignment pads its size, so nothing that follows the ring
+  // shares the producer's line.)
 };
 
 }  // namespace KvCore

@@ -69,7 +69,7 @@ struct NetworkManager::UdpChannel {
 
 NetworkManager::NameResolver NetworkManager::nameResolver = &NetworkManager::SystemResolve;
 
-NetworkManager::NetworkManager() = default;
+NetworkManager::NetworkManager() { parsed_.reserve(kProcessLimit); }
 
 NetworkManager::~NetworkManager() { Teardown(); }
 
@@ -119,7 +119,7 @@ void NetworkManager::SendMessage(ByteBuffer* buffer) {
     Log::Error("SendMessage: no message buffer");
     return;
   }
-  const ByteArray message = buffer->ToBytes();
+  const std::span<const std::uint8_t> message = buffer->Written();
   const std::size_t length = message.size();
   if (length < 2 || length > static_cast<std::size_t>(kMaxScriptBuffer)) {
     // Either the id is missing (the peer would read a frame shorter than its
@@ -132,9 +132,9 @@ void NetworkManager::SendMessage(ByteBuffer* buffer) {
   }
   // The script wrote the id first; the rest is the body.
   const auto id = static_cast<std::uint16_t>(message[0] | (message[1] << 8));
-  const std::vector<std::uint8_t> frame = Frame::Make(id, std::span(message).subspan(2));
+  Frame::Make(id, message.subspan(2), sendFrame_);
   // A refusal shows as the connection's state, which the check reports.
-  Send(frame, static_cast<std::int32_t>(frame.size()));
+  Send(sendFrame_, static_cast<std::int32_t>(sendFrame_.size()));
   buffer->Close();
 }
 
@@ -155,30 +155,48 @@ void NetworkManager::ProcessMsg() {
   if (!net || net->ProtocolFailed()) return;
   KvCore::KvStreamBuffer& ring = net->GetRecvBuffer();
 
-  for (int left = kProcessLimit; left > 0; --left) {
-    const Frame::Cut cut = Frame::TryCut(ring);
+  bool malformed = false;
+  int left = kProcessLimit;
+  for (; left > 0; --left) {
+    Frame::Cut cut = Frame::TryCut(ring);
     const std::int32_t id = cut.header.id;
-    if (cut.status == Frame::CutStatus::kIncomplete) return;
+    if (cut.status == Frame::CutStatus::kIncomplete) break;
     if (cut.status == Frame::CutStatus::kMalformed) {
       Log::Error(fmt::format("pid {0} frame length {1} is shorter than the {2}-byte header, id:{3}", id,
                              cut.header.length, Frame::kHeaderSize, net->id));
-      net->OnProtocolError();
-      return;
+      malformed = true;
+      break;
     }
     // The frame has left the ring: a failure here loses this frame only.
     try {
-      auto message = std::make_shared<ByteBuffer>(kMessageCapacity);
-      std::copy(cut.body.begin(), cut.body.end(), message->m_data->begin());
-      std::lock_guard queue(msgLock_);
-      msgLuaBuffs.push_back(ByteBuffInfo{id, std::move(message)});
+      parsed_.push_back(ByteBuffInfo{id, std::make_shared<ByteBuffer>(std::move(cut.body), kMessageCapacity)});
     } catch (const std::exception& e) {
       // No stack trace: C++ exceptions carry none.
       Log::Error(fmt::format("pid {0} exception {1} \n{2}", id, e.what(), ""));
     }
   }
+  budgetSpent_.store(left == 0, std::memory_order_relaxed);
+
+  // Queued in one go, so the main thread meets the queue lock once per run.
+  std::size_t queued = 0;
+  {
+    std::lock_guard queue(msgLock_);
+    const std::size_t room = maxQueuedMessages > msgLuaBuffs.size() ? maxQueuedMessages - msgLuaBuffs.size() : 0;
+    queued = std::min(room, parsed_.size());
+    for (std::size_t i = 0; i < queued; ++i) msgLuaBuffs.push_back(std::move(parsed_[i]));
+  }
+  const bool full = queued < parsed_.size();
+  if (full)
+    Log::Error(fmt::format("pid {0}: {1} received messages wait for the scripts already (maxQueuedMessages), id:{2}",
+                           parsed_[queued]._op, maxQueuedMessages, net->id));
+  parsed_.clear();
+  if (malformed || full) net->OnProtocolError();
 }
 
 void NetworkManager::PopMsg() {
+  // Read without the parser lock: a stale answer costs one frame's delay or
+  // one run that finds nothing to do.
+  if (budgetSpent_.load(std::memory_order_relaxed)) ProcessMsg();
   ByteBuffInfo entry;
   {
     std::lock_guard queue(msgLock_);

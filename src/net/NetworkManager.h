@@ -9,6 +9,8 @@
 // Threads: everything here runs on the main thread except ProcessMsg, which
 // normally runs on the I/O thread that completed a receive. Parser runs are
 // serialised by the parser lock; the parsed-message queue has its own lock.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -55,6 +57,10 @@ class NetworkManager final : public Manager, private KvCore::KvNetSink {
   // Longest wait for a host name's addresses; a lookup that takes longer is
   // a resolution failure.
   static inline double resolveTimeoutSeconds = 5.0;
+  // Most received messages waiting for the scripts, which take one per
+  // frame. A peer that sends more ends its connection like a malformed
+  // frame does (state 7), instead of holding the client's memory.
+  static inline std::size_t maxQueuedMessages = 4096;
 
   // Name resolution: starts looking `host` up and calls `done` once, on any
   // thread, with the addresses in the resolver's order or an error. The
@@ -92,8 +98,9 @@ class NetworkManager final : public Manager, private KvCore::KvNetSink {
   // The frame parser: at most 100 frames of the current connection's
   // receive ring per run. Any thread; runs are serialised.
   void ProcessMsg();
-  // Main thread, once per frame: hands the first parsed message to
-  // "networkmgr.OnSocket", then closes it.
+  // Main thread, once per frame: runs the parser again when its last run
+  // stopped at the budget (no received block may come to run it), then hands
+  // the first parsed message to "networkmgr.OnSocket" and closes it.
   void PopMsg();
   static void SetHolding(bool hold);
   static bool Holding();
@@ -165,9 +172,12 @@ class NetworkManager final : public Manager, private KvCore::KvNetSink {
   std::shared_ptr<KvCore::KvNet> m_kLastNet;
   std::shared_ptr<KvCore::KvNet> m_kNet;  // written under parserLock_ (the parser reads it)
   std::unique_ptr<UdpChannel> m_udpSocket;
+  std::vector<std::uint8_t> sendFrame_;  // SendMessage's frame, kept for the next one
   bool tornDown_ = false;
 
   std::mutex parserLock_;
+  std::vector<ByteBuffInfo> parsed_;       // one run's messages, under the parser lock
+  std::atomic<bool> budgetSpent_{false};  // the last parser run stopped at its 100 frames
   mutable std::mutex msgLock_;
   std::deque<ByteBuffInfo> msgLuaBuffs;
 };

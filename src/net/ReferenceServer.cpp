@@ -33,6 +33,8 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
   asio::ip::tcp::acceptor acceptor{io};
+  asio::steady_timer acceptRetry{io};
+  bool outOfDescriptors = false;  // an accept failed for want of one; logged once until one succeeds
   std::thread thread;
   std::atomic<std::uint16_t> port{0};
   bool started = false;
@@ -54,7 +56,12 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   void Log(const std::string& line) {
     if (options.verbose && log) log(line);
   }
+  // Trouble of the server itself, verbose or not.
+  void Warn(const std::string& line) {
+    if (log) log(line);
+  }
   void Accept();
+  void AcceptLater(const std::error_code& why);
 };
 
 // One client connection. Reads, cuts frames, answers, and reads again only
@@ -70,6 +77,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   KvCore::KvStreamBuffer in{65536};  // as large as the client's
   std::array<std::uint8_t, 16384> buffer{};
   std::deque<std::vector<std::uint8_t>> out;
+  std::size_t inFlight = 0;  // entries of `out` the write in progress sends
   std::uint32_t frames = 0;
   bool reading = false;
   bool writing = false;
@@ -113,6 +121,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     }
     in.Write(buffer, 0, static_cast<std::int32_t>(n));
     CutFrames();
+    Pump();
     Continue();
   }
 
@@ -136,13 +145,18 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       ++server.frames;
       server.Log(fmt::format("connection {0}: frame {1}, id {2}, {3} body bytes", id, frames, message.id,
                              message.body.size()));
-      std::vector<Message> answers = server.handler ? server.handler(id, message) : std::vector<Message>{message};
+      std::vector<Message> answers;
+      if (server.handler)
+        answers = server.handler(id, message);
+      else
+        answers.push_back(std::move(message));
       for (const auto& answer : answers) Queue(MakeFrame(answer.id, answer.body));
       if (server.options.closeAfter && frames >= server.options.closeAfter) closePending = true;
     }
     in.Reset();  // frames after the last answered one are never answered
   }
 
+  // Queues without writing; Pump writes.
   void Queue(std::vector<std::uint8_t> bytes) {
     if (closed || draining) return;
     const std::uint32_t pieces = server.options.pieces;
@@ -157,7 +171,6 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
         at += n;
       }
     }
-    Pump();
   }
 
   void Pump() {
@@ -178,10 +191,18 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   }
 
   void Write() {
-    // The front stays queued until its write completes: the write reads it.
-    asio::async_write(socket, asio::buffer(out.front()), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+    // Everything queued in one write, unless every write is to be a piece
+    // of its own or come after a pause. The entries stay queued until the
+    // write completes (it reads them); appending meanwhile moves none.
+    const bool whole = server.options.pieces == 0 && server.options.delayMs == 0;
+    inFlight = whole ? out.size() : 1;
+    std::vector<asio::const_buffer> buffers;
+    buffers.reserve(inFlight);
+    for (std::size_t i = 0; i < inFlight; ++i) buffers.push_back(asio::buffer(out[i]));
+    asio::async_write(socket, buffers, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
       self->writing = false;
-      self->out.pop_front();
+      self->out.erase(self->out.begin(), self->out.begin() + static_cast<std::ptrdiff_t>(self->inFlight));
+      self->inFlight = 0;
       if (self->closed || self->draining) return;
       if (ec) {
         self->server.Log(fmt::format("connection {0}: write failed: {1}", self->id, ec.message()));
@@ -208,8 +229,8 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       return;
     }
     draining = true;
-    // Unsent answers go, except one whose write is in progress.
-    out.erase(writing && !out.empty() ? out.begin() + 1 : out.begin(), out.end());
+    // Unsent answers go, except those whose write is in progress.
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(writing ? inFlight : 0), out.end());
     timer.cancel();
     socket.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
     if (ec) {
@@ -243,13 +264,33 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   }
 };
 
+namespace {
+
+// The process or the system has no descriptor (or no memory) for another
+// socket; the connection stays queued until one is freed.
+bool OutOfDescriptors(const std::error_code& ec) {
+  return ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
+         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
+
+// How long an accept that ran out of descriptors waits before the next try.
+constexpr std::chrono::milliseconds kAcceptRetry{100};
+
+}  // namespace
+
 void ReferenceServer::Impl::Accept() {
   acceptor.async_accept([self = shared_from_this()](const std::error_code& ec, asio::ip::tcp::socket socket) {
-    if (ec) {
-      if (ec != asio::error::operation_aborted) self->Log("accept failed: " + ec.message());
-      if (self->acceptor.is_open() && ec != asio::error::operation_aborted) self->Accept();
+    if (ec == asio::error::operation_aborted || !self->acceptor.is_open()) return;
+    if (OutOfDescriptors(ec)) {
+      self->AcceptLater(ec);
       return;
     }
+    if (ec) {
+      self->Log("accept failed: " + ec.message());
+      self->Accept();
+      return;
+    }
+    self->outOfDescriptors = false;
     std::error_code ignored;
     socket.set_option(asio::ip::tcp::no_delay(true), ignored);
     const int n = self->nextSession++;
@@ -260,6 +301,19 @@ void ReferenceServer::Impl::Accept() {
     self->Log(fmt::format("connection {0}: accepted", n));
     session->Read();
     self->Accept();
+  });
+}
+
+void ReferenceServer::Impl::AcceptLater(const std::error_code& why) {
+  // The queued connection keeps the listener readable, so trying again at
+  // once would fail the same way, as fast as the thread can run.
+  if (!outOfDescriptors) {
+    outOfDescriptors = true;
+    Warn(fmt::format("cannot accept: {0}; retrying", why.message()));
+  }
+  acceptRetry.expires_after(kAcceptRetry);
+  acceptRetry.async_wait([self = shared_from_this()](const std::error_code& ec) {
+    if (!ec && self->acceptor.is_open()) self->Accept();
   });
 }
 
@@ -309,6 +363,7 @@ void ReferenceServer::Stop() {
   asio::post(impl_->io, [impl = impl_] {
     std::error_code ignored;
     impl->acceptor.close(ignored);
+    impl->acceptRetry.cancel();
     auto sessions = impl->sessions;
     for (auto& [n, session] : sessions) session->Finish();
   });

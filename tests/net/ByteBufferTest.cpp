@@ -20,6 +20,10 @@ using Bytes = std::vector<uint8_t>;
 
 std::shared_ptr<ByteArray> Data(Bytes bytes) { return std::make_shared<ByteArray>(std::move(bytes)); }
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+Bytes WithZeros(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
 
 template <typename T>
 std::string Str(T v) {
@@ -273,12 +277,12 @@ TEST(ByteBufferModes, ToBytesCopiesWhatWasWrittenSoFar) {
 // made readable by createReader.
 TEST(ByteBufferModes, CapacityBufferBecomesReadableOverItsData) {
   ByteBuffer message(65536);
-  ASSERT_TRUE(message.m_data);
-  ASSERT_EQ(message.m_data->size(), 65536u);
-  EXPECT_EQ(std::count(message.m_data->begin(), message.m_data->end(), 0), 65536);
+  ASSERT_TRUE(message.Data());
+  ASSERT_EQ(message.Data()->size(), 65536u);
+  EXPECT_EQ(std::count(message.Data()->begin(), message.Data()->end(), 0), 65536);
 
   const Bytes body{0x05, 0x00, 0x00, 0x00, 0x07};
-  std::copy(body.begin(), body.end(), message.m_data->begin());
+  std::copy(body.begin(), body.end(), message.Data()->begin());
   message.createReader();
   EXPECT_EQ(message.ReadInt(), 5);
   EXPECT_EQ(message.ReadByte(), 7);
@@ -288,19 +292,44 @@ TEST(ByteBufferModes, CapacityBufferBecomesReadableOverItsData) {
   message.createReader();  // starts over
   EXPECT_EQ(message.ReadInt(), 5);
 
-  message.m_data = Data({0x09});  // scripts may swap the array
+  message.SetData(Data({0x09}));  // scripts may swap the array
   message.createReader();
   EXPECT_EQ(message.ReadByte(), 9);
 }
 
+// A received message keeps only its body; it still reads as `size` bytes,
+// zeros after the body, and scripts that take the array see all of them.
+TEST(ByteBufferModes, AReceivedBodyReadsAsItsWholeCapacity) {
+  const Bytes body{0x05, 0x00, 0x00, 0x00, 0x07};
+  ByteBuffer message(body, 16);
+  message.createReader();
+  EXPECT_EQ(message.ReadInt(), 5);
+  EXPECT_EQ(message.ReadByte(), 7);
+  EXPECT_EQ(message.ReadBuffer(100), std::string(11, '\0')) << "zeros up to the capacity, not further";
+  EXPECT_THROW(message.ReadByte(), ByteBufferError);
+  EXPECT_EQ(*message.Data(), WithZeros(body, 16));
+
+  ByteBuffer unread(body, 16);
+  EXPECT_EQ(*unread.Data(), WithZeros(body, 16));
+  unread.Data()->resize(3);  // scripts may shorten the array they took
+  unread.createReader();
+  EXPECT_EQ(unread.ReadBuffer(100).size(), 3u);
+
+  ByteBuffer replaced(body, 16);
+  replaced.SetData(Data({0x09}));
+  replaced.createReader();
+  EXPECT_EQ(replaced.ReadByte(), 9);
+  EXPECT_THROW(replaced.ReadByte(), ByteBufferError);
+}
+
 TEST(ByteBufferModes, CloseKeepsDataAndInvalidGuid) {
   ByteBuffer message(4);
-  (*message.m_data)[3] = 0x33;
+  (*message.Data())[3] = 0x33;
   message.createReader();
   message.Close();
   EXPECT_THROW(message.ReadByte(), ByteBufferError);
-  ASSERT_TRUE(message.m_data);
-  EXPECT_EQ(*message.m_data, Bytes({0, 0, 0, 0x33}));
+  ASSERT_TRUE(message.Data());
+  EXPECT_EQ(*message.Data(), Bytes({0, 0, 0, 0x33}));
   EXPECT_EQ(ByteBuffer::InvalidGuid(), std::string(16, '\0'));
 }
 

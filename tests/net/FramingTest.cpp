@@ -7,6 +7,8 @@
 // enable it.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -55,7 +57,10 @@ class FramingTest : public testing_support::EngineFixture {
     StartServer({});
   }
 
-  void TearDown() override { NetworkManager::SetHolding(false); }
+  void TearDown() override {
+    NetworkManager::SetHolding(false);
+    NetworkManager::maxQueuedMessages = defaultMaxQueued;
+  }
 
   void StartServer(ReferenceServer::Options options) {
     if (server) server->Stop();
@@ -79,6 +84,20 @@ class FramingTest : public testing_support::EngineFixture {
     ASSERT_TRUE(FramesUntil([&] { return server->AcceptedConnections() == accepted + 1; }));
   }
 
+  // `count` frames, ids 0.., bodies of `bodySize` pattern bytes, sent while
+  // parsing is held: they wait in the receive ring, all of them, and no run
+  // has met them yet.
+  Bytes SendHeld(int count, std::size_t bodySize) {
+    Bytes block;
+    for (int i = 0; i < count; ++i)
+      block = Concat({block, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), Pattern(bodySize, i))});
+    NetworkManager::SetHolding(true);
+    server->SendRawToAll(block);
+    EXPECT_TRUE(FramesUntil([&] { return Ring().ReadAvailable() == static_cast<int>(block.size()); }));
+    NetworkManager::SetHolding(false);
+    return block;
+  }
+
   // Lines of one level logged after `mark`, a count taken earlier with
   // Messages (the record is shared with the I/O threads; never clear it).
   std::vector<std::string> Since(engine::LogType type, std::size_t mark) const {
@@ -93,7 +112,7 @@ class FramingTest : public testing_support::EngineFixture {
   }
 
   static Bytes Data(const Holmfast::ByteBuffInfo& entry, std::size_t n) {
-    return {entry._bb->m_data->begin(), entry._bb->m_data->begin() + static_cast<std::ptrdiff_t>(n)};
+    return {entry._bb->Data()->begin(), entry._bb->Data()->begin() + static_cast<std::ptrdiff_t>(n)};
   }
 
   std::vector<ReferenceServer::Message> Seen() {
@@ -101,6 +120,7 @@ class FramingTest : public testing_support::EngineFixture {
     return seen;
   }
 
+  const std::size_t defaultMaxQueued = NetworkManager::maxQueuedMessages;
   NetworkManager* manager = nullptr;
   bool echo = false;  // read on the server's thread only after Start
   std::mutex seenLock;
@@ -185,8 +205,8 @@ TEST_F(FramingTest, AFrameWithoutBodyReachesTheQueueAsZeros) {
   auto queued = manager->PeekMessages();
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0]._op, 77);
-  ASSERT_EQ(queued[0]._bb->m_data->size(), static_cast<std::size_t>(NetworkManager::kMessageCapacity));
-  EXPECT_EQ(*queued[0]._bb->m_data, Bytes(NetworkManager::kMessageCapacity, 0));
+  ASSERT_EQ(queued[0]._bb->Data()->size(), static_cast<std::size_t>(NetworkManager::kMessageCapacity));
+  EXPECT_EQ(*queued[0]._bb->Data(), Bytes(NetworkManager::kMessageCapacity, 0));
 }
 
 TEST_F(FramingTest, TwoFramesInOneBlockAreDispatchedOnePerFrameInOrder) {
@@ -248,6 +268,57 @@ TEST_F(FramingTest, OneRunParsesAtMostOneHundredFrames) {
   auto queued = manager->PeekMessages();
   ASSERT_EQ(queued.size(), 150u);
   for (int i = 0; i < 150; ++i) EXPECT_EQ(queued[static_cast<std::size_t>(i)]._op, i);
+}
+
+// A peer that sends faster than the scripts take messages (one per frame)
+// must not make the client queue without end.
+TEST_F(FramingTest, MoreMessagesThanTheQueueMayHoldEndTheConnection) {
+  NetworkManager::maxQueuedMessages = 150;
+  Connect();
+  SendHeld(200, 4);
+  manager->ProcessMsg();
+  EXPECT_EQ(manager->PendingMessageCount(), 100u);
+  EXPECT_EQ(manager->currentNet()->State(), KvCore::E_NWS_CONNECTED);
+
+  const std::size_t errorMark = Messages(LogType::Error).size();
+  manager->ProcessMsg();
+  EXPECT_EQ(manager->PendingMessageCount(), 150u);
+  EXPECT_EQ(manager->currentNet()->State(), KvCore::E_NWS_DISCONNECT_RECV_1);
+  const int id = manager->currentNet()->id;
+  EXPECT_EQ(Since(LogType::Error, errorMark),
+            std::vector<std::string>{"pid 150: 150 received messages wait for the scripts already "
+                                     "(maxQueuedMessages), id:" + std::to_string(id)});
+  EXPECT_TRUE(Logged(LogType::Info, "##### OnDisconnect state:E_NWS_DISCONNECT_RECV_1, id:" + std::to_string(id)));
+
+  // Ended like a malformed frame: room in the queue parses nothing more.
+  const int left = Ring().ReadAvailable();
+  manager->PopMsg();
+  manager->ProcessMsg();
+  EXPECT_EQ(manager->PendingMessageCount(), 149u);
+  EXPECT_EQ(Ring().ReadAvailable(), left);
+}
+
+// A queued message holds its body; the zeros a script may read after it,
+// up to the 65,536 bytes of its data array, are made only when it does.
+TEST_F(FramingTest, QueuedMessagesHoldTheirBodiesNotTheirCapacity) {
+  constexpr int kMessages = 2000;
+  Connect();
+  SendHeld(kMessages, 8);
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  for (int run = 0; run < kMessages / NetworkManager::kProcessLimit; ++run) manager->ProcessMsg();
+  const std::size_t heapAfter = mallinfo2().uordblks;
+  ASSERT_EQ(manager->PendingMessageCount(), static_cast<std::size_t>(kMessages));
+  // Whole data arrays would take 2000 x 64 KiB.
+  EXPECT_LT(heapAfter - heapBefore, std::size_t{kMessages} * 512);
+
+  auto queued = manager->PeekMessages();
+  queued[5]._bb->createReader();
+  const std::string body = queued[5]._bb->ReadBuffer(8);
+  EXPECT_EQ(Bytes(body.begin(), body.end()), Pattern(8, 5));
+  EXPECT_EQ(queued[5]._bb->ReadInt(), 0);
+  EXPECT_EQ(queued[5]._bb->ReadBuffer(70000), std::string(NetworkManager::kMessageCapacity - 12, '\0'));
+  EXPECT_THROW(queued[5]._bb->ReadByte(), ByteBufferError);
+  EXPECT_EQ(*queued[6]._bb->Data(), Concat({Pattern(8, 6), Bytes(NetworkManager::kMessageCapacity - 8, 0)}));
 }
 
 TEST_F(FramingTest, HoldingKeepsFramesInTheRingUntilTheNextBlock) {

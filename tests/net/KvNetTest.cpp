@@ -264,6 +264,8 @@ TEST_P(KvNetPeerTest, APeerCloseEndsTheReceiveLoop) {
   EXPECT_TRUE(Logged(LogType::Info, GetParam().line));
   EXPECT_TRUE(Logged(LogType::Info, "##### OnDisconnect state:" + KvCore::ENetworkStateName(GetParam().state) + ", id:1"));
   EXPECT_TRUE(net->UnnormalState());
+  // A reset leaves nothing to send to; after a close the peer may still read.
+  EXPECT_EQ(net->IsConnected(), !GetParam().reset);
   // Nothing in this class closes the socket on failure; release does.
   net->ReleaseSocket();
   EXPECT_EQ(net->State(), KvCore::E_NWS_UNAVAILABLE);

@@ -485,6 +485,59 @@ TEST_F(NetworkManagerTest, MessagesReachOnSocketOnePerFrameEvenAfterAFailingHand
   EXPECT_EQ(manager->PendingMessageCount(), 0u);
 }
 
+// One parser run takes at most 100 frames. The rest must still reach the
+// scripts when the server sends nothing more (it waits for an answer).
+TEST_F(NetworkManagerTest, FramesBeyondOneRunsBudgetReachOnSocketWithoutMoreBytes) {
+  constexpr int kFrames = 120;
+  Connected();
+  // All but the last frame wait in the ring; the last one's receive then
+  // runs the parser once over all of them, and the server falls silent.
+  NetworkManager::SetHolding(true);
+  std::vector<std::uint8_t> held;
+  for (int id = 1; id < kFrames; ++id) {
+    auto frame = ReferenceServer::MakeFrame(static_cast<std::uint16_t>(id), {});
+    held.insert(held.end(), frame.begin(), frame.end());
+  }
+  server->SendRawToAll(held);
+  KvCore::KvStreamBuffer& ring = manager->currentNet()->GetRecvBuffer();
+  ASSERT_TRUE(FramesUntil([&] { return ring.ReadAvailable() == static_cast<int>(held.size()); }));
+  NetworkManager::SetHolding(false);
+  server->SendRawToAll(ReferenceServer::MakeFrame(kFrames, {}));
+
+  std::vector<std::string> perFrame;  // the script calls of each frame that made any
+  ASSERT_TRUE(FramesUntil([&] {
+    if (std::string calls = Calls(); !calls.empty()) perFrame.push_back(calls);
+    return perFrame.size() >= static_cast<std::size_t>(kFrames);
+  }));
+  for (int i = 0; i < kFrames; ++i) EXPECT_EQ(perFrame[static_cast<std::size_t>(i)], "OnSocket:" + std::to_string(i + 1));
+  EXPECT_EQ(manager->PendingMessageCount(), 0u);
+}
+
+// The message keeps only its body, but scripts see the whole data array:
+// 65,536 bytes, zeros after the body, readable, writable and replaceable.
+TEST_F(NetworkManagerTest, ScriptsSeeTheWholeDataArrayOfAMessage) {
+  ASSERT_TRUE(lua->DoString(R"(
+    function networkmgr.OnSocket(id, buffer)
+      local data = buffer.m_data
+      local seen = {#data, buffer:ReadByte(), buffer:ReadInt(), data[0], data[65535]}
+      data[5] = 7
+      seen[#seen + 1] = buffer:ReadByte()  -- the reader reads the array the script holds
+      buffer.m_data = Engine.ByteArray.FromString("\9")
+      buffer:createReader()
+      seen[#seen + 1] = buffer:ReadByte()
+      calls[#calls + 1] = "OnSocket:" .. id .. ":" .. table.concat(seen, ",")
+    end)",
+                            "test"));
+  Connected();
+  server->SendRawToAll(ReferenceServer::MakeFrame(5, std::vector<std::uint8_t>{0x2A}));
+  std::string calls;
+  ASSERT_TRUE(FramesUntil([&] {
+    calls += Calls();
+    return !calls.empty();
+  }));
+  EXPECT_EQ(calls, "OnSocket:5:65536,42,0,42,0,7,9");
+}
+
 TEST_F(NetworkManagerTest, WithoutOnSocketMessagesAreDroppedOnePerFrame) {
   ASSERT_TRUE(lua->DoString("networkmgr.OnSocket = nil", "test"));
   Connected();

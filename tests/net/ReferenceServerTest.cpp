@@ -6,8 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codec/Chlxor.h"
@@ -63,6 +73,134 @@ class Client {
  private:
   asio::io_context io_;
   asio::ip::tcp::socket socket_{io_};
+};
+
+// The server in a child process limited to `maxFiles` descriptors, so that
+// it can run out of them without the test. The child is this test program
+// again, started afresh (threads and fork do not mix) to run just the test
+// that asked for it, which then serves instead of testing: see Serve. What
+// it logs comes back through a pipe, line by line; so does its CPU time, on
+// request.
+class LimitedServer {
+ public:
+  static constexpr const char* kRole = "HOLMFAST_TEST_LIMITED_SERVER";
+  static constexpr int kLines = 3, kRequests = 4;  // the pipes' ends in the child
+
+  explicit LimitedServer(rlim_t maxFiles) {
+    int lines[2], requests[2];
+    if (pipe(lines) != 0 || pipe(requests) != 0) return;
+    // Everything the child needs is made before the fork: after it, in a
+    // process with threads, only system calls are safe.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+                             std::string(".") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string filter = "--gtest_filter=" + test;
+    const std::string role = std::string(kRole) + "=1";
+    char* const argv[] = {const_cast<char*>("limited-server"), const_cast<char*>(filter.c_str()), nullptr};
+    char* const envp[] = {const_cast<char*>(role.c_str()), nullptr};
+    const int quiet = open("/dev/null", O_WRONLY);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = maxFiles;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(lines[1], kLines);
+      dup2(requests[0], kRequests);
+      dup2(quiet, STDOUT_FILENO);
+      close_range(kRequests + 1, ~0U, 0);  // nothing of the test's counts against the limit
+      setrlimit(RLIMIT_NOFILE, &limit);
+      execve("/proc/self/exe", argv, envp);
+      _exit(127);
+    }
+    close(quiet);
+    close(lines[1]);
+    close(requests[0]);
+    lines_ = lines[0];
+    requests_ = requests[1];
+    if (auto first = NextLine(std::chrono::seconds(30)); first && first->starts_with("port "))
+      port_ = static_cast<std::uint16_t>(std::stoi(first->substr(5)));
+  }
+
+  ~LimitedServer() {
+    if (pid_ <= 0) return;
+    close(requests_);  // the child stops its server and exits
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    close(lines_);
+  }
+
+  // In the child: serves until the requests pipe closes, then ends the process.
+  [[noreturn]] static void Serve() {
+    std::mutex writing;
+    const auto send = [&](const std::string& text) {
+      std::lock_guard lock(writing);
+      const std::string line = text + "\n";
+      if (write(kLines, line.data(), line.size()) < 0) _exit(3);
+    };
+    {
+      ReferenceServer server;
+      server.SetLog([&](const std::string& line) { send("log " + line); });
+      if (!server.Start()) _exit(2);
+      send("port " + std::to_string(server.port()));
+      char request;
+      while (read(kRequests, &request, 1) == 1) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto us = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec; };
+        send("cpu " + std::to_string(us(usage.ru_utime) + us(usage.ru_stime)));
+      }
+      server.Stop();
+    }
+    // Not exit(): no test result of this process is wanted.
+    _exit(0);
+  }
+
+  std::uint16_t port() const { return port_; }
+
+  // The next line the child wrote, waiting at most `limit`.
+  std::optional<std::string> NextLine(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      if (auto end = pending_.find('\n'); end != std::string::npos) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd readable{lines_, POLLIN, 0};
+      if (left.count() < 0 || poll(&readable, 1, static_cast<int>(left.count())) != 1) return std::nullopt;
+      char chunk[512];
+      const ssize_t n = read(lines_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      pending_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  // The lines the child logged, up to and including the first that is
+  // `line`, waiting at most `limit` for it; all of them when it never came.
+  std::vector<std::string> LogUntil(const std::string& line, std::chrono::milliseconds limit) {
+    std::vector<std::string> logged;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (auto next = NextLine(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
+      logged.push_back(next->substr(4));  // "log "
+      if (logged.back() == line) break;
+    }
+    return logged;
+  }
+
+  // User and system time the child has used so far.
+  std::chrono::microseconds CpuTime() {
+    if (write(requests_, "t", 1) != 1) return {};
+    auto line = NextLine(std::chrono::seconds(10));
+    return line && line->starts_with("cpu ") ? std::chrono::microseconds(std::stoll(line->substr(4)))
+                                             : std::chrono::microseconds{};
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int lines_ = -1;
+  int requests_ = -1;
+  std::uint16_t port_ = 0;
+  std::string pending_;
 };
 
 class ReferenceServerTest : public ::testing::Test {
@@ -206,6 +344,39 @@ TEST_F(ReferenceServerTest, StartReportsWhyItCannotListen) {
   ReferenceServer third(bad);
   EXPECT_FALSE(third.Start(&error));
   EXPECT_NE(error.find("no.such.address is not an address"), std::string::npos) << error;
+}
+
+// With every descriptor in use, the connections waiting to be accepted keep
+// the listener readable. The server must wait for descriptors to come free
+// instead of retrying at full speed, say so once, and then serve again.
+TEST_F(ReferenceServerTest, OutOfDescriptorsItWaitsSaysSoOnceAndServesAgain) {
+  if (std::getenv(LimitedServer::kRole)) LimitedServer::Serve();
+  LimitedServer child(64);
+  ASSERT_NE(child.port(), 0) << "the server did not start in its child process";
+  asio::io_context io;
+  std::vector<asio::ip::tcp::socket> clients;
+  for (int i = 0; i < 120; ++i) {
+    clients.emplace_back(io).connect({asio::ip::address_v4::loopback(), child.port()});  // queued, if not accepted
+  }
+  const std::string outOfFiles = "cannot accept: Too many open files; retrying";
+  const auto logged = child.LogUntil(outOfFiles, std::chrono::seconds(10));
+  EXPECT_EQ(logged, std::vector<std::string>{outOfFiles});
+
+  // A window of wall time in which the server can do nothing useful.
+  const std::chrono::milliseconds window(1000);
+  const auto cpuBefore = child.CpuTime();
+  std::this_thread::sleep_for(window);
+  const auto cpuUsed = child.CpuTime() - cpuBefore;
+  EXPECT_LT(cpuUsed, window * 3 / 10) << "the server used " << cpuUsed.count() << " us of CPU time";
+  EXPECT_EQ(child.LogUntil(outOfFiles, std::chrono::milliseconds(0)), std::vector<std::string>{})
+      << "said once per episode, not per attempt";
+
+  // Free most descriptors; the ones still queued and a new client are served.
+  clients.erase(clients.begin() + 10, clients.end());
+  Client late(child.port());
+  const Bytes frame = ReferenceServer::MakeFrame(3, Pattern(8, 3));
+  late.Write(frame);
+  EXPECT_EQ(late.Read(frame.size()), frame);
 }
 
 TEST(ReferenceServerFrame, ABodyThatDoesNotFitIsRefused) {
