@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto bytes = std::make_shared<ByteArray>(data + 1 + count, data + size);
 
   ByteBuffer buffer(0);
-  buffer.m_data = bytes;
+  buffer.SetData(bytes);
   buffer.createReader();
   Model model{bytes};
   while (ops.left > 0)

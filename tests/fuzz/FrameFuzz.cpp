@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto queued = manager->PeekMessages();
   fuzz::Check(queued.size() == expected.frames.size(), "every complete frame is queued, and nothing else");
   for (std::size_t i = 0; i < queued.size(); ++i) {
-    const Bytes& message = *queued[i]._bb->m_data;
+    const Bytes& message = *queued[i]._bb->Data();
     const Bytes& body = expected.frames[i].body;
     fuzz::Check(queued[i]._op == expected.frames[i].id, "a message keeps its frame's id");
     fuzz::Check(std::equal(body.begin(), body.end(), message.begin()), "a message holds its frame's body deciphered");
