@@ -2,6 +2,7 @@
 
 #include "codec/Chlxor_lua.h"
 #include "engine/Animator_lua.h"
+#include "engine/ClassInfo_lua.h"
 #include "engine/ClassRegistry.h"
 #include "engine/GameObject_lua.h"
 #include "engine/Texture2D_lua.h"
@@ -23,19 +24,21 @@
 #include "script/UtilInvoke_lua.h"
 #include "startup/GameManager_lua.h"
 #include "startup/LuaHelper_lua.h"
+#include "uikit/UIWidget_lua.h"
 
 namespace Holmfast {
 
 void RegisterHostClasses() {
   // The registry runs each registrar once, however often this is called.
-  // The engine's classes come first: host classes name them as bases.
+  // The engine's and the toolkit's classes come first: host classes name them as bases.
   auto& registry = engine::ClassRegistry::Instance();
   for (auto registrar :
-       {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &RegisterUtilPlatform,
-        &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg, &RegisterBuildVersionCfg, &RegisterGlobalPath,
-        &RegisterUtilMd5, &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge,
-        &RegisterUtilInvoke, &RegisterUtilHttp, &RegisterUtilGeneral, &RegisterGameTimer, &RegisterByteBuffer,
-        &RegisterNetworkManager, &RegisterLuaHelper, &RegisterResourceManager})
+       {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &engine::RegisterClassInfo,
+        &uikit::RegisterUIWidget, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg,
+        &RegisterBuildVersionCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterLuaManager, &RegisterChlxor,
+        &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke, &RegisterUtilHttp, &RegisterUtilGeneral,
+        &RegisterGameTimer, &RegisterByteBuffer, &RegisterNetworkManager, &RegisterLuaHelper,
+        &RegisterResourceManager})
     registry.AddRegistrar(registrar);
 }
 
