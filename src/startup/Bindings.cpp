@@ -24,6 +24,7 @@
 #include "script/UtilInvoke_lua.h"
 #include "startup/GameManager_lua.h"
 #include "startup/LuaHelper_lua.h"
+#include "ui/TouchLoading_lua.h"
 #include "uikit/UIWidget_lua.h"
 
 namespace Holmfast {
@@ -38,7 +39,7 @@ void RegisterHostClasses() {
         &RegisterBuildVersionCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterLuaManager, &RegisterChlxor,
         &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke, &RegisterUtilHttp, &RegisterUtilGeneral,
         &RegisterGameTimer, &RegisterByteBuffer, &RegisterNetworkManager, &RegisterLuaHelper,
-        &RegisterResourceManager})
+        &RegisterResourceManager, &RegisterTouchLoading})
     registry.AddRegistrar(registrar);
 }
 
