@@ -12,6 +12,8 @@
 #include "net/ByteBuffer_lua.h"
 #include "net/NetworkManager_lua.h"
 #include "patch/BuildVersionCfg_lua.h"
+#include "patch/DownLoadMgr_lua.h"
+#include "patch/GameBuildCfg_lua.h"
 #include "patch/GlobalPath_lua.h"
 #include "patch/UtilMd5_lua.h"
 #include "patch/VersionCfg_lua.h"
@@ -36,10 +38,10 @@ void RegisterHostClasses() {
   for (auto registrar :
        {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &engine::RegisterClassInfo,
         &uikit::RegisterUIWidget, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg,
-        &RegisterBuildVersionCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterLuaManager, &RegisterChlxor,
-        &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke, &RegisterUtilHttp, &RegisterUtilGeneral,
-        &RegisterGameTimer, &RegisterByteBuffer, &RegisterNetworkManager, &RegisterLuaHelper,
-        &RegisterResourceManager, &RegisterTouchLoading})
+        &RegisterBuildVersionCfg, &RegisterGameBuildCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterDownLoadMgr,
+        &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke,
+        &RegisterUtilHttp, &RegisterUtilGeneral, &RegisterGameTimer, &RegisterByteBuffer, &RegisterNetworkManager,
+        &RegisterLuaHelper, &RegisterResourceManager, &RegisterTouchLoading})
     registry.AddRegistrar(registrar);
 }
 
