@@ -1,14 +1,58 @@
 #include "engine/GameObject_lua.h"
 
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+
 #include "engine/ClassRegistry.h"
 #include "engine/GameObject.h"
 
 namespace engine {
+namespace {
+
+// A class scripts name by its full name ("Holmfast.TouchLoading").
+const ClassInfo& NamedClass(const std::string& fullName) {
+  const ClassInfo* type = ClassRegistry::Instance().Find(fullName);
+  if (!type) throw std::invalid_argument("no class '" + fullName + "'");
+  return *type;
+}
+
+Variant AddComponentOf(GameObject& object, const ClassInfo& type) {
+  if (!type.addComponent) throw std::invalid_argument(type.fullName + " is not a component that can be added");
+  return Variant(type.addComponent(object));
+}
+
+// The first live component whose registered class is `type` or derives from it.
+Component* ComponentOf(const GameObject& object, const ClassInfo& type) {
+  const ClassRegistry& registry = ClassRegistry::Instance();
+  for (const auto& shared : object.components()) {
+    Component& component = *shared;
+    if (!component.IsAlive()) continue;
+    const ClassInfo* info = registry.Find(std::type_index(typeid(component)));
+    if (info && info->IsA(&type)) return &component;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void RegisterGameObject(ClassRegistry& registry) {
   // Scene objects are held weakly by scripts: a destroyed one reads as destroyed.
   auto& o = registry.Class<GameObject>("GameObject", "Engine");
+  // The engine owns what scripts create: a new active object at the scene's root.
+  o.Constructor([] { return GameObject::Create(); });
+  o.Constructor([](const std::string& name) { return GameObject::Create(name); });
   o.Static("Find", [](const std::string& name) { return GameObject::Find(name); });
+  // At the end of the frame, like every destruction; nil does nothing.
+  o.Static("Destroy", [](GameObject* object) { GameObject::Destroy(object); });
+  o.Static("Destroy", [](Component* component) { GameObject::Destroy(component); });
+  o.Static("DontDestroyOnLoad", &GameObject::DontDestroyOnLoad);
+  o.Method("AddComponent", [](GameObject& g, const std::string& name) { return AddComponentOf(g, NamedClass(name)); });
+  o.Method("AddComponent", [](GameObject& g, const ClassInfo& type) { return AddComponentOf(g, type); });
+  o.Method("GetComponent",
+           [](const GameObject& g, const std::string& name) { return ComponentOf(g, NamedClass(name)); });
+  o.Method("GetComponent", [](const GameObject& g, const ClassInfo& type) { return ComponentOf(g, type); });
   o.Property("name", [](const GameObject& g) { return g.name(); },
              [](GameObject& g, std::string name) { g.SetName(std::move(name)); });
   o.Property("activeSelf", &GameObject::activeSelf);

@@ -40,6 +40,7 @@ void RegisterUtilGeneral(engine::ClassRegistry& registry) {
   c.Static("GetActiveSceneName", &Util::GetActiveSceneName);
   c.Static("SetGameObject", &Util::SetGameObject);
   c.Static("AddComponent", &Util::AddComponent);
+  c.Static("GetType", &Util::GetType);
   c.Static("GetAnimatorClipTime", &Util::GetAnimatorClipTime);
   c.Static("CheckAnimatorHaveAnimation", &Util::CheckAnimatorHaveAnimation);
   c.Static("GetAnimationNameSum", &Util::GetAnimationNameSum);

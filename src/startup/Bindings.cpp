@@ -2,6 +2,7 @@
 
 #include "codec/Chlxor_lua.h"
 #include "engine/Animator_lua.h"
+#include "engine/ClassInfo_lua.h"
 #include "engine/ClassRegistry.h"
 #include "engine/GameObject_lua.h"
 #include "engine/Texture2D_lua.h"
@@ -11,6 +12,8 @@
 #include "net/ByteBuffer_lua.h"
 #include "net/NetworkManager_lua.h"
 #include "patch/BuildVersionCfg_lua.h"
+#include "patch/DownLoadMgr_lua.h"
+#include "patch/GameBuildCfg_lua.h"
 #include "patch/GlobalPath_lua.h"
 #include "patch/UtilMd5_lua.h"
 #include "patch/VersionCfg_lua.h"
@@ -23,19 +26,22 @@
 #include "script/UtilInvoke_lua.h"
 #include "startup/GameManager_lua.h"
 #include "startup/LuaHelper_lua.h"
+#include "ui/TouchLoading_lua.h"
+#include "uikit/UIWidget_lua.h"
 
 namespace Holmfast {
 
 void RegisterHostClasses() {
   // The registry runs each registrar once, however often this is called.
-  // The engine's classes come first: host classes name them as bases.
+  // The engine's and the toolkit's classes come first: host classes name them as bases.
   auto& registry = engine::ClassRegistry::Instance();
   for (auto registrar :
-       {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &RegisterUtilPlatform,
-        &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg, &RegisterBuildVersionCfg, &RegisterGlobalPath,
-        &RegisterUtilMd5, &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge,
-        &RegisterUtilInvoke, &RegisterUtilHttp, &RegisterUtilGeneral, &RegisterGameTimer, &RegisterByteBuffer,
-        &RegisterNetworkManager, &RegisterLuaHelper, &RegisterResourceManager})
+       {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &engine::RegisterClassInfo,
+        &uikit::RegisterUIWidget, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg,
+        &RegisterBuildVersionCfg, &RegisterGameBuildCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterDownLoadMgr,
+        &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke,
+        &RegisterUtilHttp, &RegisterUtilGeneral, &RegisterGameTimer, &RegisterByteBuffer, &RegisterNetworkManager,
+        &RegisterLuaHelper, &RegisterResourceManager, &RegisterTouchLoading})
     registry.AddRegistrar(registrar);
 }
 

@@ -1,0 +1,22 @@
+#include "uikit/UIWidget_lua.h"
+
+#include "engine/ClassRegistry.h"
+#include "uikit/UILabel.h"
+#include "uikit/UISprite.h"
+#include "uikit/UIWidget.h"
+
+namespace uikit {
+
+void RegisterUIWidget(engine::ClassRegistry& registry) {
+  // The toolkit's classes are global names to scripts, as toolkit names are.
+  registry.Class<UIWidget, engine::Component>("UIWidget");
+
+  auto& label = registry.Class<UILabel, UIWidget>("UILabel");
+  label.Property("text", &UILabel::text, &UILabel::SetText);
+
+  auto& sprite = registry.Class<UISprite, UIWidget>("UISprite");
+  sprite.Property("spriteName", &UISprite::spriteName, &UISprite::SetSpriteName);
+  sprite.Property("fillAmount", &UISprite::fillAmount, &UISprite::SetFillAmount);
+}
+
+}  // namespace uikit

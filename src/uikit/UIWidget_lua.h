@@ -1,0 +1,12 @@
+#pragma once
+// Describes the toolkit's widgets (UIWidget, UILabel, UISprite) to the class
+// registry, for scripts and content.
+namespace engine {
+class ClassRegistry;
+}
+
+namespace uikit {
+
+void RegisterUIWidget(engine::ClassRegistry& registry);
+
+}  // namespace uikit
