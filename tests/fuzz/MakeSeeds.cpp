@@ -20,8 +20,9 @@
 #include "codec/Chlxor.h"
 #include "engine/AssetBundle.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "net/ByteBuffer.h"
-#include "net/NetworkManager.h"
+#include "net/Frame.h"
 #include "patch/BuildVersionCfg.h"
 #include "patch/GameBuildCfg.h"
 #include "patch/Lzma.h"
@@ -165,14 +166,7 @@ void AssetBundleSeeds() {
 }
 
 // A frame as the reference server sends it: mark, length, id, enciphered body.
-Bytes Frame(std::uint16_t id, const Bytes& body) {
-  const auto length = static_cast<std::uint16_t>(NetworkManager::kFrameHeader + body.size());
-  Bytes frame = {0xE9, 0xC1, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                 static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8)};
-  frame.insert(frame.end(), body.begin(), body.end());
-  Chlxor::Encode(frame, NetworkManager::kFrameHeader, length);
-  return frame;
-}
+Bytes Frame(std::uint16_t id, const Bytes& body) { return Holmfast::Frame::Make(id, body); }
 
 Bytes Written(const std::function<void(ByteBuffer&)>& write) {
   ByteBuffer buffer;
