@@ -40,6 +40,14 @@ auto FindIn(List& list, std::string_view name) -> decltype(&list.front()) {
     if (item.name == name) return &item;
   return nullptr;
 }
+
+// The member named `name` in `list` of the class or of its nearest base that has one.
+template <class Item>
+const Item* FindUp(const ClassInfo* c, std::vector<Item> ClassInfo::*list, std::string_view name) {
+  for (; c; c = c->BaseClass())
+    if (const Item* item = FindIn(c->*list, name)) return item;
+  return nullptr;
+}
 }  // namespace
 
 ClassInfo::ClassInfo(const ClassRegistry& registry, std::type_index type, Kind kind, std::string name, std::string ns)
@@ -74,28 +82,11 @@ void* ClassInfo::CastTo(void* p, std::type_index target) const {
   return nullptr;
 }
 
-const FunctionInfo* ClassInfo::FindMethod(std::string_view n) const {
-  for (const ClassInfo* c = this; c; c = c->BaseClass())
-    if (auto* f = FindIn(c->methods, n)) return f;
-  return nullptr;
-}
-
-const FunctionInfo* ClassInfo::FindStatic(std::string_view n) const {
-  for (const ClassInfo* c = this; c; c = c->BaseClass())
-    if (auto* f = FindIn(c->statics, n)) return f;
-  return nullptr;
-}
-
-const PropertyInfo* ClassInfo::FindProperty(std::string_view n) const {
-  for (const ClassInfo* c = this; c; c = c->BaseClass())
-    if (auto* p = FindIn(c->properties, n)) return p;
-  return nullptr;
-}
-
+const FunctionInfo* ClassInfo::FindMethod(std::string_view n) const { return FindUp(this, &ClassInfo::methods, n); }
+const FunctionInfo* ClassInfo::FindStatic(std::string_view n) const { return FindUp(this, &ClassInfo::statics, n); }
+const PropertyInfo* ClassInfo::FindProperty(std::string_view n) const { return FindUp(this, &ClassInfo::properties, n); }
 const PropertyInfo* ClassInfo::FindStaticProperty(std::string_view n) const {
-  for (const ClassInfo* c = this; c; c = c->BaseClass())
-    if (auto* p = FindIn(c->staticProperties, n)) return p;
-  return nullptr;
+  return FindUp(this, &ClassInfo::staticProperties, n);
 }
 
 FunctionInfo& ClassInfo::MethodSlot(std::vector<FunctionInfo>& list, std::string n) {

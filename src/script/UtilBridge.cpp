@@ -1,7 +1,5 @@
 #include "script/UtilBridge.h"
 
-#include <cstring>
-
 #include "codec/Chlxor.h"
 #include "engine/Engine.h"
 #include "host/Facade.h"
@@ -27,25 +25,13 @@ lua::State* ScriptState() {
   return host ? host->lua() : nullptr;
 }
 
-// "module.func", or "func" alone, in a buffer on the caller's stack when it
-// fits: the host calls scripts many times a frame.
-class PathOf {
- public:
-  PathOf(std::string_view module, std::string_view func) {
-    const std::size_t length = module.size() + (module.empty() ? 0 : 1) + func.size();
-    char* out = length <= sizeof small_ ? small_ : (large_.resize(length), large_.data());
-    std::memcpy(out, module.data(), module.size());
-    if (!module.empty()) out[module.size()] = '.';
-    std::memcpy(out + length - func.size(), func.data(), func.size());
-    path_ = std::string_view(out, length);
-  }
-  operator std::string_view() const { return path_; }
-
- private:
-  char small_[96];
-  std::string large_;
-  std::string_view path_;
-};
+// "module.func", or "func" alone.
+std::string PathOf(std::string_view module, std::string_view func) {
+  std::string path(module);
+  if (!module.empty()) path += '.';
+  path += func;
+  return path;
+}
 
 }  // namespace
 
