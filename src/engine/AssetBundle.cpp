@@ -109,14 +109,20 @@ std::vector<std::uint8_t> AssetBundle::Serialize(const Assets& assets) {
   return out;
 }
 
+AssetBundle::AssetBundle(Assets assets) {
+  for (auto& [name, data] : assets) entries_.emplace(name, Entry{AssetKind::Bytes, std::move(data)});
+}
+
+AssetBundle::~AssetBundle() = default;
+
 const std::vector<std::uint8_t>* AssetBundle::Find(const std::string& name) const {
-  auto it = assets_.find(name);
-  return it == assets_.end() ? nullptr : &it->second;
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : &it->second.data;
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   std::vector<std::string> names;
-  for (auto& [name, data] : assets_) names.push_back(name);
+  for (auto& [name, entry] : entries_) names.push_back(name);
   return names;
 }
 
