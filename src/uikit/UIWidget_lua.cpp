@@ -3,13 +3,16 @@
 #include "engine/ClassRegistry.h"
 #include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
+#include "uikit/UITexture.h"
 #include "uikit/UIWidget.h"
 
 namespace uikit {
 
 void RegisterUIWidget(engine::ClassRegistry& registry) {
   // The toolkit's classes are global names to scripts, as toolkit names are.
-  registry.Class<UIWidget, engine::Component>("UIWidget");
+  auto& widget = registry.Class<UIWidget, engine::Component>("UIWidget");
+  widget.Property("depth", &UIWidget::depth, &UIWidget::SetDepth);
+  widget.Property("alpha", &UIWidget::alpha, &UIWidget::SetAlpha);
 
   auto& label = registry.Class<UILabel, UIWidget>("UILabel");
   label.Property("text", &UILabel::text, &UILabel::SetText);
@@ -17,6 +20,9 @@ void RegisterUIWidget(engine::ClassRegistry& registry) {
   auto& sprite = registry.Class<UISprite, UIWidget>("UISprite");
   sprite.Property("spriteName", &UISprite::spriteName, &UISprite::SetSpriteName);
   sprite.Property("fillAmount", &UISprite::fillAmount, &UISprite::SetFillAmount);
+
+  auto& texture = registry.Class<UITexture, UIWidget>("UITexture");
+  texture.Property("mainTexture", &UITexture::mainTexture, &UITexture::SetMainTexture);
 }
 
 }  // namespace uikit
