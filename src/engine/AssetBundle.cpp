@@ -68,7 +68,8 @@ void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
-std::vector<std::uint8_t> Write(std::uint32_t version, std::string_view bundleName, const AssetBundle::Entries& entries) {
+std::vector<std::uint8_t> Write(std::uint32_t version, std::string_view bundleName,
+                                const AssetBundle::Entries& entries) {
   std::vector<std::uint8_t> out(kMagic, kMagic + sizeof kMagic);
   Append(out, version);
   if (version >= 2) AppendText(out, bundleName);

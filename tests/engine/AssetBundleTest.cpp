@@ -70,8 +70,9 @@ TEST(AssetBundleFormat, Version2KeepsNameKindsAndBytes) {
   // The field layout, as other tools write it.
   RawBundle raw;
   raw.Int<std::uint32_t>(2).Text("b.bundle3d").Int<std::uint32_t>(2).Asset("a", 1, "text").Asset("b", 2, "");
-  EXPECT_EQ(AssetBundle::Serialize("b.bundle3d", {{"a", {AssetKind::Text, Of("text")}}, {"b", {AssetKind::Texture, {}}}}),
-            raw.bytes);
+  EXPECT_EQ(
+      AssetBundle::Serialize("b.bundle3d", {{"a", {AssetKind::Text, Of("text")}}, {"b", {AssetKind::Texture, {}}}}),
+      raw.bytes);
 }
 
 TEST(AssetBundleFormat, Version1ReadsAsUnnamedBytes) {

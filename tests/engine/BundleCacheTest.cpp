@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string BundleFile(const std::string& bundleName, const std::string& greeting) {
-  auto bytes = AssetBundle::Serialize(bundleName, {{"greeting", {AssetKind::Text, {greeting.begin(), greeting.end()}}}});
+  auto bytes =
+      AssetBundle::Serialize(bundleName, {{"greeting", {AssetKind::Text, {greeting.begin(), greeting.end()}}}});
   return std::string(bytes.begin(), bytes.end());
 }
 
