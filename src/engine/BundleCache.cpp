@@ -41,7 +41,7 @@ std::string Md5Hex(std::string_view data) {
 std::string_view TextOf(const Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 bool IsMd5(std::string_view hash) {
-  return hash.size() == 32 && std::all_of(hash.begin(), hash.end(), [](char c) { return std::isxdigit(c); });
+  return hash.size() == 32 && std::all_of(hash.begin(), hash.end(), [](unsigned char c) { return std::isxdigit(c); });
 }
 
 // One download: where it comes from, what it must hash to and where it is kept.
