@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/AssetBundle.h"
+#include "engine/ObjectConversion.h"
 #include "engine/Texture2D.h"
 #include "script/ScriptHostFixture.h"
 
@@ -140,6 +142,15 @@ class DocumentedNamesTest : public ScriptHostFixture {
                                     "', '', function(ok, texture) given.texture = texture end)",
                                 "given"));
     ASSERT_TRUE(FramesUntil([&] { return Eval("given.texture") != "nil"; }));
+    // A loaded bundle, which scripts get from the resource manager.
+    const std::string text = "hello", manifest = "{\"bundles\": {}}";
+    auto bundle = std::make_shared<engine::AssetBundle>(
+        "doc/sample.bundle3d",
+        engine::AssetBundle::Entries{
+            {"greeting", {engine::AssetKind::Text, {text.begin(), text.end()}}},
+            {"AssetBundleManifest", {engine::AssetKind::Manifest, {manifest.begin(), manifest.end()}}}});
+    ASSERT_TRUE(lua()->DoString("function giveDoc(key, value) given[key] = value end", "given"));
+    lua()->CallFunction("giveDoc", {engine::Variant("bundle"), engine::Variant(engine::MakeHandle(bundle))});
   }
 
   std::string Result(const std::string& chunk) {
