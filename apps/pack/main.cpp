@@ -1,5 +1,6 @@
 // holmfast-pack: builds the parts of a package.
 //   holmfast-pack bundle lua SRC_DIR OUT_DIR        script bundles from a Lua source tree
+//   holmfast-pack bundle assets SRC OUT             asset bundles and their manifests
 //   holmfast-pack cipher IN OUT                     a file enciphered for Util.ChlxorDoPath
 //   holmfast-pack upk pack|extract|list ...         UPK archives
 //   holmfast-pack lzma compress|decompress IN OUT   the compressed form of ".upkl" files
@@ -11,10 +12,12 @@
 #include <iostream>
 
 #include "codec/Chlxor.h"
+#include "common/ProgressBar.h"
 #include "common/Usage.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "patch/PackCommands.h"
+#include "res/AssetBundleBuilder.h"
 #include "script/ScriptBundles.h"
 
 namespace {
@@ -30,6 +33,12 @@ int BundleLua(const std::string& source, const std::string& out) {
   return 0;
 }
 
+int BundleAssets(const std::string& source, const std::string& out) {
+  auto s = holmfast_app::WithProgressBar("bundle", [&](auto p) { return Holmfast::BuildAssetBundles(source, out, p); });
+  fmt::print("packed {} assets into {} bundles and {} manifests in {}\n", s.assets, s.bundles, s.manifests, out);
+  return 0;
+}
+
 int Cipher(const std::string& in, const std::string& out) {
   auto bytes = engine::files::ReadBytes(in);
   if (!bytes) throw std::runtime_error(in + ": cannot read");
@@ -37,14 +46,6 @@ int Cipher(const std::string& in, const std::string& out) {
   Holmfast::Chlxor::DecodeAll(*bytes);  // the cipher is its own inverse
   engine::files::WriteAtomic(out, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   return 0;
-}
-
-// Runs `work` with a progress bar on stderr (drawn only on a terminal); the
-// bar's line is ended before any error is printed.
-template <class Work>
-auto WithBar(const char* label, Work&& work) {
-  auto bar = pack::ProgressBar::OnStderr(label);
-  return work(bar->AsProgress());
 }
 
 }  // namespace
@@ -61,6 +62,18 @@ int main(int argc, char** argv) {
   std::string source, out;
   lua->add_option("SRC_DIR", source, "the Lua source tree")->required()->check(CLI::ExistingDirectory);
   lua->add_option("OUT_DIR", out, "where the .bundle3d files go (the package's lua/ folder)")->required();
+  auto* assets = bundle->add_subcommand("assets", "asset bundles and their manifests from an asset source tree");
+  assets->footer(
+      "Every folder below SRC that holds files is one bundle, named by its path in lower case\n"
+      "(SRC/UI/Main/ -> OUT/ui/main.bundle3d). Assets by extension: .template.json object templates,\n"
+      ".scene.json scenes, .png/.jpg/.jpeg textures, .txt/.json/.lua/.xml/.csv texts, anything else\n"
+      "bytes; named by the file name without it, in lower case. Hidden and .meta files are left out.\n"
+      "Bundles below avatar/, scenes/ and ui/ are listed in the manifests OUT/avatar/avatar,\n"
+      "OUT/scenes/scenes and OUT/ui/ui, every other bundle in OUT/patch, with their hashes and the\n"
+      "bundles their templates and scenes refer to ({\"asset\": \"ui/common/icon\"}). References stay\n"
+      "within an area (any may use resources/). OUT is replaced whole, and only when all of SRC packs.");
+  assets->add_option("SRC", source, "the asset source tree")->required()->check(CLI::ExistingDirectory);
+  assets->add_option("OUT", out, "the folder of bundles and manifests to write (replaced whole)")->required();
 
   auto* cipher = cli.add_subcommand("cipher", "encipher a file with the script cipher and the built-in key");
   std::string in, cipherOut;
@@ -118,28 +131,29 @@ int main(int argc, char** argv) {
   if (!*lua && !*cipher) engine::Log::SetConsoleEnabled(verbose);
   try {
     if (*lua) return BundleLua(source, out);
+    if (*assets) return BundleAssets(source, out);
     if (*cipher) return Cipher(in, cipherOut);
     if (*upkPack) {
-      auto s = WithBar("pack", [&](auto p) { return pack::UpkPack(first, second, p); });
+      auto s = holmfast_app::WithProgressBar("pack", [&](auto p) { return pack::UpkPack(first, second, p); });
       fmt::print("packed {} files ({} bytes) into {} ({} bytes)\n", s.files, s.bytes, second, s.archiveBytes);
     } else if (*upkExtract) {
-      auto s = WithBar("extract", [&](auto p) { return pack::UpkExtract(first, second, p); });
+      auto s = holmfast_app::WithProgressBar("extract", [&](auto p) { return pack::UpkExtract(first, second, p); });
       fmt::print("extracted {} files ({} bytes) into {}\n", s.files, s.bytes, second);
     } else if (*upkList) {
       fmt::print("{}", pack::FormatListing(pack::UpkList(first)));
     } else if (*compress) {
-      auto s = WithBar("compress", [&](auto p) { return pack::LzmaCompress(first, second, p); });
+      auto s = holmfast_app::WithProgressBar("compress", [&](auto p) { return pack::LzmaCompress(first, second, p); });
       fmt::print("compressed {} bytes into {} bytes in {}\n", s.inBytes, s.outBytes, second);
     } else if (*decompress) {
-      auto s = WithBar("decompress", [&](auto p) { return pack::LzmaDecompress(first, second, p); });
+      auto s = holmfast_app::WithProgressBar("decompress", [&](auto p) { return pack::LzmaDecompress(first, second, p); });
       fmt::print("decompressed {} bytes into {} bytes in {}\n", s.inBytes, s.outBytes, second);
     } else if (*zip) {
-      auto archives = WithBar("zip", [&](auto p) { return pack::PatchZip(first, p, fps); });
+      auto archives = holmfast_app::WithProgressBar("zip", [&](auto p) { return pack::PatchZip(first, p, fps); });
       for (const auto& a : archives)
         fmt::print("{}.upkl: {} bytes ({} bytes uncompressed)\n", a.name, a.upklBytes, a.upkBytes);
       fmt::print("packed {} archives into {}/patch_upk with upkInfo.cfg\n", archives.size(), first);
     } else if (*unzip) {
-      auto s = WithBar("unzip", [&](auto p) { return pack::PatchUnzip(first, second, p, fps); });
+      auto s = holmfast_app::WithProgressBar("unzip", [&](auto p) { return pack::PatchUnzip(first, second, p, fps); });
       fmt::print("unpacked {} archives into {}/base in {:.0f} ms\n", s.archives, second, s.elapsedMilliseconds);
     } else if (*resinfoBuild) {
       auto entries = pack::ResInfoBuild(first, second);

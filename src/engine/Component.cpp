@@ -15,7 +15,8 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::RefreshActive() {
-  if (!IsAlive()) return;
+  // A template's components never run: they only hold the values copies start with.
+  if (!IsAlive() || gameObject_->isTemplate()) return;
   bool objectActive = gameObject_->activeInHierarchy();
   if (objectActive && !awoken_) {
     awoken_ = true;

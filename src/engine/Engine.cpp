@@ -84,6 +84,7 @@ void Engine::Tick() {
   ForEachActive([](Component* c) { c->OnGUI(); });
   phase_ = Phase::EndOfFrame;
   ResumeRoutines(Phase::EndOfFrame);
+  RunEndOfFrame();
   phase_ = Phase::Idle;
 
   SweepRoutines();
@@ -130,6 +131,13 @@ void Engine::RunPosted() {
   runningPosted_.clear();
 }
 
+void Engine::RunEndOfFrame() {
+  // Actions queued by these actions run at the end of the next frame.
+  auto actions = std::move(endOfFrame_);
+  endOfFrame_.clear();
+  for (auto& action : actions) RunGuarded(action);
+}
+
 void Engine::RunStarts() {
   // Components attached during a Start are started in the same pass.
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -156,10 +164,8 @@ void Engine::ForEachActive(F&& f) {
 }
 
 void Engine::LoadScene(std::string name) {
-  auto objects = objects_;
-  for (auto& object : objects)
-    if (object->IsAlive() && object->sceneId() == sceneId_ && !object->transform().parent()) DestroyNow(object.get());
-  std::erase_if(objects_, [](auto& o) { return !o->IsAlive(); });
+  for (auto& object : objects_)
+    if (object->IsAlive() && object->sceneId() == sceneId_ && !object->transform().parent()) Destroy(object.get());
   sceneName_ = std::move(name);
   ++sceneId_;
 }

@@ -10,7 +10,7 @@
 //   4. Update, then routines waiting for the next frame, time or a load
 //   5. LateUpdate
 //   6. the GUI pass (OnGUI)
-//   7. routines waiting for the end of the frame
+//   7. routines waiting for the end of the frame, then actions queued with AtEndOfFrame
 //   8. destruction of objects and components marked with Destroy
 #include <cstdint>
 #include <functional>
@@ -74,8 +74,13 @@ class Engine {
   // is gone does nothing.
   std::weak_ptr<MainThreadQueue> mainThreadQueue() const { return posted_; }
 
-  // Replaces the current scene: every object not marked to survive scene
-  // changes is destroyed at once.
+  // Main thread: runs `action` at the end of the current frame (outside a
+  // frame: of the next one), just before the destruction pass.
+  void AtEndOfFrame(std::function<void()> action) { endOfFrame_.push_back(std::move(action)); }
+
+  // Replaces the current scene: every object of the current scene not marked
+  // to survive scene changes is destroyed at the end of the frame; objects
+  // created from now on belong to the new scene.
   void LoadScene(std::string name);
   const std::string& sceneName() const { return sceneName_; }
   int sceneId() const { return sceneId_; }
@@ -121,6 +126,7 @@ class Engine {
   struct RoutineEntry;
 
   void RunPosted();
+  void RunEndOfFrame();
   void RunStarts();
   template <class F>
   void ForEachActive(F&& f);
@@ -154,6 +160,7 @@ class Engine {
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::function<void()>> runningPosted_;
+  std::vector<std::function<void()>> endOfFrame_;
   RoutineId nextRoutineId_ = 1;
 
   std::shared_ptr<MainThreadQueue> posted_ = std::make_shared<MainThreadQueue>();

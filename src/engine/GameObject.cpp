@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -32,6 +33,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(this)) {
     Log::Error("Transform.SetParent: a transform cannot become a child of its own descendant");
+    return;
+  }
+  if (parent && parent->owner_.isTemplate() != owner_.isTemplate()) {
+    Log::Error("Transform.SetParent: a template object and a scene object cannot be parent and child");
     return;
   }
   Vector3 worldPosition = position();
@@ -109,7 +114,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) { return Engine::Curre
 void GameObject::Destroy(Object* object) { Engine::Current().Destroy(object); }
 
 void GameObject::DontDestroyOnLoad(GameObject* object) {
-  if (!object) return;
+  if (!object || object->isTemplate()) return;
   // Only whole trees survive a scene change: the root carries the mark.
   Transform* root = object->transform().root();
   auto mark = [](auto& self, Transform* t) -> void {
@@ -117,6 +122,20 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     for (int i = 0; i < t->childCount(); ++i) self(self, t->GetChild(i));
   };
   mark(mark, root);
+}
+
+std::shared_ptr<GameObject> GameObject::CreateTemplate(std::string name) {
+  auto object = std::make_shared<GameObject>(std::move(name));
+  object->sceneId_ = kTemplateScene;
+  return object;
+}
+
+GameObject* GameObject::AddTemplateChild(std::string name) {
+  if (!isTemplate()) throw std::logic_error("AddTemplateChild on an object that is no template");
+  auto child = CreateTemplate(std::move(name));
+  child->transform_.SetParent(&transform_, false);
+  templateChildren_.push_back(child);
+  return child.get();
 }
 
 void GameObject::SetActive(bool active) {
@@ -140,6 +159,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
   component->gameObject_ = this;
   Component* raw = component.get();
   components_.push_back(std::move(component));
+  if (isTemplate()) return;  // template components never run
   Engine::Current().Register(raw);
   raw->RefreshActive();
 }

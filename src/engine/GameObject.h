@@ -57,6 +57,16 @@ class GameObject : public Object {
   // Destroys the object (with its children) or component at the end of the frame.
   static void Destroy(Object* object);
   static void DontDestroyOnLoad(GameObject* object);
+  // A template object: in no scene and not in the engine's list (Find never
+  // sees it); its components are attached without ever running. The pointer
+  // owns it, and it owns its children made with AddTemplateChild.
+  static std::shared_ptr<GameObject> CreateTemplate(std::string name);
+  // A deep copy of `original` (a template or a live tree) in the current
+  // scene, under `parent` or at the root: new instance ids, the root named
+  // name + "(Clone)", the same transforms, layers, active flags and
+  // components with every writable property; references to objects and
+  // components inside the tree point into the copy.
+  static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 
   explicit GameObject(std::string name);
   ~GameObject() override;
@@ -70,8 +80,12 @@ class GameObject : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
-  // 0 for objects that survive scene changes, else the scene they belong to.
+  // 0 for objects that survive scene changes, -1 for template objects, else
+  // the scene they belong to.
   int sceneId() const { return sceneId_; }
+  bool isTemplate() const { return sceneId_ == kTemplateScene; }
+  // Template objects only: a new template child, owned by this object.
+  GameObject* AddTemplateChild(std::string name);
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -96,12 +110,14 @@ class GameObject : public Object {
   void Attach(std::shared_ptr<Component> component);
   void RefreshActiveInHierarchy();
 
+  static constexpr int kTemplateScene = -1;
   std::string name_;
   Transform transform_{*this};
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   int sceneId_ = 1;
   std::vector<std::shared_ptr<Component>> components_;
+  std::vector<std::shared_ptr<GameObject>> templateChildren_;
 };
 
 template <class T>

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include "engine/AssetBundle.h"
+#include "engine/AssetBundleManifest.h"
+#include "engine/Resources.h"
+#include "engine/TextAsset.h"
+#include "engine/Texture2D.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+using testing_support::EngineFixture;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Png(int width, int height) {
+  return Texture2D(width, height, Bytes(static_cast<std::size_t>(width * height * 4), 0x7f)).EncodeToPNG();
+}
+
+// Bundle bytes written field by field, independently of the writer under test.
+struct RawBundle {
+  Bytes bytes = Of("HFBUNDLE");
+  template <class T>
+  RawBundle& Int(T value) {
+    for (std::size_t i = 0; i < sizeof(T); ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return *this;
+  }
+  RawBundle& Text(std::string_view text) {
+    Int(static_cast<std::uint32_t>(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return *this;
+  }
+  RawBundle& Asset(std::string_view name, std::uint8_t kind, std::string_view data) {
+    Text(name).Int(kind).Int(static_cast<std::uint64_t>(data.size()));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return *this;
+  }
+};
+
+TEST(AssetBundleFormat, Version2KeepsNameKindsAndBytes) {
+  AssetBundle::Entries entries{
+      {"greeting", {AssetKind::Text, Of("hello")}},
+      {"blob", {AssetKind::Bytes, {}}},
+      {"icon", {AssetKind::Texture, Png(2, 2)}},
+      {"login", {AssetKind::ObjectTemplate, Of("{\"name\": \"Login\"}")}},
+      {"town", {AssetKind::Scene, Of("{\"scene\": \"town\", \"objects\": []}")}},
+      {"assetbundlemanifest", {AssetKind::Manifest, Of("{\"bundles\": {}}")}},
+      {"名前", {AssetKind::Text, Of("x")}},
+  };
+  const Bytes written = AssetBundle::Serialize("ui/main.bundle3d", entries);
+  std::string error;
+  auto bundle = AssetBundle::FromBytes(written, error);
+  ASSERT_TRUE(bundle) << error;
+  EXPECT_EQ(bundle->name(), "ui/main.bundle3d");
+  ASSERT_EQ(bundle->GetAllAssetNames().size(), entries.size());
+  for (auto& [name, entry] : entries) {
+    EXPECT_EQ(bundle->KindOf(name), entry.kind) << name;
+    ASSERT_TRUE(bundle->Find(name)) << name;
+    EXPECT_EQ(*bundle->Find(name), entry.data) << name;
+  }
+  EXPECT_EQ(bundle->GetAllScenePaths(), std::vector<std::string>{"town"});
+  EXPECT_TRUE(bundle->isStreamedSceneAssetBundle());
+  EXPECT_EQ(AssetBundle::Serialize(bundle->name(), entries), written);
+  // The field layout, as other tools write it.
+  RawBundle raw;
+  raw.Int<std::uint32_t>(2).Text("b.bundle3d").Int<std::uint32_t>(2).Asset("a", 1, "text").Asset("b", 2, "");
+  EXPECT_EQ(AssetBundle::Serialize("b.bundle3d", {{"a", {AssetKind::Text, Of("text")}}, {"b", {AssetKind::Texture, {}}}}),
+            raw.bytes);
+}
+
+TEST(AssetBundleFormat, Version1ReadsAsUnnamedBytes) {
+  RawBundle raw;
+  raw.Int<std::uint32_t>(1).Int<std::uint32_t>(1).Text("main.lua.bytes").Int<std::uint64_t>(3);
+  raw.bytes.insert(raw.bytes.end(), {'a', 'b', 'c'});
+  EXPECT_EQ(AssetBundle::Serialize({{"main.lua.bytes", Of("abc")}}), raw.bytes) << "script bundles stay version 1";
+  std::string error;
+  auto bundle = AssetBundle::FromBytes(raw.bytes, error);
+  ASSERT_TRUE(bundle) << error;
+  EXPECT_EQ(bundle->name(), "");
+  EXPECT_EQ(bundle->KindOf("main.lua.bytes"), AssetKind::Bytes);
+  EXPECT_EQ(*bundle->Find("main.lua.bytes"), Of("abc"));
+  EXPECT_FALSE(bundle->isStreamedSceneAssetBundle());
+}
+
+TEST(AssetBundleFormat, EveryTruncationIsAnError) {
+  const Bytes whole = AssetBundle::Serialize(
+      "ui/main.bundle3d", {{"a", {AssetKind::Text, Of("hello")}}, {"b", {AssetKind::Bytes, Of("\x01\x02")}}});
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    std::string error;
+    EXPECT_FALSE(AssetBundle::FromBytes(std::span(whole).first(size), error)) << size;
+    EXPECT_FALSE(error.empty()) << size;
+  }
+}
+
+TEST(AssetBundleFormat, CorruptInputsAreErrors) {
+  const auto v2 = [] { return RawBundle().Int<std::uint32_t>(2).Text("x.bundle3d"); };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"no magic", Of("HFBUNDLX\x02\0\0\0"), "not a bundle"},
+      {"version 0", RawBundle().Int<std::uint32_t>(0).bytes, "version 0"},
+      {"version 3", RawBundle().Int<std::uint32_t>(3).Text("x").Int<std::uint32_t>(0).bytes, "version 3"},
+      {"unknown kind", v2().Int<std::uint32_t>(1).Asset("a", 6, "").bytes, "unknown kind 6"},
+      {"twice", v2().Int<std::uint32_t>(2).Asset("a", 1, "1").Asset("a", 1, "2").bytes, "occurs twice"},
+      {"trailing", v2().Int<std::uint32_t>(1).Asset("a", 1, "1").Int<std::uint8_t>(0).bytes, "bytes after"},
+      {"count past the end", v2().Int<std::uint32_t>(3).Asset("a", 1, "1").bytes, "truncated"},
+      {"huge name", v2().Int<std::uint32_t>(1).Int<std::uint32_t>(0xffffffffu).bytes, "truncated asset name"},
+      {"huge bundle name", RawBundle().Int<std::uint32_t>(2).Int<std::uint32_t>(0xfffffff0u).bytes,
+       "truncated bundle name"},
+      {"huge data", v2().Int<std::uint32_t>(1).Text("a").Int<std::uint8_t>(0).Int<std::uint64_t>(~0ull).bytes,
+       "truncated asset data"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AssetBundle::FromBytes(c.bytes, error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+std::shared_ptr<AssetBundle> Bundle(std::string name, AssetBundle::Entries entries = {}) {
+  return std::make_shared<AssetBundle>(std::move(name), std::move(entries));
+}
+
+class AssetBundleTest : public EngineFixture {
+ protected:
+  ~AssetBundleTest() override {
+    for (AssetBundle* bundle : AssetBundle::AllLoaded()) bundle->Unload(true);
+    Resources::SetBuiltIn(nullptr);
+  }
+
+  std::shared_ptr<AssetBundle> Loaded(std::string name, AssetBundle::Entries entries) {
+    auto bundle = Bundle(std::move(name), std::move(entries));
+    std::string error;
+    EXPECT_TRUE(AssetBundle::AddLoaded(bundle, error)) << error;
+    return bundle;
+  }
+};
+
+TEST_F(AssetBundleTest, LoadedSetByNameUntilUnloaded) {
+  auto main = Loaded("ui/main.bundle3d", {});
+  auto common = Loaded("ui/common.bundle3d", {});
+  std::string error;
+  EXPECT_TRUE(AssetBundle::AddLoaded(main, error)) << "the same bundle again is already in";
+  EXPECT_EQ(AssetBundle::FindLoaded("ui/main.bundle3d"), main.get());
+  EXPECT_EQ(AssetBundle::AllLoaded(), (std::vector<AssetBundle*>{common.get(), main.get()}));
+
+  auto twin = Bundle("ui/main.bundle3d");
+  EXPECT_FALSE(AssetBundle::AddLoaded(twin, error));
+  EXPECT_NE(error.find("\"ui/main.bundle3d\" is already loaded"), std::string::npos) << error;
+  EXPECT_FALSE(AssetBundle::AddLoaded(std::make_shared<AssetBundle>(AssetBundle::Assets{}), error)) << "no name";
+
+  main->Unload(false);
+  EXPECT_EQ(AssetBundle::FindLoaded("ui/main.bundle3d"), nullptr);
+  EXPECT_FALSE(AssetBundle::AddLoaded(main, error)) << "an unloaded bundle stays out";
+  EXPECT_TRUE(AssetBundle::AddLoaded(twin, error)) << error;
+  EXPECT_EQ(AssetBundle::FindLoaded("ui/main.bundle3d"), twin.get());
+  main->Unload(true);
+  EXPECT_EQ(AssetBundle::FindLoaded("ui/main.bundle3d"), twin.get()) << "a second unload does nothing";
+}
+
+TEST_F(AssetBundleTest, LoadAssetMakesEachKind) {
+  const std::string manifest = R"({"bundles": {"main.bundle3d": {"hash": "0123456789abcdef0123456789abcdef"}}})";
+  auto bundle = Loaded("ui/main.bundle3d", {{"greeting", {AssetKind::Text, Of("hello")}},
+                                            {"blob", {AssetKind::Bytes, Of(std::string_view("\0\1", 2))}},
+                                            {"icon", {AssetKind::Texture, Png(3, 2)}},
+                                            {"assetbundlemanifest", {AssetKind::Manifest, Of(manifest)}}});
+  auto text = std::dynamic_pointer_cast<TextAsset>(bundle->LoadAsset("greeting"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->name, "greeting");
+  EXPECT_EQ(text->text(), "hello");
+  auto blob = std::dynamic_pointer_cast<TextAsset>(bundle->LoadAsset("blob"));
+  ASSERT_TRUE(blob);
+  EXPECT_EQ(blob->bytes(), (Bytes{0, 1}));
+  auto icon = std::dynamic_pointer_cast<Texture2D>(bundle->LoadAsset("icon"));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->width(), 3);
+  EXPECT_EQ(icon->height(), 2);
+  EXPECT_EQ(icon->name, "icon");
+  auto loadedManifest = std::dynamic_pointer_cast<AssetBundleManifest>(bundle->LoadAsset("AssetBundleManifest"));
+  ASSERT_TRUE(loadedManifest) << "matched without regard to case";
+  EXPECT_EQ(loadedManifest->GetAssetBundleHash("main.bundle3d"), "0123456789abcdef0123456789abcdef");
+
+  EXPECT_EQ(bundle->LoadAsset("Greeting"), text) << "the same object on every load";
+  EXPECT_EQ(bundle->LoadAsset("icon"), icon);
+  EXPECT_EQ(bundle->LoadAsset("ASSETBUNDLEMANIFEST"), loadedManifest);
+}
+
+TEST_F(AssetBundleTest, AssetsThatCannotBeMadeAreNullWithTheReasonLogged) {
+  auto bundle = Loaded("ui/bad.bundle3d", {{"broken", {AssetKind::Texture, Of("not a png")}},
+                                           {"badmanifest", {AssetKind::Manifest, Of("{\"bundles\": 3}")}},
+                                           {"town", {AssetKind::Scene, Of("{\"scene\": \"town\"}")}}});
+  struct Case {
+    const char* name;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"broken", "broken"}, Case{"badmanifest", "\"bundles\""}, Case{"town", "SceneManager"},
+                        Case{"missing", "no such asset"}}) {
+    log.clear();
+    EXPECT_EQ(bundle->LoadAsset(c.name), nullptr) << c.name;
+    EXPECT_TRUE(LoggedContaining(LogType::Error, c.logged)) << c.name;
+    EXPECT_TRUE(LoggedContaining(LogType::Error, "ui/bad.bundle3d")) << c.name;
+  }
+}
+
+TEST_F(AssetBundleTest, LoadAssetAsyncFinishesAtTheStartOfTheNextFrame) {
+  auto bundle = Loaded("ui/main.bundle3d", {{"greeting", {AssetKind::Text, Of("hello")}}});
+  auto request = bundle->LoadAssetAsync("greeting");
+  auto missing = bundle->LoadAssetAsync("nothing");
+  EXPECT_FALSE(request->isDone());
+  Frame();
+  ASSERT_TRUE(request->isDone());
+  ASSERT_TRUE(missing->isDone());
+  EXPECT_EQ(request->asset(), bundle->LoadAsset("greeting"));
+  EXPECT_EQ(missing->asset(), nullptr);
+}
+
+TEST_F(AssetBundleTest, UnloadWithObjectsReleasesWhatWasMade) {
+  auto bundle = Loaded("ui/main.bundle3d", {{"icon", {AssetKind::Texture, Png(1, 1)}},
+                                            {"greeting", {AssetKind::Text, Of("hello")}}});
+  std::weak_ptr<Object> icon = bundle->LoadAsset("icon");
+  auto pending = bundle->LoadAssetAsync("greeting");
+  bundle->Unload(true);
+  EXPECT_TRUE(bundle->unloaded());
+  EXPECT_TRUE(icon.expired()) << "nothing else held it";
+  EXPECT_EQ(Resources::keptCount(), 0);
+  EXPECT_EQ(bundle->LoadAsset("icon"), nullptr);
+  EXPECT_TRUE(LoggedContaining(LogType::Error, "unloaded"));
+  Frame();
+  EXPECT_TRUE(pending->isDone()) << "a load asked for before the unload still finishes";
+  EXPECT_EQ(pending->asset(), nullptr);
+}
+
+TEST_F(AssetBundleTest, UnloadWithoutObjectsKeepsThemUntilUnused) {
+  auto bundle = Loaded("ui/main.bundle3d", {{"icon", {AssetKind::Texture, Png(1, 1)}},
+                                            {"greeting", {AssetKind::Text, Of("hello")}}});
+  auto icon = bundle->LoadAsset("icon");
+  std::weak_ptr<Object> greeting = bundle->LoadAsset("greeting");
+  bundle->Unload(false);
+  EXPECT_EQ(Resources::keptCount(), 2);
+  EXPECT_FALSE(greeting.expired()) << "kept until the unused assets are unloaded";
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
+  EXPECT_TRUE(greeting.expired());
+  EXPECT_EQ(Resources::keptCount(), 1) << "the icon is still used";
+  EXPECT_EQ(std::dynamic_pointer_cast<Texture2D>(icon)->width(), 1);
+  std::weak_ptr<Object> watched = icon;
+  icon.reset();
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(Resources::keptCount(), 0);
+}
+
+TEST_F(AssetBundleTest, ReferencesResolveAgainstLoadedBundlesThenTheBuiltInOnes) {
+  auto common = Loaded("ui/texture/common.bundle3d", {{"icon", {AssetKind::Texture, Png(1, 1)}}});
+  Resources::SetBuiltIn(Bundle("resources.bundle3d", {{"logo", {AssetKind::Text, Of("built in")}},
+                                                      {"icon", {AssetKind::Text, Of("built-in icon")}}}));
+  EXPECT_EQ(AssetBundle::ResolveReference("ui/texture/common/icon"), common->LoadAsset("icon"));
+  EXPECT_EQ(AssetBundle::ResolveReference("UI/Texture/Common/Icon"), common->LoadAsset("icon"));
+  auto logo = std::dynamic_pointer_cast<TextAsset>(AssetBundle::ResolveReference("resources/logo"));
+  ASSERT_TRUE(logo);
+  EXPECT_EQ(logo->text(), "built in");
+  EXPECT_EQ(AssetBundle::ResolveReference("ui/other/icon"), nullptr);
+  EXPECT_EQ(AssetBundle::ResolveReference("resources/none"), nullptr);
+  common->Unload(true);
+  EXPECT_EQ(AssetBundle::ResolveReference("ui/texture/common/icon"), nullptr) << "not loaded: not in the built-in";
+}
+
+}  // namespace
