@@ -10,11 +10,11 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "host/AppConst.h"
 #include "host/UtilPlatform.h"
 #include "patch/GlobalPath.h"
-#include "script/UtilGeneral.h"
 
 namespace ResMgr {
 namespace {
@@ -288,7 +288,7 @@ void ResLoaderCoroutine::LoadScene(const std::string& name, std::function<void(b
 engine::Routine ResLoaderCoroutine::SceneRoutine(std::string name, std::function<void(bool)> completeFun) {
   co_await SceneUnit(name, false);
   ReleaseSceneDepends();
-  Holmfast::Util::ClearMemory();
+  engine::Resources::UnloadUnusedAssets();  // the memory clean-up of Util.ClearMemory
   if (!_lastApplaySceneName.empty() || _lastApplaySceneCompleteFun) {
     std::string next = std::exchange(_lastApplaySceneName, {});
     auto nextComplete = std::exchange(_lastApplaySceneCompleteFun, {});
