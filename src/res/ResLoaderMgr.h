@@ -60,7 +60,7 @@ class ResLoaderMgr : public Singleton<ResLoaderMgr> {
   void Update();
 
   bool resInited() const { return m_bResInited; }
-  std::size_t waitingCount() const { return m_waitTaskSet.size(); }
+  const std::deque<WaitTask>& waitingTasks() const { return m_waitTaskSet; }
   std::size_t startedCount() const { return m_loadedSet.size(); }
   std::size_t cloneCount() const { return m_cloneSet.size(); }
 
