@@ -48,6 +48,9 @@ void RegisterGameObject(ClassRegistry& registry) {
   o.Static("Destroy", [](GameObject* object) { GameObject::Destroy(object); });
   o.Static("Destroy", [](Component* component) { GameObject::Destroy(component); });
   o.Static("DontDestroyOnLoad", &GameObject::DontDestroyOnLoad);
+  o.Static("Instantiate", [](const GameObject& original) { return GameObject::Instantiate(original); });
+  o.Static("Instantiate",
+           [](const GameObject& original, Transform* parent) { return GameObject::Instantiate(original, parent); });
   o.Method("AddComponent", [](GameObject& g, const std::string& name) { return AddComponentOf(g, NamedClass(name)); });
   o.Method("AddComponent", [](GameObject& g, const ClassInfo& type) { return AddComponentOf(g, type); });
   o.Method("GetComponent",
@@ -60,6 +63,7 @@ void RegisterGameObject(ClassRegistry& registry) {
   o.Method("SetActive", &GameObject::SetActive);
   o.Method("GetInstanceID", &GameObject::GetInstanceID);
   o.Field("layer", &GameObject::layer);
+  o.Property("isTemplate", &GameObject::isTemplate);
 
   o.Property("transform", [](GameObject& g) { return &g.transform(); });
 

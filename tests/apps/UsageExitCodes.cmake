@@ -10,6 +10,9 @@ set(cases
   "PACK|--no-such-option|2"
   "PACK|upk,pack|2"
   "PACK|patch,zip,/tmp,--fps,-1|2"
+  "PACK|bundle,assets,--help|0"
+  "PACK|bundle,assets,/tmp|2"
+  "PACK|bundle,assets,/no/such/folder,/tmp/out|2"
   "SERVER|--help|0"
   "SERVER|--no-such-option|2"
   "SERVER|--port,many|2")

@@ -117,11 +117,26 @@ TEST_F(EngineTest, SceneChangeKeepsOnlySurvivors) {
   auto* drop = GameObject::Create("drop");
   auto* r = drop->AddComponent<Recorder>();
   Ref<Recorder> ref(r);
+  Frame();
+  record.clear();
   engine->LoadScene("next");
+  EXPECT_EQ(GameObject::Find("drop"), drop) << "the old scene lasts until the end of the frame";
+  auto* fresh = GameObject::Create("fresh");
+  EXPECT_EQ(fresh->sceneId(), engine->sceneId()) << "objects made after the call belong to the new scene";
+  EXPECT_NE(fresh->sceneId(), drop->sceneId());
+  Frame();
   EXPECT_EQ(GameObject::Find("keepChild"), keepChild);
+  EXPECT_EQ(GameObject::Find("fresh"), fresh);
   EXPECT_EQ(GameObject::Find("drop"), nullptr);
   EXPECT_FALSE(ref) << "a Ref reads empty after destruction";
-  EXPECT_EQ(record.back(), "r.OnDestroy");
+  ASSERT_GE(record.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(record.end() - 3, record.end()),
+            (std::vector<std::string>{"r.OnGUI", "r.OnDisable", "r.OnDestroy"}))
+      << "its last frame runs in full";
+  engine->LoadScene("third");
+  Frame();
+  EXPECT_FALSE(fresh->IsAlive());
+  EXPECT_TRUE(keep->IsAlive());
 }
 
 TEST_F(EngineTest, ApplicationEventsReachEveryComponent) {

@@ -163,6 +163,18 @@ void AssetBundleSeeds() {
   Seed("asset-bundle", "script", AssetBundle::Serialize({{"main.lua.bytes", bytes("print('main')\n")}}));
   Seed("asset-bundle", "assets",
        AssetBundle::Serialize({{"icon.png", bytes("\x89PNG")}, {"empty", {}}, {"名前", bytes("x")}}));
+  using Kind = engine::AssetKind;
+  Seed("asset-bundle", "typed",
+       AssetBundle::Serialize("ui/main.bundle3d",
+                              {{"greeting", {Kind::Text, bytes("hello")}},
+                               {"blob", {Kind::Bytes, {}}},
+                               {"icon", {Kind::Texture, bytes("\x89PNG\r\n\x1a\n")}},
+                               {"login", {Kind::ObjectTemplate, bytes("{\"name\": \"Login\"}")}},
+                               {"town", {Kind::Scene, bytes("{\"scene\": \"town\", \"objects\": []}")}}}));
+  Seed("asset-bundle", "manifest",
+       AssetBundle::Serialize("ui/ui", {{"AssetBundleManifest",
+                                         {Kind::Manifest, bytes("{\"bundles\": {\"main.bundle3d\": {}}}")}}}));
+  Seed("asset-bundle", "unnamed", AssetBundle::Serialize("", {}));
 }
 
 // A frame as the reference server sends it: mark, length, id, enciphered body.

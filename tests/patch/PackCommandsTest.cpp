@@ -1,8 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -20,13 +18,14 @@
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
 #include "patch/PackCommands.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 using namespace Holmfast;
 using namespace Holmfast::pack;
 namespace fs = std::filesystem;
+using testing_support::ProgramOutcome;
+using testing_support::RunProgram;
 using testing_support::TempDir;
 
 namespace {
@@ -345,46 +344,17 @@ TEST_F(PackCommandsTest, ResInfoIndexesEveryResourceFileInPathOrder) {
 
 // ---- the built tool ----
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
 // Runs holmfast-pack with stdout and stderr in files of `tmp` (stderr on
 // `stderrFd` instead when given).
-Outcome RunPack(const TempDir& tmp, const std::vector<std::string>& args, int stderrFd = -1) {
+ProgramOutcome RunPack(const TempDir& tmp, const std::vector<std::string>& args, int stderrFd = -1) {
   std::vector<std::string> words{HOLMFAST_PACK};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  const std::string outPath = tmp / "run.out", errPath = tmp / "run.err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (stderrFd >= 0)
-    posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
-  else
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  Outcome outcome;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
-    return outcome;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = engine::files::ReadText(outPath).value_or("");
-  outcome.err = stderrFd >= 0 ? "" : engine::files::ReadText(errPath).value_or("");
-  return outcome;
+  return RunProgram(words, tmp.path(), stderrFd);
 }
 
 class PackCliTest : public PackCommandsTest {
  protected:
-  Outcome Run(const std::vector<std::string>& args) { return RunPack(tmp, args); }
+  ProgramOutcome Run(const std::vector<std::string>& args) { return RunPack(tmp, args); }
   void ExpectOk(const std::vector<std::string>& args) {
     auto r = Run(args);
     EXPECT_EQ(r.code, 0) << args[0] << " " << args[1] << ": " << r.err;

@@ -1,0 +1,45 @@
+#include "support/RunProgram.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "engine/Files.h"
+
+extern char** environ;
+
+namespace testing_support {
+
+ProgramOutcome RunProgram(const std::vector<std::string>& words, const std::string& scratch, int stderrFd) {
+  std::vector<std::string> owned(words);
+  std::vector<char*> argv;
+  for (auto& w : owned) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const std::string outPath = scratch + "/run.out", errPath = scratch + "/run.err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (stderrFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ProgramOutcome outcome;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
+    return outcome;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = engine::files::ReadText(outPath).value_or("");
+  outcome.err = stderrFd >= 0 ? "" : engine::files::ReadText(errPath).value_or("");
+  return outcome;
+}
+
+}  // namespace testing_support
