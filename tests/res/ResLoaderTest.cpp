@@ -271,7 +271,8 @@ TEST_F(ResLoaderTest, MissingManifestOnlyWarnsAndItsAreaCannotLoad) {
   int done = 0;
   auto spark = Request("effect/fire", "spark", done);
   auto tip = Request("ui/plain", "tip", done);
-  Frames(30);
+  ASSERT_TRUE(FramesUntil([&] { return done >= 1; }));
+  Frames(10);
   EXPECT_EQ(done, 1) << "the effect loads; the window has no manifest and never completes";
   EXPECT_NE(spark->FindAsset("spark"), nullptr);
   EXPECT_FALSE(Known("ui/plain.bundle3d")) << "it was never counted";

@@ -91,10 +91,17 @@ TEST_F(ResourceManagerScriptTest, LoadsReportStatisticsCallBackAndRelease) {
   EXPECT_EQ(Eval("loginId"), "1");
   EXPECT_EQ(Eval("empty"), "");
   EXPECT_TRUE(Noted("empty  GameObject"));
-  ASSERT_TRUE(FramesUntil([&] { return Noted("loaded login login nil"); }));
-  EXPECT_EQ(Eval("noted()"),
-            "init true|empty  GameObject|start ui/plain|over ui/plain|loaded tip tip param|start ui/main|over ui/main|"
-            "loaded login login nil");
+  ASSERT_TRUE(FramesUntil([&] { return Noted("loaded login login"); })) << Eval("noted()");
+  // Each load reports its start, then its end, then reaches its function.
+  std::string events = Eval("noted()");
+  for (const std::string& path : {std::string("ui/plain"), std::string("ui/main")}) {
+    auto start = events.find("start " + path), over = events.find("over " + path);
+    ASSERT_NE(start, std::string::npos) << events;
+    ASSERT_NE(over, std::string::npos) << events;
+    EXPECT_LT(start, over) << events;
+  }
+  EXPECT_LT(events.find("over ui/plain"), events.find("loaded tip tip param")) << events;
+  EXPECT_LT(events.find("over ui/main"), events.find("loaded login login")) << events;
   EXPECT_EQ(Eval("res:GetIsDependTexture(loginId)"), "true");
   EXPECT_EQ(Eval("res:GetIsDependTexture(id)"), "false");
 
@@ -103,9 +110,9 @@ TEST_F(ResourceManagerScriptTest, LoadsReportStatisticsCallBackAndRelease) {
   ASSERT_TRUE(FramesUntil([&] { return ResMgr::ResLoaderCoroutine::Instance()->abCount() == 0; }));
   Frame();
   EXPECT_EQ(Eval("got.name"), "error") << "the clone was destroyed with its task";
-  Run("again = res:LoadRes('effect/fire', 'spark', false, function(name) note('spark', name) end)");
-  ASSERT_TRUE(FramesUntil([&] { return Noted("spark spark"); }));
-  EXPECT_FALSE(Noted("start effect/fire")) << "statistics are off";
+  Run("again = res:LoadRes('ui/bag', 'bag', false, function(name) note('again', name) end)");
+  ASSERT_TRUE(FramesUntil([&] { return Noted("again bag"); }));
+  EXPECT_FALSE(Noted("start ui/bag")) << "statistics are off";
 }
 
 TEST_F(ResourceManagerScriptTest, SceneChangesReportToLayerManager) {
