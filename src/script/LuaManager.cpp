@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/BundleCache.h"
 #include "engine/GameObject.h"
 #include "engine/Loader.h"
 #include "engine/Log.h"
@@ -38,7 +39,8 @@ void LuaManager::Create() {
 }
 
 void LuaManager::InitStart(std::string type, std::int32_t param1, std::int32_t param2) {
-  // The engine keeps no cache of downloaded bundles, so there is none to clear.
+  // Bundles downloaded by an earlier run may be of another version: start from an empty cache.
+  engine::BundleCache::ClearCache();
   main_type_ = std::move(type);
   param1_ = param1;
   param2_ = param2;

@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/ClassRegistry.h"
+#include "engine/Resources.h"
 #include "host/UtilPlatform.h"
 #include "script/UtilGeneral.h"
 #include "script/UtilObjects.h"
@@ -44,9 +45,7 @@ void RegisterUtilGeneral(engine::ClassRegistry& registry) {
   c.Static("GetAnimatorClipTime", &Util::GetAnimatorClipTime);
   c.Static("CheckAnimatorHaveAnimation", &Util::CheckAnimatorHaveAnimation);
   c.Static("GetAnimationNameSum", &Util::GetAnimationNameSum);
-  // Nothing holds unused assets in this engine: loads are dropped with their
-  // last reference, so there is nothing to unload.
-  c.Static("ClearMemory", [] {});
+  c.Static("ClearMemory", [] { engine::Resources::UnloadUnusedAssets(); });
 }
 
 }  // namespace Holmfast

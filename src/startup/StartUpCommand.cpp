@@ -1,8 +1,10 @@
 #include "startup/StartUpCommand.h"
 
+#include "engine/BundleCache.h"
 #include "engine/GameObject.h"
 #include "host/Facade.h"
 #include "host/Names.h"
+#include "host/UtilPlatform.h"
 #include "net/NetworkManager.h"
 #include "res/ResourceManager.h"
 #include "script/LuaManager.h"
@@ -17,6 +19,8 @@ void StartUpCommand::Execute(const IMessage&) {
   auto& facade = AppFacade::Instance();
   // The script host's state is made with every host class described.
   RegisterHostClasses();
+  // Downloaded bundles are kept in the data directory, where a platform has one.
+  if (!Util::DataPath().empty()) engine::BundleCache::SetFolder(Util::DataPath() + "bundlecache");
   facade.RegisterCommand(NotiConst::DISPATCH_MESSAGE, CommandType<SocketCommand>());
   // Each manager is set up as it is attached: the Lua state exists before
   // the network manager, and GameManager comes last.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "ContentTestComponents.h"
 #include "engine/AssetBundle.h"
 #include "engine/AssetBundleManifest.h"
+#include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
+using content_test::Probe;
 using testing_support::EngineFixture;
 
 namespace {
@@ -129,6 +132,7 @@ std::shared_ptr<AssetBundle> Bundle(std::string name, AssetBundle::Entries entri
 
 class AssetBundleTest : public EngineFixture {
  protected:
+  AssetBundleTest() { content_test::RegisterAll(); }
   ~AssetBundleTest() override {
     for (AssetBundle* bundle : AssetBundle::AllLoaded()) bundle->Unload(true);
     Resources::SetBuiltIn(nullptr);
@@ -268,6 +272,90 @@ TEST_F(AssetBundleTest, ReferencesResolveAgainstLoadedBundlesThenTheBuiltInOnes)
   EXPECT_EQ(AssetBundle::ResolveReference("resources/none"), nullptr);
   common->Unload(true);
   EXPECT_EQ(AssetBundle::ResolveReference("ui/texture/common/icon"), nullptr) << "not loaded: not in the built-in";
+}
+
+// A template whose probe shows the bundle's greeting, with one child.
+const AssetBundle::Entries kLoginBundle = {
+    {"greeting", {AssetKind::Text, Of("hello")}},
+    {"login", {AssetKind::ObjectTemplate, Of(R"({"name": "Login", "children": [{"name": "button"}],
+      "components": [{"type": "Test.Probe", "fields": {"depth": 3, "icon": {"asset": "ui/main/greeting"}}}]})")}},
+};
+
+TEST_F(AssetBundleTest, TemplateAssetIsOneTreeMadeOnce) {
+  auto bundle = Loaded("ui/main.bundle3d", kLoginBundle);
+  auto login = std::dynamic_pointer_cast<GameObject>(bundle->LoadAsset("Login"));
+  ASSERT_TRUE(login);
+  EXPECT_TRUE(login->isTemplate());
+  EXPECT_EQ(login->name(), "Login");
+  ASSERT_EQ(login->transform().childCount(), 1);
+  auto* probe = login->GetComponent<Probe>();
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->depth, 3);
+  EXPECT_EQ(probe->icon, bundle->LoadAsset("greeting")) << "a reference into the same bundle";
+  EXPECT_EQ(bundle->LoadAsset("login"), login);
+  EXPECT_EQ(GameObject::Find("Login"), nullptr) << "templates are not scene objects";
+
+  auto broken = Loaded("ui/broken.bundle3d", {{"bad", {AssetKind::ObjectTemplate, Of(R"({"components": 1})")}}});
+  EXPECT_EQ(broken->LoadAsset("bad"), nullptr);
+  EXPECT_TRUE(LoggedContaining(LogType::Error, "asset \"bad\" of bundle \"ui/broken.bundle3d\""));
+}
+
+TEST_F(AssetBundleTest, UnloadWithObjectsDestroysTemplatesButNotClones) {
+  auto bundle = Loaded("ui/main.bundle3d", kLoginBundle);
+  auto login = std::dynamic_pointer_cast<GameObject>(bundle->LoadAsset("login"));
+  ASSERT_TRUE(login);
+  Ref<GameObject> watched(login.get());
+  Ref<GameObject> child(login->transform().GetChild(0)->gameObject());
+  GameObject* clone = GameObject::Instantiate(*login);
+  Frame();
+  bundle->Unload(true);
+  EXPECT_FALSE(watched) << "the template reads as destroyed";
+  EXPECT_FALSE(child);
+  EXPECT_FALSE(login->IsAlive());
+  EXPECT_TRUE(clone->IsAlive());
+  EXPECT_EQ(GameObject::Find("Login(Clone)"), clone);
+  EXPECT_EQ(clone->GetComponent<Probe>()->icon->text(), "hello") << "the clone keeps what it uses";
+}
+
+TEST_F(AssetBundleTest, UnusedAssetsOfAnUnloadedBundleGoWhenNothingUsesThem) {
+  auto bundle = Loaded("ui/main.bundle3d", kLoginBundle);
+  auto login = std::dynamic_pointer_cast<GameObject>(bundle->LoadAsset("login"));
+  ASSERT_TRUE(login);
+  Ref<GameObject> watchedLogin(login.get());
+  std::weak_ptr<Object> watchedGreeting = bundle->LoadAsset("greeting");
+  GameObject* clone = GameObject::Instantiate(*login);
+  GameObject* holder = GameObject::Create("holder");
+  holder->AddComponent<Probe>()->target = login.get();
+  login.reset();
+  Frame();
+  bundle->Unload(false);
+  EXPECT_EQ(Resources::keptCount(), 2);
+  EXPECT_TRUE(watchedLogin) << "kept, and usable, until the unused assets are unloaded";
+
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 0) << "a live field names the template; the clone uses the text";
+  EXPECT_TRUE(watchedLogin);
+
+  GameObject::Destroy(holder);
+  Frame();
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
+  EXPECT_FALSE(watchedLogin) << "the template is destroyed";
+  EXPECT_FALSE(watchedGreeting.expired()) << "the clone still shows the text";
+
+  GameObject::Destroy(clone);
+  Frame();
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
+  EXPECT_TRUE(watchedGreeting.expired());
+  EXPECT_EQ(Resources::keptCount(), 0);
+}
+
+TEST_F(AssetBundleTest, UnusedTemplateReleasesWhatOnlyItUsed) {
+  auto bundle = Loaded("ui/main.bundle3d", kLoginBundle);
+  std::weak_ptr<Object> login = bundle->LoadAsset("login");
+  std::weak_ptr<Object> greeting = bundle->LoadAsset("greeting");
+  bundle->Unload(false);
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 2) << "the text was held only by the template's probe";
+  EXPECT_TRUE(login.expired());
+  EXPECT_TRUE(greeting.expired());
 }
 
 }  // namespace

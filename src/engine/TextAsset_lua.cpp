@@ -1,0 +1,15 @@
+#include "engine/TextAsset_lua.h"
+
+#include "engine/ClassRegistry.h"
+#include "engine/TextAsset.h"
+
+namespace engine {
+
+void RegisterTextAsset(ClassRegistry& registry) {
+  auto& t = registry.Class<TextAsset>("TextAsset", "Engine");
+  t.Field("name", &TextAsset::name);
+  t.Property("text", &TextAsset::text);
+  t.Property("bytes", [](const TextAsset& asset) { return std::make_shared<ByteArray>(asset.bytes()); });
+}
+
+}  // namespace engine
