@@ -21,6 +21,7 @@
 #include "patch/UtilMd5_lua.h"
 #include "patch/VersionCfg_lua.h"
 #include "res/ResourceManager_lua.h"
+#include "res/UtilRes_lua.h"
 #include "script/GameTimer_lua.h"
 #include "script/LuaManager_lua.h"
 #include "script/UtilBridge_lua.h"
@@ -45,7 +46,7 @@ void RegisterHostClasses() {
         &RegisterBuildVersionCfg, &RegisterGameBuildCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterDownLoadMgr,
         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke,
         &RegisterUtilHttp, &RegisterUtilGeneral, &RegisterGameTimer, &RegisterByteBuffer, &RegisterNetworkManager,
-        &RegisterLuaHelper, &RegisterResourceManager, &RegisterTouchLoading})
+        &RegisterLuaHelper, &RegisterResourceManager, &RegisterUtilRes, &RegisterTouchLoading})
     registry.AddRegistrar(registrar);
 }
 
