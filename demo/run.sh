@@ -28,6 +28,11 @@ echo "== desktop player"
 mkdir -p "$out/desktop/package/StreamingAssets" "$out/desktop/data"
 cp "$here/package/version.json" "$out/desktop/package/StreamingAssets/version.json"
 "$pack" bundle lua "$here/lua" "$out/desktop/package/StreamingAssets/lua"
+# The content: asset bundles with their area manifests beside the scripts, and
+# the built-in resources in the application folder.
+"$pack" bundle assets "$here/assets" "$out/bundles"
+cp -r "$out/bundles/." "$out/desktop/package/StreamingAssets/"
+cp "$out/bundles/resources.bundle3d" "$out/desktop/package/resources.bundle3d"
 mkdir -p "$out/desktop/package/StreamingAssets/proto"
 protoc --proto_path="$here/proto" --descriptor_set_out="$out/desktop/package/StreamingAssets/proto/demo.pb" \
   --include_imports "$here/proto/demo.proto"
@@ -38,6 +43,7 @@ android="$out/android"
 mkdir -p "$android/assets" "$android/data/clientcatch"
 cp "$here/package/version.json" "$android/assets/version.json"
 cp -r "$out/desktop/package/StreamingAssets/lua" "$android/assets/lua"
+cp -r "$out/bundles/." "$android/assets/"
 (cd "$android" && zip -qr game.apk assets)
 echo '{"resolution":720}' > "$android/data/clientcatch/main.json"
 echo "stale" > "$android/data/old-patch.bin"

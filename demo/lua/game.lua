@@ -25,6 +25,7 @@ function game.Main(startType, p1, p2)
   print("demo: md5 of 'holmfast' is " .. Holmfast.Util.md5("holmfast"))
   require("network/greeting").hello()
   require("network/demo_net").start()
+  require("common/demo_res").start()
   UpdateBeat:Add(onUpdate)
   Holmfast.Util.InvokeFunc(7, 500, true, 4)
 end

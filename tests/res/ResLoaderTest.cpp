@@ -109,7 +109,9 @@ TEST_P(BundleSourceTest, SharedDependencyIsFetchedOnceCountedPerRequesterAndUnlo
   EXPECT_EQ(RefCount("ui/main.bundle3d"), 1);
   EXPECT_EQ(RefCount("ui/bag.bundle3d"), 1);
   EXPECT_EQ(RefCount("ui/texture/common.bundle3d"), 2) << "one reference for each bundle that needed it";
-  if (GetParam() == Source::Http) EXPECT_EQ(Hits("ui/texture/common.bundle3d"), 1);
+  if (GetParam() == Source::Http) {
+    EXPECT_EQ(Hits("ui/texture/common.bundle3d"), 1);
+  }
 
   Loader().UnLoadAsset(login);
   EXPECT_FALSE(Known("ui/main.bundle3d"));
@@ -233,7 +235,7 @@ TEST_F(ResLoaderTest, CorruptBundleFailsOnlyItsOwnLoad) {
   auto login = Request("ui/main", "login", done);
   ASSERT_TRUE(FramesUntil([&] { return done == 1; }));
 
-  for (const std::string& damage : {"truncated", "garbage"}) {
+  for (std::string damage : {"truncated", "garbage"}) {
     SCOPED_TRACE(damage);
     std::string path = PackedPath("ui/plain.bundle3d");
     std::string bytes = ReadAll(path);

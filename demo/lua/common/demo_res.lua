@@ -48,7 +48,7 @@ end
 local function onLobby(name, object)
   lobby = object
   print("demo: loaded a clone of " .. describe(object))
-  local coin = object.transform:Find("Coin"):GetComponent("UITexture")
+  local coin = object.transform:Find("Coin").gameObject:GetComponent("UITexture")
   local texture = coin.mainTexture
   print(string.format("demo: its coin shows a %dx%d texture from another bundle", texture.width, texture.height))
   print("demo: the load depends on a ui/texture bundle: " .. tostring(res:GetIsDependTexture(lobbyTask)))
