@@ -23,7 +23,9 @@ std::unique_ptr<EglContext> EglContext::Create(GlApi api, int width, int height,
     error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
     return nullptr;
   }
-  EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  // The extension's entry point: libepoxy resolves the EGL 1.5 one only
+  // once a display exists to tell the version.
+  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
     error = EglError("eglInitialize on the surfaceless platform");

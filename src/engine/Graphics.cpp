@@ -57,7 +57,8 @@ void Graphics::SetDevice(std::shared_ptr<GraphicsDevice> device) { Current() = s
 GraphicsDevice* Graphics::device() { return Current().get(); }
 
 bool Graphics::DrawBuffers(GraphicsDevice& device, const Material& material, BufferId vertices, BufferId indices,
-                           std::uint32_t first, std::uint32_t count, const Matrix4x4& mvp, Texture* mainTexture) {
+                           std::uint32_t first, std::uint32_t count, const Matrix4x4& mvp, Texture* mainTexture,
+                           bool ignoreDepth) {
   Shader* shader = material.shader().get();
   ProgramId program = shader ? shader->Program(device) : 0;
   if (!program) return false;
@@ -88,6 +89,7 @@ bool Graphics::DrawBuffers(GraphicsDevice& device, const Material& material, Buf
   call.indexCount = count;
   call.uniforms = uniforms;
   call.state = shader->state();
+  if (ignoreDepth) call.state.depthTest = call.state.depthWrite = false;
   device.Draw(call);
   return true;
 }
@@ -100,7 +102,7 @@ void Graphics::Blit(GraphicsDevice& device, const std::shared_ptr<Texture>& sour
   quad.Upload(device);
   SetTarget(device, destination);
   DrawBuffers(device, through, quad.vertices.On(device), quad.indices.On(device), 0, 6, Matrix4x4::Identity(),
-              source.get());
+              source.get(), true);
 }
 
 void Graphics::Blit(const std::shared_ptr<Texture>& source, const std::shared_ptr<RenderTexture>& destination,

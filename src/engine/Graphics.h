@@ -20,13 +20,16 @@ class Graphics {
 
   // Draws `count` indices from `first` with the material's shader and
   // values; u_MatrixMVP is `mvp`, and `mainTexture`, when given, stands in
-  // for the material's "_MainTex". False when the shader cannot draw here.
+  // for the material's "_MainTex"; with `ignoreDepth` the depth buffer is
+  // neither tested nor written, whatever the shader says. False when the
+  // shader cannot draw here.
   static bool DrawBuffers(GraphicsDevice& device, const Material& material, BufferId vertices, BufferId indices,
                           std::uint32_t first, std::uint32_t count, const Matrix4x4& mvp,
-                          Texture* mainTexture = nullptr);
+                          Texture* mainTexture = nullptr, bool ignoreDepth = false);
 
   // Draws `source` over all of `destination` (nullptr: the screen) through
   // the material, `source` its main texture; without a material, a copy.
+  // Depth plays no part: a blit covers the whole image.
   static void Blit(GraphicsDevice& device, const std::shared_ptr<Texture>& source,
                    const std::shared_ptr<RenderTexture>& destination, Material* material = nullptr);
   // The same on the engine's device; nothing without one.

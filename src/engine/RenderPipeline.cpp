@@ -15,7 +15,11 @@ void RenderContext::DrawMesh(Mesh& mesh, int subMesh, const Material& material, 
 
 void RenderPipeline::Render() {
   cameras_.assign(Camera::enabledCameras().begin(), Camera::enabledCameras().end());
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // Stable, so that cameras of one depth keep the order they were enabled
+  // in; by insertion, because std::stable_sort allocates and cameras are few.
+  for (std::size_t i = 1; i < cameras_.size(); ++i)
+    for (std::size_t j = i; j > 0 && cameras_[j - 1]->depth > cameras_[j]->depth; --j)
+      std::swap(cameras_[j - 1], cameras_[j]);
   for (Camera* camera : cameras_) Render(*camera);
 }
 
