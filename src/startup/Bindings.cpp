@@ -2,9 +2,13 @@
 
 #include "codec/Chlxor_lua.h"
 #include "engine/Animator_lua.h"
+#include "engine/Camera_lua.h"
 #include "engine/ClassInfo_lua.h"
 #include "engine/ClassRegistry.h"
 #include "engine/GameObject_lua.h"
+#include "engine/Material_lua.h"
+#include "engine/Renderer_lua.h"
+#include "engine/Shader_lua.h"
 #include "engine/Texture2D_lua.h"
 #include "host/AppConst_lua.h"
 #include "host/ThreadMgr_lua.h"
@@ -36,7 +40,8 @@ void RegisterHostClasses() {
   // The engine's and the toolkit's classes come first: host classes name them as bases.
   auto& registry = engine::ClassRegistry::Instance();
   for (auto registrar :
-       {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &engine::RegisterClassInfo,
+       {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &engine::RegisterShader,
+        &engine::RegisterMaterial, &engine::RegisterCamera, &engine::RegisterRenderer, &engine::RegisterClassInfo,
         &uikit::RegisterUIWidget, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg,
         &RegisterBuildVersionCfg, &RegisterGameBuildCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterDownLoadMgr,
         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke,
