@@ -39,8 +39,8 @@ class Mesh : public Object {
 
   void Clear();
 
-  // The mesh's buffers on `device` and where a sub-mesh's indices start
-  // and how many there are; uploads first when the mesh changed.
+  // The mesh's buffers on `device`, uploaded first when the mesh changed;
+  // sub-mesh i's indices start at firstIndex(i).
   struct DeviceMesh {
     BufferId vertices = 0, indices = 0;
   };
