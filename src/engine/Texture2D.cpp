@@ -3,9 +3,19 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
+namespace {
+
+void AppendTo(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  auto* bytes = static_cast<std::uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
 
 std::shared_ptr<Texture2D> Texture2D::Decode(std::span<const std::uint8_t> bytes, std::string& error) {
   int width = 0, height = 0, channels = 0;
@@ -21,14 +31,26 @@ std::shared_ptr<Texture2D> Texture2D::Decode(std::span<const std::uint8_t> bytes
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
   std::vector<std::uint8_t> out;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* o = static_cast<std::vector<std::uint8_t>*>(context);
-        auto* b = static_cast<std::uint8_t*>(data);
-        o->insert(o->end(), b, b + size);
-      },
-      &out, width_, height_, 4, pixels_.data(), width_ * 4);
+  stbi_write_png_to_func(AppendTo, &out, width_, height_, 4, pixels_.data(), width_ * 4);
   return out;
+}
+
+std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const {
+  std::vector<std::uint8_t> out;
+  stbi_write_jpg_to_func(AppendTo, &out, width_, height_, 4, pixels_.data(), std::clamp(quality, 1, 100));
+  return out;
+}
+
+TextureId Texture2D::DeviceTexture(GraphicsDevice& device) {
+  if (TextureId id = deviceTexture_.On(device)) return id;
+  // Devices take rows bottom first, so that texture coordinate (0, 0) is the
+  // image's lower left corner, as it is for what is drawn into a render texture.
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  std::vector<std::uint8_t> flipped(pixels_.size());
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(flipped.data() + (height_ - 1 - y) * row, pixels_.data() + y * row, row);
+  deviceTexture_.Set(device, device.CreateTexture(width_, height_, flipped, filterMode, wrapMode));
+  return deviceTexture_.On(device);
 }
 
 }  // namespace engine

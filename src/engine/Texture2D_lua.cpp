@@ -6,13 +6,19 @@
 namespace engine {
 
 void RegisterTexture2D(ClassRegistry& registry) {
-  auto& t = registry.Class<Texture2D>("Texture2D", "Engine");
-  t.Property("width", &Texture2D::width);
-  t.Property("height", &Texture2D::height);
+  // What materials sample: images and render textures alike.
+  auto& base = registry.Class<Texture>("Texture", "Engine");
+  base.Property("width", &Texture::width);
+  base.Property("height", &Texture::height);
+
+  auto& t = registry.Class<Texture2D, Texture>("Texture2D", "Engine");
   t.Field("name", &Texture2D::name);
   t.Method("GetRawTextureData",
            [](const Texture2D& texture) { return std::make_shared<ByteArray>(texture.GetRawTextureData()); });
   t.Method("EncodeToPNG", [](const Texture2D& texture) { return std::make_shared<ByteArray>(texture.EncodeToPNG()); });
+  t.Method("EncodeToJPG", [](const Texture2D& texture) { return std::make_shared<ByteArray>(texture.EncodeToJPG()); });
+  t.Method("EncodeToJPG",
+           [](const Texture2D& texture, int quality) { return std::make_shared<ByteArray>(texture.EncodeToJPG(quality)); });
 }
 
 }  // namespace engine

@@ -4,9 +4,13 @@
 #include "engine/Animator_lua.h"
 #include "engine/AssetBundleManifest_lua.h"
 #include "engine/AssetBundle_lua.h"
+#include "engine/Camera_lua.h"
 #include "engine/ClassInfo_lua.h"
 #include "engine/ClassRegistry.h"
 #include "engine/GameObject_lua.h"
+#include "engine/Material_lua.h"
+#include "engine/Renderer_lua.h"
+#include "engine/Shader_lua.h"
 #include "engine/TextAsset_lua.h"
 #include "engine/Texture2D_lua.h"
 #include "host/AppConst_lua.h"
@@ -41,7 +45,8 @@ void RegisterHostClasses() {
   auto& registry = engine::ClassRegistry::Instance();
   for (auto registrar :
        {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &engine::RegisterTextAsset,
-        &engine::RegisterAssetBundle, &engine::RegisterAssetBundleManifest, &engine::RegisterClassInfo,
+        &engine::RegisterAssetBundle, &engine::RegisterAssetBundleManifest, &engine::RegisterShader,
+        &engine::RegisterMaterial, &engine::RegisterCamera, &engine::RegisterRenderer, &engine::RegisterClassInfo,
         &uikit::RegisterUIWidget, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg,
         &RegisterBuildVersionCfg, &RegisterGameBuildCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterDownLoadMgr,
         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke,

@@ -1,0 +1,39 @@
+#pragma once
+// A desktop window with an OpenGL context, through SDL2. Under SDL's
+// "offscreen" video driver the window is invisible and Swap does not wait
+// for a display, so frames are read back explicitly.
+#include <memory>
+#include <string>
+
+#include "engine/GlDevice.h"
+
+namespace engine {
+
+class SdlWindow {
+ public:
+  // The window with its context current; nullptr with `error` set when SDL's
+  // video or a context of that API is not available.
+  static std::unique_ptr<SdlWindow> Create(const std::string& title, int width, int height, GlApi api,
+                                           std::string& error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  GlApi api() const { return api_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // A device drawing into the window (framebuffer 0).
+  std::shared_ptr<GlDevice> CreateDevice() const;
+  // Shows the frame drawn since the last swap.
+  void Swap();
+
+ private:
+  SdlWindow() = default;
+
+  GlApi api_ = GlApi::Desktop33;
+  int width_ = 0, height_ = 0;
+  void* window_ = nullptr;
+  void* context_ = nullptr;
+};
+
+}  // namespace engine
