@@ -1,6 +1,5 @@
 #include "engine/BundleCache.h"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Loader.h"
+#include "engine/Md5.h"
 #include "engine/Log.h"
 #include "engine/ThreadPool.h"
 
@@ -23,19 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 std::string& cacheFolder() {
   static std::string folder;
   return folder;
-}
-
-std::string Md5Hex(std::string_view data) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(data.data(), data.size(), digest, &size, EVP_md5(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < size; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
 }
 
 std::string_view TextOf(const Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }

@@ -6,7 +6,7 @@
 //
 //   {"name": "Login", "active": true, "layer": 5,
 //    "position": [0, 0, 0], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1],
-//    "components": [{"type": "Holmfast.UILabel",
+//    "components": [{"type": "UILabel",
 //                    "fields": {"text": "Hello", "depth": 3,
 //                               "icon": {"asset": "ui/texture/common/icon"},
 //                               "target": {"object": "panel/button"}}}],

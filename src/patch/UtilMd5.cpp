@@ -8,34 +8,18 @@
 #include <memory>
 
 #include "engine/Log.h"
+#include "engine/Md5.h"
 
 namespace Holmfast::Util {
 namespace {
 
-std::string Hex(const unsigned char* digest, unsigned size) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string text(size * 2, '0');
-  for (unsigned i = 0; i < size; ++i) {
-    text[2 * i] = digits[digest[i] >> 4];
-    text[2 * i + 1] = digits[digest[i] & 15];
-  }
-  return text;
-}
-
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
-std::string Md5Of(const void* data, std::size_t size) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned length = 0;
-  EVP_Digest(data, size, digest, &length, EVP_md5(), nullptr);
-  return Hex(digest, length);
-}
 
 }  // namespace
 
-std::string md5(const std::string& source) { return Md5Of(source.data(), source.size()); }
+std::string md5(const std::string& source) { return engine::Md5Hex(source); }
 
-std::string md5(std::span<const std::uint8_t> bytes) { return Md5Of(bytes.data(), bytes.size()); }
+std::string md5(std::span<const std::uint8_t> bytes) { return engine::Md5Hex(bytes); }
 
 std::string md5file(const std::string& file, std::int64_t& length) {
   length = 0;
@@ -61,7 +45,7 @@ std::string md5file(const std::string& file, std::int64_t& length) {
   unsigned size = 0;
   EVP_DigestFinal_ex(context.get(), digest, &size);
   length = total;
-  return Hex(digest, size);
+  return engine::HexDigits(std::span<const unsigned char>(digest, size));
 }
 
 }  // namespace Holmfast::Util

@@ -1,7 +1,5 @@
 #include "res/AssetBundleBuilder.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,6 +16,7 @@
 #include "engine/AssetBundleManifest.h"
 #include "engine/Content.h"
 #include "engine/Files.h"
+#include "engine/Md5.h"
 #include "engine/Texture2D.h"
 
 namespace Holmfast {
@@ -81,19 +80,6 @@ std::pair<AssetKind, std::string> KindAndName(const std::string& fileName) {
       return {rule.kind, fileName.substr(0, fileName.size() - rule.suffix.size())};
   auto dot = fileName.rfind('.');
   return {AssetKind::Bytes, dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot)};
-}
-
-std::string Md5Hex(const Bytes& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 15];
-  }
-  return hex;
 }
 
 struct SourceAsset {
@@ -279,7 +265,7 @@ std::map<std::string, Bytes> Serialize(const std::map<std::string, Bundle>& bund
     auto bytes = engine::AssetBundle::Serialize(name, bundle.entries);
     const auto& area = AreaOf(name);
     auto& entry = listed[area.prefix][name.substr(area.prefix.size())];
-    entry.hash = Md5Hex(bytes);
+    entry.hash = engine::Md5Hex(bytes);
     for (const auto& [dependency, file] : bundle.dependencies)
       entry.dependencies.push_back(dependency.substr(area.prefix.size()));
     out.emplace(name, std::move(bytes));

@@ -30,19 +30,8 @@ using testing_support::TempDir;
 
 namespace {
 
-// path below root -> content
-using Tree = std::map<std::string, std::string>;
-
-Tree FilesBelow(const std::string& root) {
-  Tree out;
-  if (!fs::exists(root)) return out;
-  for (auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) {
-      std::string path = fs::relative(e.path(), root).generic_string();
-      out[path] = engine::files::ReadText(e.path().string()).value();
-    }
-  return out;
-}
+using Tree = testing_support::FileTree;
+using testing_support::FilesBelow;
 
 std::string Noise(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);

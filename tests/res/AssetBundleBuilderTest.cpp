@@ -23,19 +23,8 @@ using testing_support::TempDir;
 
 namespace {
 
-// path below a root -> content
-using Tree = std::map<std::string, std::string>;
-
-Tree FilesBelow(const std::string& root) {
-  Tree out;
-  if (!fs::exists(root)) return out;
-  for (auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      out[e.path().lexically_relative(root).generic_string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  return out;
-}
+using Tree = testing_support::FileTree;
+using testing_support::FilesBelow;
 
 std::string Png(int width, int height) {
   engine::Texture2D texture(width, height, std::vector<std::uint8_t>(width * height * 4, 200));

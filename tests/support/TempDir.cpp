@@ -35,4 +35,15 @@ std::string TempDir::Read(std::string_view relative) const {
   return s.str();
 }
 
+FileTree FilesBelow(const std::string& root) {
+  FileTree out;
+  if (!fs::exists(root)) return out;
+  for (auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      out[entry.path().lexically_relative(root).generic_string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  return out;
+}
+
 }  // namespace testing_support

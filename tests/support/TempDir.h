@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder for one test, removed with everything in it afterwards.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,10 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Every file below `root`: its path relative to root ("a/b.txt") -> its bytes.
+// Empty when root does not exist.
+using FileTree = std::map<std::string, std::string>;
+FileTree FilesBelow(const std::string& root);
 
 }  // namespace testing_support
