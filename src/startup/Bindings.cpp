@@ -2,13 +2,19 @@
 
 #include "codec/Chlxor_lua.h"
 #include "engine/Animator_lua.h"
+#include "engine/Application_lua.h"
+#include "engine/Audio_lua.h"
 #include "engine/ClassInfo_lua.h"
 #include "engine/ClassRegistry.h"
 #include "engine/GameObject_lua.h"
+#include "engine/Input_lua.h"
+#include "engine/LayerMask_lua.h"
+#include "engine/Math_lua.h"
 #include "engine/Texture2D_lua.h"
 #include "host/AppConst_lua.h"
 #include "host/ThreadMgr_lua.h"
 #include "host/UtilPlatform_lua.h"
+#include "host/UtilScreen_lua.h"
 #include "net/ByteBuffer_lua.h"
 #include "net/NetworkManager_lua.h"
 #include "patch/BuildVersionCfg_lua.h"
@@ -37,7 +43,8 @@ void RegisterHostClasses() {
   auto& registry = engine::ClassRegistry::Instance();
   for (auto registrar :
        {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &engine::RegisterClassInfo,
-        &uikit::RegisterUIWidget, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg,
+        &engine::RegisterMath, &engine::RegisterApplication, &engine::RegisterInput, &engine::RegisterLayerMask,
+        &engine::RegisterAudio, &uikit::RegisterUIWidget, &RegisterUtilPlatform, &RegisterUtilScreen, &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg,
         &RegisterBuildVersionCfg, &RegisterGameBuildCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterDownLoadMgr,
         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke,
         &RegisterUtilHttp, &RegisterUtilGeneral, &RegisterGameTimer, &RegisterByteBuffer, &RegisterNetworkManager,
