@@ -4,6 +4,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <cstdlib>
+
 #include "engine/AudioClip.h"
 #include "engine/Log.h"
 
@@ -18,8 +20,21 @@ ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 }  // namespace
 
 AudioDevice& AudioDevice::Get() {
-  if (!instance) instance = new AudioDevice();  // kept to the end of the process, like the device
+  if (!instance) {
+    instance = new AudioDevice();  // kept to the end of the process, like the device
+    std::atexit([] { instance->Close(); });
+  }
   return *instance;
+}
+
+void AudioDevice::Close() {
+  if (!device_) return;
+  alcMakeContextCurrent(nullptr);
+  if (context_) alcDestroyContext(static_cast<ALCcontext*>(context_));
+  alcCloseDevice(Dev(device_));
+  context_ = device_ = nullptr;
+  // Clips and sources that outlive the device have nothing left to free.
+  output_ = AudioOutput::None;
 }
 
 bool AudioDevice::IsOpen() { return instance != nullptr; }

@@ -44,6 +44,8 @@ class AudioDevice {
   bool OpenDefault();
   bool OpenLoopback();
   bool MakeContext(const int* attributes);
+  // At the end of the process.
+  void Close();
 
   static constexpr int kMixRate = 44100;
   AudioOutput output_ = AudioOutput::None;
