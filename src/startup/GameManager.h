@@ -37,7 +37,7 @@ class GameManager final : public Manager {
   // "clientcatch/main.json" in the data directory and fits the screen to it
   // (Util::FixScreen). Ends quietly without the file; an unreadable one logs
   // the parser's message. Nothing in the client starts it.
-  engine::Routine checkResolution();
+  static engine::Routine checkResolution();
   // The version check's stages on the start screen's loading indicator.
   static void ShowOnLoadingIndicator(VersionCheckStage stage);
 
