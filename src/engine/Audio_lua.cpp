@@ -1,5 +1,9 @@
 #include "engine/Audio_lua.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "engine/AudioSource.h"
 #include "engine/ClassRegistry.h"
 
@@ -7,6 +11,11 @@ namespace engine {
 
 void RegisterAudio(ClassRegistry& registry) {
   auto& c = registry.Class<AudioClip>("AudioClip", "Engine");
+  // A silent clip of that many sample frames, for scripts that make their own sounds.
+  c.Static("Create", [](const std::string& name, int lengthSamples, int channels, int frequency) {
+    std::vector<std::int16_t> pcm(static_cast<std::size_t>(std::max(lengthSamples, 0)) * std::clamp(channels, 1, 2));
+    return std::make_shared<AudioClip>(name, std::clamp(channels, 1, 2), std::max(frequency, 1), std::move(pcm));
+  });
   c.Field("name", &AudioClip::name);
   c.Property("length", &AudioClip::length);
   c.Property("samples", &AudioClip::samples);
