@@ -21,14 +21,16 @@ void Put16(Bytes& b, std::uint16_t v) {
   b.push_back(static_cast<std::uint8_t>(v));
   b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(Bytes& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 struct WavSpec {
   std::uint16_t format = 1;
   std::uint16_t channels = 1;
   std::uint32_t rate = 8000;
   std::uint16_t bits = 16;
-  Bytes data;
+  Bytes data = {};
   bool extensible = false;
   bool oddChunkBeforeData = false;  // a 3-byte chunk with its pad byte
   bool withData = true;

@@ -102,7 +102,9 @@ TEST_F(InputSdlTest, TranslationTable) {
     if (!out) continue;
     EXPECT_EQ(out->type, *row.type);
     EXPECT_EQ(out->key, row.key);
-    if (out->hasPosition) EXPECT_EQ(out->position, row.position);
+    if (out->hasPosition) {
+      EXPECT_EQ(out->position, row.position);
+    }
   }
 }
 

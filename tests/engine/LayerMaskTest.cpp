@@ -23,7 +23,9 @@ TEST_F(LayerMaskTest, TheUsualNamesAndNumbers) {
                                          {"UI", 5}, {"", -1}, {"ui", -1}, {"Nothing", -1}}) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(LayerMask::NameToLayer(row.name), row.layer);
-    if (row.layer >= 0) EXPECT_EQ(LayerMask::LayerToName(row.layer), row.name);
+    if (row.layer >= 0) {
+      EXPECT_EQ(LayerMask::LayerToName(row.layer), row.name);
+    }
   }
   for (int unnamed : {3, 6, 31, 32, -1}) EXPECT_EQ(LayerMask::LayerToName(unnamed), "") << unnamed;
 }
