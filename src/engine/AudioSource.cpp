@@ -144,7 +144,8 @@ void AudioListener::SetVolume(float volume) {
 
 void AudioListener::LateUpdate() {
   if (Engine::Current().FindComponent<AudioListener>() != this) return;  // only the first one hears
-  if (!AudioDevice::Get().playing()) return;
+  // The device opens with the first source that plays, not for a listener alone.
+  if (!AudioDevice::IsOpen() || !AudioDevice::Get().playing()) return;
   const Transform& t = transform();
   ALfloat position[3], orientation[6];
   ToAl(t.position(), position);
