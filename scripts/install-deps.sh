@@ -14,7 +14,7 @@ packages=(
   libimgui-dev libsdl2-dev libgl-dev
   libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libopenal-dev
   libcli11-dev libfmt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libvorbis-dev
   xz-utils tar zip luajit
 )
 

@@ -1,5 +1,9 @@
 #include "engine/Application.h"
 
+#include <map>
+
+#include "engine/Guard.h"
+
 namespace engine {
 namespace {
 
@@ -16,6 +20,8 @@ struct ScreenState {
   Resolution display{1280, 720};
   int width = 1280, height = 720;
   bool fullScreen = true;
+  std::map<int, Screen::SizeListener> sizeListeners;
+  int nextListenerId = 1;
 };
 
 AppState& App() {
@@ -69,10 +75,31 @@ void Screen::SetDisplay(Resolution display) {
 int Screen::width() { return Scr().width; }
 int Screen::height() { return Scr().height; }
 bool Screen::fullScreen() { return Scr().fullScreen; }
-void Screen::SetResolution(int width, int height, bool fullScreen) {
-  Scr().width = width;
-  Scr().height = height;
-  Scr().fullScreen = fullScreen;
+namespace {
+void Resize(int width, int height) {
+  auto& s = Scr();
+  if (width == s.width && height == s.height) return;
+  s.width = width;
+  s.height = height;
+  // A copy: a listener may add or remove listeners.
+  auto listeners = s.sizeListeners;
+  for (auto& [id, listener] : listeners) RunGuarded([&] { listener(width, height); });
 }
+}  // namespace
+
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+  Scr().fullScreen = fullScreen;
+  Resize(width, height);
+}
+
+void Screen::OnWindowResized(int width, int height) { Resize(width, height); }
+
+int Screen::AddSizeListener(SizeListener listener) {
+  int id = Scr().nextListenerId++;
+  Scr().sizeListeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void Screen::RemoveSizeListener(int id) { Scr().sizeListeners.erase(id); }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide platform facts and settings: the platform number, the three
 // engine folders, the target frame rate, and the screen.
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -64,7 +65,19 @@ class Screen {
   static int width();
   static int height();
   static bool fullScreen();
+  // Asks for a new render size. On the desktop the window follows it (it
+  // listens for size changes); a phone renders at that size and scales up.
   static void SetResolution(int width, int height, bool fullScreen);
+
+  // The window code calls this when the window's drawable size changed
+  // (the user resized it, the phone rotated).
+  static void OnWindowResized(int width, int height);
+
+  // Called with the new width and height whenever the render size changes,
+  // by SetResolution or by the window. Returns an id for RemoveSizeListener.
+  using SizeListener = std::function<void(int width, int height)>;
+  static int AddSizeListener(SizeListener listener);
+  static void RemoveSizeListener(int id);
 };
 
 }  // namespace engine

@@ -45,6 +45,10 @@ void RegisterUtilGeneral(engine::ClassRegistry& registry) {
   c.Static("GetAnimatorClipTime", &Util::GetAnimatorClipTime);
   c.Static("CheckAnimatorHaveAnimation", &Util::CheckAnimatorHaveAnimation);
   c.Static("GetAnimationNameSum", &Util::GetAnimationNameSum);
+  c.Static("SetLayer", &Util::SetLayer);
+  c.Static("GetLayer", &Util::GetLayer);
+  c.Static("IsButtonDown_Fire1", &Util::IsButtonDown_Fire1);
+  c.Static("SetAudioSourceRolloffMode", &Util::SetAudioSourceRolloffMode);
   c.Static("ClearMemory", [] { engine::Resources::UnloadUnusedAssets(); });
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/ClassRegistry.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/LayerMask.h"
 #include "engine/Log.h"
 
 namespace Holmfast::Util {
@@ -72,6 +74,44 @@ std::vector<Transform*> GetAllTransform(Transform* transform) {
       return true;
     });
   return all;
+}
+
+// ---- layers ----
+
+namespace {
+void SetLayerBelow(Transform* t, int layer) {
+  t->gameObject()->layer = layer;
+  for (int i = 0; i < t->childCount(); ++i) SetLayerBelow(t->GetChild(i), layer);
+}
+}  // namespace
+
+void SetLayer(GameObject* obj, const std::string& layerName) {
+  if (!obj || layerName.empty()) {
+    std::string object = obj ? obj->name() + " (Engine.GameObject)" : "";
+    engine::Log::Error("gameObject is null or layerName is null. gameObject: " + object + " layerName: " + layerName);
+    return;
+  }
+  int layer = engine::LayerMask::NameToLayer(layerName);
+  if (layer < 0) {
+    engine::Log::Error("SetLayer: no layer named " + layerName);
+    return;
+  }
+  SetLayerBelow(&obj->transform(), layer);
+}
+
+std::string GetLayer(GameObject* obj) { return obj ? engine::LayerMask::LayerToName(obj->layer) : std::string(); }
+
+// ---- input and sound ----
+
+bool IsButtonDown_Fire1() { return engine::Input::GetButtonDown("Fire1"); }
+
+void SetAudioSourceRolloffMode(engine::AudioSource* source, int mode) {
+  if (!source) return;
+  if (mode < 0 || mode > static_cast<int>(engine::AudioRolloffMode::Custom)) {
+    engine::Log::Error("SetAudioSourceRolloffMode: no roll-off mode " + std::to_string(mode));
+    return;
+  }
+  source->rolloffMode = static_cast<engine::AudioRolloffMode>(mode);
 }
 
 // ---- transforms ----

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/AudioSource.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
@@ -38,6 +39,24 @@ void ClearChild(engine::Transform* transform);
 std::vector<engine::Transform*> GetTransformByNames(engine::Transform* transform, const std::vector<std::string>& names);
 // Every active transform from `transform` down, itself first, depth first.
 std::vector<engine::Transform*> GetAllTransform(engine::Transform* transform);
+
+// ---- layers ----
+
+// Puts the object and everything below it, inactive objects included, on
+// the layer named `layerName`. An absent object or an empty name logs
+// "gameObject is null or layerName is null. gameObject: <object> layerName:
+// <name>" and changes nothing; so does an unknown name (its own error line).
+void SetLayer(engine::GameObject* obj, const std::string& layerName);
+// The name of the object's layer; "" for an absent object.
+std::string GetLayer(engine::GameObject* obj);
+
+// ---- input and sound ----
+
+// True in the frame in which the input button "Fire1" went down.
+bool IsButtonDown_Fire1();
+// Sets the source's roll-off mode by its number (0 logarithmic, 1 linear,
+// 2 custom); other numbers log an error and change nothing.
+void SetAudioSourceRolloffMode(engine::AudioSource* source, int mode);
 
 // ---- transforms ----
 

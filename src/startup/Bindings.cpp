@@ -2,13 +2,18 @@
 
 #include "codec/Chlxor_lua.h"
 #include "engine/Animator_lua.h"
+#include "engine/Application_lua.h"
 #include "engine/AssetBundleManifest_lua.h"
 #include "engine/AssetBundle_lua.h"
+#include "engine/Audio_lua.h"
 #include "engine/Camera_lua.h"
 #include "engine/ClassInfo_lua.h"
 #include "engine/ClassRegistry.h"
 #include "engine/GameObject_lua.h"
+#include "engine/Input_lua.h"
+#include "engine/LayerMask_lua.h"
 #include "engine/Material_lua.h"
+#include "engine/Math_lua.h"
 #include "engine/Renderer_lua.h"
 #include "engine/Shader_lua.h"
 #include "engine/TextAsset_lua.h"
@@ -16,6 +21,7 @@
 #include "host/AppConst_lua.h"
 #include "host/ThreadMgr_lua.h"
 #include "host/UtilPlatform_lua.h"
+#include "host/UtilScreen_lua.h"
 #include "net/ByteBuffer_lua.h"
 #include "net/NetworkManager_lua.h"
 #include "patch/BuildVersionCfg_lua.h"
@@ -43,15 +49,54 @@ void RegisterHostClasses() {
   // The registry runs each registrar once, however often this is called.
   // The engine's and the toolkit's classes come first: host classes name them as bases.
   auto& registry = engine::ClassRegistry::Instance();
-  for (auto registrar :
-       {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &engine::RegisterTextAsset,
-        &engine::RegisterAssetBundle, &engine::RegisterAssetBundleManifest, &engine::RegisterShader,
-        &engine::RegisterMaterial, &engine::RegisterCamera, &engine::RegisterRenderer, &engine::RegisterClassInfo,
-        &uikit::RegisterUIWidget, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg,
-        &RegisterBuildVersionCfg, &RegisterGameBuildCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterDownLoadMgr,
-        &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke,
-        &RegisterUtilHttp, &RegisterUtilGeneral, &RegisterGameTimer, &RegisterByteBuffer, &RegisterNetworkManager,
-        &RegisterLuaHelper, &RegisterResourceManager, &RegisterUtilRes, &RegisterTouchLoading})
+  for (auto registrar : {
+           // engine
+           &engine::RegisterMath,
+           &engine::RegisterGameObject,
+           &engine::RegisterAnimator,
+           &engine::RegisterTexture2D,
+           &engine::RegisterTextAsset,
+           &engine::RegisterAssetBundle,
+           &engine::RegisterAssetBundleManifest,
+           &engine::RegisterShader,
+           &engine::RegisterMaterial,
+           &engine::RegisterCamera,
+           &engine::RegisterRenderer,
+           &engine::RegisterApplication,
+           &engine::RegisterInput,
+           &engine::RegisterLayerMask,
+           &engine::RegisterAudio,
+           &engine::RegisterClassInfo,
+           // toolkit
+           &uikit::RegisterUIWidget,
+           // host
+           &RegisterUtilPlatform,
+           &RegisterUtilScreen,
+           &RegisterAppConst,
+           &RegisterThreadMgr,
+           // subsystems
+           &RegisterVersionCfg,
+           &RegisterBuildVersionCfg,
+           &RegisterGameBuildCfg,
+           &RegisterGlobalPath,
+           &RegisterUtilMd5,
+           &RegisterDownLoadMgr,
+           &RegisterLuaManager,
+           &RegisterChlxor,
+           &RegisterUtilBridge,
+           &RegisterUtilInvoke,
+           &RegisterUtilHttp,
+           &RegisterUtilGeneral,
+           &RegisterGameTimer,
+           &RegisterByteBuffer,
+           &RegisterNetworkManager,
+           &RegisterResourceManager,
+           &RegisterUtilRes,
+           &RegisterTouchLoading,
+           // start-up
+           &RegisterGameManager,
+           &RegisterLuaHelper,
+       })
     registry.AddRegistrar(registrar);
 }
 

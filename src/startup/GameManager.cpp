@@ -1,16 +1,21 @@
 #include "startup/GameManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/JavaBridge.h"
+#include "engine/Loader.h"
 #include "engine/Log.h"
 #include "host/AppConst.h"
 #include "host/Facade.h"
 #include "host/Names.h"
 #include "host/ThreadMgr.h"
 #include "host/UtilPlatform.h"
+#include "host/UtilScreen.h"
 #include "net/NetworkManager.h"
+#include "patch/GlobalPath.h"
 #include "patch/VersionCfg.h"
 #include "patch/VersionCheck.h"
 #include "script/LuaManager.h"
@@ -73,6 +78,21 @@ void GameManager::RestoreClient() {
   StartRoutine(Holmfast::ReloadOrlClientVersion([] {
     if (auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua)) lua->Restart();
   }));
+}
+
+engine::Routine GameManager::checkResolution() {
+  auto request = engine::Loader::Load(GlobalPath::GetPlatFormPath("clientcatch/main.json", true));
+  co_await request;
+  std::string text = request->error().empty() ? request->text() : std::string();
+  if (text.empty()) co_return;
+  try {
+    data = ClientCache{nlohmann::json::parse(text).value("resolution", std::int32_t{0})};
+  } catch (const nlohmann::json::exception& e) {
+    engine::Log::Error(e.what());
+    co_return;
+  }
+  engine::Log::Info(std::to_string(data.resolution));
+  Util::FixScreen(data.resolution);
 }
 
 void GameManager::Update() {

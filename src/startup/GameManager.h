@@ -22,6 +22,7 @@ class GameManager final : public Manager {
   static inline engine::Ref<GameManager> Instance;
   static inline bool app_active = false;
 
+  // The client cache's record, as checkResolution last read it.
   static inline ClientCache data;
 
   void Init();
@@ -32,6 +33,11 @@ class GameManager final : public Manager {
   static void LoadVersionForResearchPlatform();
   static void LoadTestExtranetVersionCfg();
   void RestoreClient();
+  // Reads the wanted render height from the client cache
+  // "clientcatch/main.json" in the data directory and fits the screen to it
+  // (Util::FixScreen). Ends quietly without the file; an unreadable one logs
+  // the parser's message. Nothing in the client starts it.
+  static engine::Routine checkResolution();
   // The version check's stages on the start screen's loading indicator.
   static void ShowOnLoadingIndicator(VersionCheckStage stage);
 

@@ -1,0 +1,32 @@
+#include "engine/Application_lua.h"
+
+#include "engine/Application.h"
+#include "engine/ClassRegistry.h"
+
+namespace engine {
+
+void RegisterApplication(ClassRegistry& registry) {
+  auto& r = registry.Class<Resolution>("Resolution", "Engine");
+  r.Field("width", &Resolution::width);
+  r.Field("height", &Resolution::height);
+
+  registry.Enum<ScreenOrientation>("ScreenOrientation", "Engine",
+                                   {{"Portrait", 1}, {"PortraitUpsideDown", 2}, {"LandscapeLeft", 3},
+                                    {"LandscapeRight", 4}, {"AutoRotation", 5}});
+
+  auto& s = registry.Class<Screen>("Screen", "Engine");
+  s.StaticProperty("width", &Screen::width);
+  s.StaticProperty("height", &Screen::height);
+  s.StaticProperty("fullScreen", &Screen::fullScreen,
+                   [](bool full) { Screen::SetResolution(Screen::width(), Screen::height(), full); });
+  s.StaticProperty("currentResolution", &Screen::currentResolution);
+  s.Static("SetResolution", &Screen::SetResolution);
+  s.StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout);
+  s.StaticProperty("orientation", &Screen::orientation, &Screen::SetOrientation);
+  s.StaticProperty("autorotateToPortrait", &Screen::autorotateToPortrait);
+  s.StaticProperty("autorotateToPortraitUpsideDown", &Screen::autorotateToPortraitUpsideDown);
+  s.StaticProperty("autorotateToLandscapeLeft", &Screen::autorotateToLandscapeLeft);
+  s.StaticProperty("autorotateToLandscapeRight", &Screen::autorotateToLandscapeRight);
+}
+
+}  // namespace engine

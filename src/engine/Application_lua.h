@@ -1,0 +1,8 @@
+#pragma once
+// Describes Screen to the class registry, for scripts and content.
+namespace engine {
+class ClassRegistry;
+
+void RegisterApplication(ClassRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "host/UtilScreen_lua.h"
+
+#include "engine/ClassRegistry.h"
+#include "host/UtilPlatform.h"
+#include "host/UtilScreen.h"
+
+namespace Holmfast {
+
+void RegisterUtilScreen(engine::ClassRegistry& registry) {
+  auto& c = registry.Class<UtilClass>("Util", "Holmfast");
+  c.Static("FixScreen", &Util::FixScreen);
+}
+
+}  // namespace Holmfast

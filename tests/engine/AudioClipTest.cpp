@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/AudioClip.h"
+#include "support/EngineFixture.h"
+
+using engine::AudioClip;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+void Put32(Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void Put16(Bytes& b, std::uint16_t v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void PutTag(Bytes& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
+
+struct WavSpec {
+  std::uint16_t format = 1;
+  std::uint16_t channels = 1;
+  std::uint32_t rate = 8000;
+  std::uint16_t bits = 16;
+  Bytes data = {};
+  bool extensible = false;
+  bool oddChunkBeforeData = false;  // a 3-byte chunk with its pad byte
+  bool withData = true;
+};
+
+// A WAV file as a recorder writes it: RIFF, "fmt ", maybe other chunks, "data".
+Bytes Wav(const WavSpec& s) {
+  Bytes body;
+  PutTag(body, "WAVE");
+  PutTag(body, "fmt ");
+  Put32(body, s.extensible ? 40 : 16);
+  Put16(body, s.extensible ? 0xFFFE : s.format);
+  Put16(body, s.channels);
+  Put32(body, s.rate);
+  Put32(body, s.rate * s.channels * s.bits / 8);
+  Put16(body, static_cast<std::uint16_t>(s.channels * s.bits / 8));
+  Put16(body, s.bits);
+  if (s.extensible) {
+    Put16(body, 22);
+    Put16(body, s.bits);
+    Put32(body, 0);
+    Put16(body, s.format);  // the sub-format's first two bytes
+    for (int i = 0; i < 14; ++i) body.push_back(0);
+  }
+  if (s.oddChunkBeforeData) {
+    PutTag(body, "note");
+    Put32(body, 3);
+    body.insert(body.end(), {'a', 'b', 'c', 0});
+  }
+  if (s.withData) {
+    PutTag(body, "data");
+    Put32(body, static_cast<std::uint32_t>(s.data.size()));
+    body.insert(body.end(), s.data.begin(), s.data.end());
+  }
+  Bytes file;
+  PutTag(file, "RIFF");
+  Put32(file, static_cast<std::uint32_t>(body.size()));
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+Bytes Pcm16(const std::vector<std::int16_t>& samples) {
+  Bytes b;
+  for (std::int16_t s : samples) Put16(b, static_cast<std::uint16_t>(s));
+  return b;
+}
+
+class AudioClipTest : public testing_support::EngineFixture {};
+
+TEST_F(AudioClipTest, WavPcmIsDecodedTo16BitSamples) {
+  struct Case {
+    const char* what;
+    WavSpec spec;
+    int channels, samples;
+    std::vector<std::int16_t> pcm;
+  };
+  const std::vector<Case> cases = {
+      {"16-bit mono", {.data = Pcm16({0, 32767, -32768, -1})}, 1, 4, {0, 32767, -32768, -1}},
+      {"16-bit stereo", {.channels = 2, .data = Pcm16({1, -1, 2, -2})}, 2, 2, {1, -1, 2, -2}},
+      // 8-bit samples are unsigned around 128.
+      {"8-bit mono", {.bits = 8, .data = {128, 255, 0, 129}}, 1, 4, {0, 32512, -32768, 256}},
+      {"extensible form", {.data = Pcm16({5, 6}), .extensible = true}, 1, 2, {5, 6}},
+      {"padded chunk before the data", {.data = Pcm16({7}), .oddChunkBeforeData = true}, 1, 1, {7}},
+      {"a trailing half frame is dropped", {.channels = 2, .data = Pcm16({1, 2, 3})}, 2, 1, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto clip = AudioClip::Decode(Wav(c.spec), "beep");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name, "beep");
+    EXPECT_EQ(clip->channels(), c.channels);
+    EXPECT_EQ(clip->frequency(), 8000);
+    EXPECT_EQ(clip->samples(), c.samples);
+    EXPECT_FLOAT_EQ(clip->length(), c.samples / 8000.0f);
+    EXPECT_EQ(clip->pcm(), c.pcm);
+  }
+}
+
+TEST_F(AudioClipTest, UnreadableFilesGiveNothingAndSayWhy) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* error;
+  };
+  Bytes truncated = Wav({.data = Pcm16({1, 2, 3, 4})});
+  truncated.resize(truncated.size() - 2);
+  const std::vector<Case> cases = {
+      {"not a sound", {'h', 'e', 'l', 'l', 'o', 0, 0, 0, 0, 0, 0, 0}, "AudioClip bad: neither WAV nor Ogg Vorbis"},
+      {"float samples", Wav({.format = 3, .bits = 32}), "AudioClip bad: not PCM (format 3)"},
+      {"24-bit", Wav({.bits = 24}), "AudioClip bad: 24-bit samples (8 or 16 play)"},
+      {"surround", Wav({.channels = 6}), "AudioClip bad: 6 channels (1 or 2 play)"},
+      {"no data", Wav({.withData = false}), "AudioClip bad: no data chunk"},
+      {"cut short", truncated, "AudioClip bad: a chunk runs past the end of the file"},
+      {"broken Ogg", {'O', 'g', 'g', 'S', 1, 2, 3}, "AudioClip bad: not a readable Ogg Vorbis stream"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    EXPECT_EQ(AudioClip::Decode(c.file, "bad"), nullptr);
+    EXPECT_EQ(Messages(engine::LogType::Error), std::vector<std::string>{c.error});
+  }
+}
+
+// An Ogg Vorbis file of the samples (interleaved floats), encoded with libvorbis.
+Bytes EncodeOgg(const std::vector<float>& samples, int channels, int rate) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  EXPECT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.6f), 0);
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1);
+
+  Bytes out;
+  ogg_page page;
+  auto write = [&](const ogg_page& p) {
+    out.insert(out.end(), p.header, p.header + p.header_len);
+    out.insert(out.end(), p.body, p.body + p.body_len);
+  };
+  ogg_packet header, commentHeader, codeHeader;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentHeader);
+  ogg_stream_packetin(&stream, &codeHeader);
+  while (ogg_stream_flush(&stream, &page)) write(page);
+
+  int frames = static_cast<int>(samples.size()) / channels;
+  float** buffer = vorbis_analysis_buffer(&dsp, frames);
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c) buffer[c][i] = samples[i * channels + c];
+  vorbis_analysis_wrote(&dsp, frames);
+  vorbis_analysis_wrote(&dsp, 0);  // the end
+  ogg_packet packet;
+  while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+    vorbis_analysis(&block, nullptr);
+    vorbis_bitrate_addblock(&block);
+    while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+      ogg_stream_packetin(&stream, &packet);
+      while (ogg_stream_pageout(&stream, &page)) write(page);
+    }
+  }
+  while (ogg_stream_flush(&stream, &page)) write(page);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+TEST_F(AudioClipTest, OggVorbisIsDecoded) {
+  // Half a second of a 440 Hz tone on the left and a 660 Hz tone on the right.
+  constexpr int rate = 22050, frames = rate / 2;
+  std::vector<float> tone;
+  for (int i = 0; i < frames; ++i) {
+    tone.push_back(0.5f * std::sin(2 * 3.14159265f * 440 * i / rate));
+    tone.push_back(0.25f * std::sin(2 * 3.14159265f * 660 * i / rate));
+  }
+  auto clip = AudioClip::Decode(EncodeOgg(tone, 2, rate), "tone");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_EQ(clip->frequency(), rate);
+  EXPECT_EQ(clip->samples(), frames) << "the stream's end position keeps the length exact";
+  // Lossy, but close: the error is small against each channel's signal.
+  for (int channel = 0; channel < 2; ++channel) {
+    double signal = 0, error = 0;
+    for (int i = 0; i < frames; ++i) {
+      double want = tone[i * 2 + channel], got = clip->pcm()[i * 2 + channel] / 32768.0;
+      signal += want * want;
+      error += (got - want) * (got - want);
+    }
+    EXPECT_LT(error / signal, 0.01) << "channel " << channel;
+  }
+}
+
+}  // namespace
