@@ -1,0 +1,34 @@
+#pragma once
+// What a widget draws: quads in the widget's local space (four corners each,
+// clockwise from the bottom left), with texture coordinates and colours. A
+// widget fills it when it has changed; its panel turns the geometry of its
+// widgets into draw calls.
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/RenderMath.h"
+
+namespace uikit {
+
+struct UIGeometry {
+  std::vector<engine::Vector3> verts;
+  std::vector<engine::Vector2> uvs;
+  std::vector<engine::Color32> cols;
+
+  bool empty() const { return verts.empty(); }
+  // Keeps the storage: a widget refilled every frame allocates nothing.
+  void Clear() {
+    verts.clear();
+    uvs.clear();
+    cols.clear();
+  }
+  void AddQuad(const engine::Vector3 (&corners)[4], const engine::Vector2 (&uv)[4], engine::Color32 colour) {
+    for (int i = 0; i < 4; ++i) {
+      verts.push_back(corners[i]);
+      uvs.push_back(uv[i]);
+      cols.push_back(colour);
+    }
+  }
+};
+
+}  // namespace uikit
