@@ -41,6 +41,11 @@
 #include "startup/GameManager_lua.h"
 #include "startup/LuaHelper_lua.h"
 #include "ui/TouchLoading_lua.h"
+#include "uikit/UICamera_lua.h"
+#include "uikit/UIGrid_lua.h"
+#include "uikit/UIPanel_lua.h"
+#include "uikit/UISprite_lua.h"
+#include "uikit/UITweener_lua.h"
 #include "uikit/UIWidget_lua.h"
 
 namespace Holmfast {
@@ -69,6 +74,11 @@ void RegisterHostClasses() {
            &engine::RegisterClassInfo,
            // toolkit
            &uikit::RegisterUIWidget,
+           &uikit::RegisterUISprite,
+           &uikit::RegisterUIPanel,
+           &uikit::RegisterUICamera,
+           &uikit::RegisterUITweener,
+           &uikit::RegisterUIGrid,
            // host
            &RegisterUtilPlatform,
            &RegisterUtilScreen,

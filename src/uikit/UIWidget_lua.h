@@ -1,6 +1,6 @@
 #pragma once
-// Describes the toolkit's widgets (UIWidget, UILabel, UISprite) to the class
-// registry, for scripts and content.
+// Describes the widget base (UIWidget) and UILabel to the class registry,
+// for scripts and content.
 namespace engine {
 class ClassRegistry;
 }
