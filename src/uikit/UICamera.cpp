@@ -25,7 +25,6 @@ struct State {
   engine::Vector2 lastTouchPosition;
   engine::Ref<engine::GameObject> hovered;
   bool mouseSeen = false;
-  std::int64_t processedFrame = -1;
 };
 
 State& S() {
@@ -70,14 +69,15 @@ void UICamera::OnEnable() {
   S().cameras.push_back(this);
   S().touches.reserve(10);
 }
-void UICamera::OnDisable() { std::erase(S().cameras, this); }
+void UICamera::OnDisable() {
+  std::erase(S().cameras, this);
+  // Without UI cameras no pointer is followed: the next one starts afresh.
+  if (S().cameras.empty()) S() = State{};
+}
 
 void UICamera::Update() {
-  // Every UI camera runs this; the first one each frame does the work for all.
-  const std::int64_t frame = engine::Engine::Current().frameCount();
-  if (S().processedFrame == frame) return;
-  S().processedFrame = frame;
-  ProcessInput();
+  // Every UI camera is called; the first one enabled does the work for all, once.
+  if (S().cameras.front() == this) ProcessInput();
 }
 
 engine::Vector3 UICamera::ScreenToWorld(engine::Vector2 screen) const {

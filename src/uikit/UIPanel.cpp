@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Shader.h"
 #include "uikit/UIShaders.h"
@@ -16,8 +15,6 @@ std::vector<UIPanel*>& Panels() {
   static std::vector<UIPanel*> panels;
   return panels;
 }
-
-std::int64_t lastUpdatedFrame = -1;
 
 engine::Matrix4x4 LocalMatrix(const engine::Transform& t) {
   return engine::Matrix4x4::TRS(t.localPosition, t.localRotation, t.localScale);
@@ -60,10 +57,8 @@ void UIPanel::UpdateAll() {
 }
 
 void UIPanel::LateUpdate() {
-  const std::int64_t frame = engine::Engine::Current().frameCount();
-  if (frame == lastUpdatedFrame) return;
-  lastUpdatedFrame = frame;
-  UpdateAll();
+  // Every panel is called; the lowest one brings them all up to date, once.
+  if (list().front() == this) UpdateAll();
 }
 
 void UIPanel::OnEnable() {
