@@ -6,6 +6,7 @@
 //   holmfast-pack lzma compress|decompress IN OUT   the compressed form of ".upkl" files
 //   holmfast-pack patch zip|unzip ...               patch archives and "upkInfo.cfg"
 //   holmfast-pack resinfo build ROOT OUT            the original resource index
+//   holmfast-pack atlas SRC OUT                     a UI atlas from a folder of PNG sprites
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -19,6 +20,7 @@
 #include "patch/PackCommands.h"
 #include "res/AssetBundleBuilder.h"
 #include "script/ScriptBundles.h"
+#include "uikit/UIAtlasPacker.h"
 
 namespace {
 namespace pack = Holmfast::pack;
@@ -36,6 +38,14 @@ int BundleLua(const std::string& source, const std::string& out) {
 int BundleAssets(const std::string& source, const std::string& out) {
   auto s = holmfast_app::WithProgressBar("bundle", [&](auto p) { return Holmfast::BuildAssetBundles(source, out, p); });
   fmt::print("packed {} assets into {} bundles and {} manifests in {}\n", s.assets, s.bundles, s.manifests, out);
+  return 0;
+}
+
+int Atlas(const std::string& source, const std::string& out, const uikit::AtlasPackOptions& options) {
+  const uikit::PackedAtlas atlas = uikit::PackAtlas(source, options);
+  uikit::WriteAtlas(atlas, out);
+  fmt::print("packed {} sprites into {}.png ({}x{}) and {}.atlas.json\n", atlas.sprites.size(), out, atlas.width,
+             atlas.height, out);
   return 0;
 }
 
@@ -125,14 +135,34 @@ int main(int argc, char** argv) {
   resinfoBuild->add_option("ROOT", first, "the resource folder")->required();
   resinfoBuild->add_option("OUT", second, "the index to write (the package's patch/resinfo.gra)")->required();
 
+  auto* atlas = cli.add_subcommand("atlas", "a UI atlas: the PNG sprites of a folder in one image and its sprite table");
+  uikit::AtlasPackOptions atlasOptions;
+  std::string atlasSource, atlasOut;
+  atlas->add_option("SRC", atlasSource, "the folder of sprites (*.png, and borders.json)")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  atlas->add_option("OUT", atlasOut, "the atlas to write, without extension: OUT.png and OUT.atlas.json")->required();
+  atlas->add_option("--spacing", atlasOptions.spacing, "transparent pixels between sprites")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 64));
+  atlas->add_option("--max-size", atlasOptions.maxSize, "the largest width or height of the atlas")
+      ->capture_default_str()
+      ->check(CLI::Range(16, 16384));
+  atlas->footer(
+      "Each SRC/<name>.png is the sprite <name>; fully transparent edges are trimmed and kept as its padding.\n"
+      "Borders for sliced sprites come from SRC/borders.json: {\"button\": [left, bottom, right, top]} in pixels\n"
+      "(bordered sprites are not trimmed). The same folder always gives the same bytes. Put OUT.png and\n"
+      "OUT.atlas.json in an asset folder: the bundle holds them as the texture <name> and the text <name>.atlas.");
+
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
   // The archive commands' errors reach the user as exceptions; their engine log (every
   // frame of a patch routine, every folder packed) only with --verbose.
-  if (!*lua && !*cipher) engine::Log::SetConsoleEnabled(verbose);
+  if (!*lua && !*cipher && !*atlas) engine::Log::SetConsoleEnabled(verbose);
   try {
     if (*lua) return BundleLua(source, out);
     if (*assets) return BundleAssets(source, out);
     if (*cipher) return Cipher(in, cipherOut);
+    if (*atlas) return Atlas(atlasSource, atlasOut, atlasOptions);
     if (*upkPack) {
       auto s = holmfast_app::WithProgressBar("pack", [&](auto p) { return pack::UpkPack(first, second, p); });
       fmt::print("packed {} files ({} bytes) into {} ({} bytes)\n", s.files, s.bytes, second, s.archiveBytes);

@@ -13,6 +13,10 @@ set(cases
   "PACK|bundle,assets,--help|0"
   "PACK|bundle,assets,/tmp|2"
   "PACK|bundle,assets,/no/such/folder,/tmp/out|2"
+  "PACK|atlas,--help|0"
+  "PACK|atlas,/tmp|2"
+  "PACK|atlas,/no/such/folder,/tmp/out|2"
+  "PACK|atlas,/tmp,/tmp/out,--spacing,-1|2"
   "SERVER|--help|0"
   "SERVER|--no-such-option|2"
   "SERVER|--port,many|2")
