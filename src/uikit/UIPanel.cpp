@@ -29,6 +29,7 @@ engine::Matrix4x4 ToPanel(const engine::Transform& widget, const engine::Transfo
 }
 
 bool Same(const engine::Matrix4x4& a, const engine::Matrix4x4& b) { return std::equal(a.m, a.m + 16, b.m); }
+bool Same(engine::Quaternion a, engine::Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
 const engine::Material& DefaultMaterial() {
   static const engine::Material material(engine::Shader::Find("Unlit/Transparent Colored"));
@@ -151,7 +152,17 @@ void UIPanel::Refresh(int& queue) {
     if (wanted != w->drawn_ || (wanted && (w->depth() != w->drawnDepth_ || w->mainTexture() != w->drawnTexture_ ||
                                            w->material() != w->drawnMaterial_)))
       rebuild_ = true;
-    const engine::Matrix4x4 toPanel = ToPanel(w->transform(), transform());
+    // Most widgets sit right below their panel: their own values tell whether they moved.
+    const engine::Transform& t = w->transform();
+    const bool direct = t.parent() == &transform();
+    if (direct && !refill && w->drawnAlpha_ == alpha_ && t.localPosition == w->madeAtPosition_ &&
+        t.localScale == w->madeAtScale_ && Same(t.localRotation, w->madeAtRotation_))
+      continue;
+    const engine::Matrix4x4 toPanel = ToPanel(t, transform());
+    // Deeper widgets keep no values (NaN equals nothing): a group above them may have moved.
+    w->madeAtPosition_ = direct ? t.localPosition : engine::Vector3{NAN, NAN, NAN};
+    w->madeAtScale_ = t.localScale;
+    w->madeAtRotation_ = t.localRotation;
     if (!refill && Same(toPanel, w->toPanel_) && w->drawnAlpha_ == alpha_) continue;
     w->toPanel_ = toPanel;
     w->drawnAlpha_ = alpha_;

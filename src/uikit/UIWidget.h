@@ -126,6 +126,10 @@ class UIWidget : public engine::Component {
   UIGeometry geometry_;
   std::vector<engine::Vertex> panelVertices_;
   engine::Matrix4x4 toPanel_;
+  // The transform toPanel_ was made from, for a widget right below its
+  // panel: the same values need no new matrix.
+  engine::Vector3 madeAtPosition_, madeAtScale_;
+  engine::Quaternion madeAtRotation_;
   float drawnAlpha_ = -1;
   bool drawn_ = false;  // in one of the panel's draw calls
   int drawnDepth_ = 0;
