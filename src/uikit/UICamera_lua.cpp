@@ -11,15 +11,6 @@
 namespace uikit {
 
 void RegisterUICamera(engine::ClassRegistry& registry) {
-  auto& touch = registry.Class<UICamera::Touch>("Touch", "UICamera");
-  touch.Property("id", [](const UICamera::Touch& t) { return t.id; });
-  touch.Property("position", [](const UICamera::Touch& t) { return t.position; });
-  touch.Property("delta", [](const UICamera::Touch& t) { return t.delta; });
-  touch.Property("totalDelta", [](const UICamera::Touch& t) { return t.totalDelta; });
-  touch.Property("pressed", [](const UICamera::Touch& t) { return t.pressed.get(); });
-  touch.Property("current", [](const UICamera::Touch& t) { return t.current.get(); });
-  touch.Property("dragStarted", [](const UICamera::Touch& t) { return t.dragStarted; });
-
   auto& camera = registry.Class<UICamera, engine::Component>("UICamera");
   camera.Field("eventReceiverMask", &UICamera::eventReceiverMask);
   camera.Field("useMouse", &UICamera::useMouse);
@@ -37,6 +28,16 @@ void RegisterUICamera(engine::ClassRegistry& registry) {
   camera.StaticProperty("hoveredObject", [] { return UICamera::hoveredObject(); });
   camera.Static("Raycast", [](engine::Vector2 screen) { return UICamera::Raycast(screen); });
   camera.Method("ScreenToWorld", &UICamera::ScreenToWorld);
+
+  // After its class: scripts reach it as UICamera.Touch.
+  auto& touch = registry.Class<UICamera::Touch>("Touch", "UICamera");
+  touch.Property("id", [](const UICamera::Touch& t) { return t.id; });
+  touch.Property("position", [](const UICamera::Touch& t) { return t.position; });
+  touch.Property("delta", [](const UICamera::Touch& t) { return t.delta; });
+  touch.Property("totalDelta", [](const UICamera::Touch& t) { return t.totalDelta; });
+  touch.Property("pressed", [](const UICamera::Touch& t) { return t.pressed.get(); });
+  touch.Property("current", [](const UICamera::Touch& t) { return t.current.get(); });
+  touch.Property("dragStarted", [](const UICamera::Touch& t) { return t.dragStarted; });
 
   auto& collider = registry.Class<UICollider, engine::Component>("UICollider");
   collider.Field("center", &UICollider::center);
