@@ -142,16 +142,17 @@ bool UIPanel::IsVisible(engine::Vector3 local) const {
 void UIPanel::Refresh(int& queue) {
   for (UIWidget* w : widgets_) {
     if (w->leftAnchor.target || w->bottomAnchor.target) w->UpdateAnchors();
+    // Only a changed widget can have changed its depth, texture or material (their setters mark it).
     const bool refill = w->dirty_;
     if (refill) {
       w->geometry_.Clear();
       w->OnFill(w->geometry_);
       w->dirty_ = false;
+      const bool wanted = !w->geometry_.empty() && w->mainTexture();
+      if (wanted != w->drawn_ || (wanted && (w->depth() != w->drawnDepth_ || w->mainTexture() != w->drawnTexture_ ||
+                                             w->material() != w->drawnMaterial_)))
+        rebuild_ = true;
     }
-    const bool wanted = !w->geometry_.empty() && w->mainTexture();
-    if (wanted != w->drawn_ || (wanted && (w->depth() != w->drawnDepth_ || w->mainTexture() != w->drawnTexture_ ||
-                                           w->material() != w->drawnMaterial_)))
-      rebuild_ = true;
     // Most widgets sit right below their panel: their own values tell whether they moved.
     const engine::Transform& t = w->transform();
     const bool direct = t.parent() == &transform();

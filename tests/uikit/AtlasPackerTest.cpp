@@ -12,6 +12,7 @@
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
 #include "res/AssetBundleBuilder.h"
+#include "startup/Bindings.h"
 #include "support/TempDir.h"
 #include "uikit/UIAtlasPacker.h"
 #include "UiFixture.h"
@@ -128,29 +129,35 @@ TEST_F(AtlasPacker, FaultsNameTheirFile) {
   }
 }
 
-TEST_F(AtlasPacker, AnAtlasGoesThroughABundleIntoSprites) {
+TEST_F(AtlasPacker, AnAtlasTemplateInABundleDrawsTheSpritesOfAnotherTemplate) {
   dir.Write("sprites/borders.json", "{}");
   uikit::WriteAtlas(uikit::PackAtlas(dir / "sprites"), dir / "assets/ui/atlas/common");
+  // The atlas as an object template of its own, and a screen whose sprite names it.
+  dir.Write("assets/ui/atlas/common_atlas.template.json", R"({"name": "common", "components": [{"type": "UIAtlas",
+      "fields": {"texture": {"asset": "ui/atlas/common"}, "spriteTable": {"asset": "ui/atlas/common.atlas"}}}]})");
+  dir.Write("assets/ui/login/login.template.json", R"({"name": "login", "layer": 5, "children": [{"name": "icon",
+      "layer": 5, "components": [{"type": "UISprite", "fields": {"atlas": {"asset": "ui/atlas/common_atlas"},
+      "spriteName": "icon", "depth": 2}}]}]})");
+  Holmfast::RegisterHostClasses();
   Holmfast::BuildAssetBundles(dir / "assets", dir / "bundles");
   std::string error;
-  auto bundle = engine::AssetBundle::LoadFromFile(dir / "bundles/ui/atlas.bundle3d", error);
-  ASSERT_TRUE(bundle) << error;
-  auto texture = std::dynamic_pointer_cast<engine::Texture2D>(bundle->LoadAsset("common"));
-  auto table = std::dynamic_pointer_cast<engine::TextAsset>(bundle->LoadAsset("common.atlas"));
-  ASSERT_TRUE(texture && table);
-  auto* atlasObject = engine::GameObject::Create("common atlas");
-  auto* loaded = atlasObject->AddComponent<uikit::UIAtlas>();
-  loaded->SetTexture(texture);
-  loaded->SetSpriteTable(table);
-  ASSERT_TRUE(loaded->GetSprite("icon"));
-  auto* sprite = Child(panel->gameObject(), "icon")->AddComponent<uikit::UISprite>();
-  sprite->SetAtlas(std::dynamic_pointer_cast<uikit::UIAtlas>(atlasObject->components().back()));
-  sprite->SetSpriteName("icon");
+  for (const char* name : {"ui/atlas.bundle3d", "ui/login.bundle3d"}) {
+    auto bundle = engine::AssetBundle::LoadFromFile(dir / (std::string("bundles/") + name), error);
+    ASSERT_TRUE(bundle && engine::AssetBundle::AddLoaded(bundle, error)) << name << ": " << error;
+  }
+  auto screen = std::dynamic_pointer_cast<engine::GameObject>(
+      engine::AssetBundle::FindLoaded("ui/login.bundle3d")->LoadAsset("login"));
+  ASSERT_TRUE(screen);
+  engine::GameObject* copy = engine::GameObject::Instantiate(*screen, &panel->transform());
+  auto* sprite = copy->transform().Find("icon")->gameObject()->GetComponent<uikit::UISprite>();
+  ASSERT_TRUE(sprite && sprite->atlas());
+  ASSERT_TRUE(sprite->sprite()) << "the table was read";
   sprite->MakePixelPerfect();
   EXPECT_EQ(sprite->width(), 20) << "the trimmed pixels count";
   Frame();
   ASSERT_EQ(panel->drawCalls().size(), 1u);
-  EXPECT_EQ(panel->drawCalls()[0]->texture(), texture.get());
+  EXPECT_EQ(panel->drawCalls()[0]->texture(), sprite->atlas()->texture().get());
+  EXPECT_EQ(sprite->atlas()->texture()->width(), 32);
 }
 
 }  // namespace
