@@ -71,6 +71,7 @@ void UICamera::OnEnable() {
 }
 void UICamera::OnDisable() {
   std::erase(S().cameras, this);
+  if (S().current == this) S().current = S().cameras.empty() ? nullptr : S().cameras.front();
   // Without UI cameras no pointer is followed: the next one starts afresh.
   if (S().cameras.empty()) S() = State{};
 }

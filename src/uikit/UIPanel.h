@@ -8,6 +8,12 @@
 // changed (its look, or its transform relative to the panel); moving the
 // panel itself rebuilds nothing. A clipping panel shows its widgets only
 // within its clip region, softly faded at the edges or through a mask.
+//
+// The panel is a Renderer, each draw call one of its parts with a material
+// of its own: so the render pipeline sorts the UI's draw calls by render
+// queue together with the scene's renderers (an effect can draw between
+// two widgets), cameras see the panel by its object's layer, and the
+// panel's transform is the draw calls' model matrix.
 #include <cstdint>
 #include <memory>
 #include <vector>
