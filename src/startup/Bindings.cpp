@@ -9,6 +9,7 @@
 #include "engine/Camera_lua.h"
 #include "engine/ClassInfo_lua.h"
 #include "engine/ClassRegistry.h"
+#include "engine/Engine_lua.h"
 #include "engine/GameObject_lua.h"
 #include "engine/Input_lua.h"
 #include "engine/LayerMask_lua.h"
@@ -63,6 +64,7 @@ void RegisterHostClasses() {
            &engine::RegisterCamera,
            &engine::RegisterRenderer,
            &engine::RegisterApplication,
+           &engine::RegisterTime,
            &engine::RegisterInput,
            &engine::RegisterLayerMask,
            &engine::RegisterAudio,
