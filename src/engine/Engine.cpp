@@ -91,7 +91,7 @@ void Engine::Tick() {
   DestroyPending();
 }
 
-void Engine::Run(const std::function<bool()>& keepRunning) {
+void Engine::Run(const std::function<bool()>& keepRunning, const std::function<void()>& afterFrame) {
   auto next = std::chrono::steady_clock::now();
   bool first = true;
   // Paced before each frame but the first, so the last frame is not followed by a wait.
@@ -109,6 +109,7 @@ void Engine::Run(const std::function<bool()>& keepRunning) {
     }
     first = false;
     Tick();
+    if (afterFrame) afterFrame();
   }
   SendApplicationQuit();
 }

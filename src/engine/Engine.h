@@ -60,7 +60,9 @@ class Engine {
   void Tick();
   // Runs frames paced at Application::targetFrameRate until Quit() is
   // called or keepRunning returns false; then sends the quit event.
-  void Run(const std::function<bool()>& keepRunning = {});
+  // keepRunning is asked before each frame, afterFrame called after each
+  // (where the player draws it).
+  void Run(const std::function<bool()>& keepRunning = {}, const std::function<void()>& afterFrame = {});
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 

@@ -8,6 +8,7 @@
 
 #include "support/EngineFixture.h"
 #include "engine/RenderTestScene.h"
+#include "engine/Display.h"
 #include "engine/Graphics.h"
 #include "engine/RenderPipeline.h"
 #include "engine/SpriteBatch.h"
@@ -87,6 +88,30 @@ TEST_F(RenderAllocationTest, SteadyFramesOfCamerasRenderersAndSpritesAllocateNot
   frame();  // the first frame makes the device copies and grows the buffers
   EXPECT_EQ(AllocationsOf(frame), 0);
   EXPECT_EQ(device->draws().size(), 101u);
+}
+
+// The player's frame after the engine's: events, drawing, presenting.
+TEST_F(RenderAllocationTest, SteadyFramesOfTheOffScreenDisplayAllocateNothing) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  std::string error;
+  auto display = engine::Display::Open(engine::DisplayKind::OffScreen, "allocation test", 64, 64, error);
+  if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+  struct : engine::DisplayListener {
+    void OnInput(const engine::InputEvent&) override {}
+    void OnFocus(bool) override {}
+    void OnCloseRequested() override {}
+  } listener;
+  AddCamera("world", 0);
+  auto material = MaterialOf("Unlit/Transparent Colored", FourColours());
+  for (int i = 0; i < 20; ++i) AddQuad("quad", material, {0, 0, static_cast<float>(i)});
+  auto frame = [&] {
+    display->PollEvents(listener);
+    display->Draw();
+    display->Present();
+  };
+  Frame();
+  frame();
+  EXPECT_EQ(AllocationsOf(frame), 0);
 }
 
 }  // namespace
