@@ -100,13 +100,21 @@ void GameManager::Update() {
   Util::DisposeHttpPostLuaFunction();
 }
 
+bool GameManager::ScriptsRunning() {
+  auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua);
+  return lua && lua->running();
+}
+
 void GameManager::OnApplicationFocus(bool focus) {
   app_active = focus;
   NetworkManager::dontReconnect = false;
-  Util::CallMethod("game", "OnApplicationFocus", {focus});
+  // Scripts that are still loading have no "game" table to tell yet.
+  if (ScriptsRunning()) Util::CallMethod("game", "OnApplicationFocus", {focus});
 }
 
-void GameManager::OnApplicationQuit() { Util::CallMethod("game", "OnApplicationQuit", {}); }
+void GameManager::OnApplicationQuit() {
+  if (ScriptsRunning()) Util::CallMethod("game", "OnApplicationQuit", {});
+}
 
 void GameManager::OnDestroy() {
   if (auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua)) lua->Close();

@@ -103,8 +103,9 @@ TEST_F(StartUpTest, FocusChangesReachTheManagerAndResetReconnect) {
   engine->SendApplicationFocus(true);
   EXPECT_TRUE(GameManager::app_active);
   EXPECT_FALSE(NetworkManager::dontReconnect);
-  // Before "game.lua" has run the script call is logged as missing and skipped.
-  EXPECT_TRUE(Logged(engine::LogType::Error, "Lua function game.OnApplicationFocus not exists"));
+  // While the scripts load, the flag and the network are updated, but there
+  // is no "game" table to tell yet.
+  EXPECT_FALSE(Logged(engine::LogType::Error, "Lua function game.OnApplicationFocus not exists"));
 }
 
 TEST_F(StartUpTest, StatusViewGoesOnGlobalGenerator) {
