@@ -1,6 +1,7 @@
 #include "startup/Bindings.h"
 
 #include "codec/Chlxor_lua.h"
+#include "engine/Animation_lua.h"
 #include "engine/Animator_lua.h"
 #include "engine/AssetBundleManifest_lua.h"
 #include "engine/AssetBundle_lua.h"
@@ -8,11 +9,15 @@
 #include "engine/ClassInfo_lua.h"
 #include "engine/ClassRegistry.h"
 #include "engine/GameObject_lua.h"
+#include "engine/LineRenderer_lua.h"
 #include "engine/Material_lua.h"
+#include "engine/ParticleSystem_lua.h"
 #include "engine/Renderer_lua.h"
 #include "engine/Shader_lua.h"
+#include "engine/SkinnedMeshRenderer_lua.h"
 #include "engine/TextAsset_lua.h"
 #include "engine/Texture2D_lua.h"
+#include "engine/TrailRenderer_lua.h"
 #include "host/AppConst_lua.h"
 #include "host/ThreadMgr_lua.h"
 #include "host/UtilPlatform_lua.h"
@@ -46,7 +51,9 @@ void RegisterHostClasses() {
   for (auto registrar :
        {&engine::RegisterGameObject, &engine::RegisterAnimator, &engine::RegisterTexture2D, &engine::RegisterTextAsset,
         &engine::RegisterAssetBundle, &engine::RegisterAssetBundleManifest, &engine::RegisterShader,
-        &engine::RegisterMaterial, &engine::RegisterCamera, &engine::RegisterRenderer, &engine::RegisterClassInfo,
+        &engine::RegisterMaterial, &engine::RegisterCamera, &engine::RegisterRenderer, &engine::RegisterSkinnedMeshRenderer,
+        &engine::RegisterLineRenderer, &engine::RegisterTrailRenderer, &engine::RegisterParticleSystem,
+        &engine::RegisterAnimation, &engine::RegisterClassInfo,
         &uikit::RegisterUIWidget, &RegisterUtilPlatform, &RegisterAppConst, &RegisterGameManager, &RegisterVersionCfg,
         &RegisterBuildVersionCfg, &RegisterGameBuildCfg, &RegisterGlobalPath, &RegisterUtilMd5, &RegisterDownLoadMgr,
         &RegisterLuaManager, &RegisterChlxor, &RegisterThreadMgr, &RegisterUtilBridge, &RegisterUtilInvoke,

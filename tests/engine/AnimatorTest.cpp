@@ -17,9 +17,10 @@ class AnimatorTest : public testing_support::EngineFixture {};
 
 TEST_F(AnimatorTest, ControllerIsSharedAndKeepsClipsInAuthoringOrder) {
   auto controller = std::make_shared<AnimatorController>("door");
-  controller->AddClip({"open", 0.5f});
-  controller->AddClip({"close", 0.25f});
-  controller->AddClip({"open", 2});  // a second state playing a clip of that name
+  controller->AddState("opening", std::make_shared<AnimationClip>("open", 0.5f));
+  controller->AddState("closing", std::make_shared<AnimationClip>("close", 0.25f));
+  controller->AddState("opening slowly", std::make_shared<AnimationClip>("open", 2.0f));  // another clip of that name
+  controller->AddState("shut", nullptr);  // no clip
 
   Animator* left = GameObject::Create("left")->AddComponent<Animator>();
   Animator* right = GameObject::Create("right")->AddComponent<Animator>();
@@ -29,9 +30,9 @@ TEST_F(AnimatorTest, ControllerIsSharedAndKeepsClipsInAuthoringOrder) {
 
   const auto& clips = left->runtimeAnimatorController()->animationClips();
   ASSERT_EQ(clips.size(), 3u);
-  EXPECT_EQ(clips[1].name, "close");
+  EXPECT_EQ(clips[1]->name(), "close");
   ASSERT_NE(left->FindClip("open"), nullptr);
-  EXPECT_EQ(left->FindClip("open")->length, 0.5f) << "the first of that name";
+  EXPECT_EQ(left->FindClip("open")->length(), 0.5f) << "the first of that name";
   EXPECT_EQ(left->FindClip("ope"), nullptr);
 }
 
@@ -40,7 +41,9 @@ TEST_F(AnimatorTest, WithoutControllerThereAreNoClips) {
   Animator* animator = body->AddComponent<Animator>();
   EXPECT_EQ(animator->runtimeAnimatorController(), nullptr);
   EXPECT_EQ(animator->FindClip(""), nullptr);
-  animator->SetRuntimeAnimatorController(std::make_shared<AnimatorController>("c", std::vector<AnimationClip>{{"", 1}}));
+  auto controller = std::make_shared<AnimatorController>("c");
+  controller->AddState("s", std::make_shared<AnimationClip>("", 1.0f));
+  animator->SetRuntimeAnimatorController(controller);
   EXPECT_NE(animator->FindClip(""), nullptr);
   animator->SetRuntimeAnimatorController(nullptr);
   EXPECT_EQ(animator->FindClip(""), nullptr);
