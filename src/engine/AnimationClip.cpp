@@ -150,12 +150,15 @@ void AnimationEventQueue::Collect(const std::shared_ptr<const AnimationClip>& cl
   const auto last = static_cast<std::int64_t>(std::floor(to / length));
   for (std::int64_t k = first; k <= last; ++k) {
     const double start = static_cast<double>(k) * length;
+    // Going back and forth, the ends are turned at once: an event there goes
+    // with the pass that reaches it, not again with the one that leaves.
     if (wrap == AnimationWrapMode::PingPong && k % 2) {
       for (std::size_t i = events.size(); i-- > 0;)
-        if (passed(start + length - events[i].time)) pending_.push_back({clip, i});
+        if (events[i].time < length && passed(start + length - events[i].time)) pending_.push_back({clip, i});
     } else {
+      const bool turned = wrap == AnimationWrapMode::PingPong && k > 0;
       for (std::size_t i = 0; i < events.size(); ++i)
-        if (passed(start + events[i].time)) pending_.push_back({clip, i});
+        if (!(turned && events[i].time <= 0) && passed(start + events[i].time)) pending_.push_back({clip, i});
     }
   }
 }

@@ -148,8 +148,6 @@ void Animator::AnimationUpdate() {
       std::swap(current_, next_);
       inTransition_ = false;
     }
-  } else if (const AnimatorStateTransition* transition = DueTransition()) {
-    Take(*transition);
   }
 
   auto apply = [&](const Playing& playing, float weight) {
@@ -158,6 +156,12 @@ void Animator::AnimationUpdate() {
   };
   apply(current_, 1);
   if (inTransition_) apply(next_, transitionElapsed_ / transitionDuration_);
+  // After the pose, so that a state left at once still showed where it ended;
+  // the state entered at once shows its start.
+  if (const AnimatorStateTransition* transition = inTransition_ ? nullptr : DueTransition()) {
+    Take(*transition);
+    if (!inTransition_) apply(current_, 1);
+  }
   events_.Deliver(*gameObject());
 }
 
