@@ -1,6 +1,9 @@
 #include "engine/Animation_lua.h"
 
+#include <tuple>
+
 #include "engine/Animation.h"
+#include "engine/AnimationJson.h"
 #include "engine/ClassRegistry.h"
 
 namespace engine {
@@ -10,6 +13,12 @@ void RegisterAnimation(ClassRegistry& registry) {
                                    {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 4}, {"ClampForever", 8}});
 
   auto& clip = registry.Class<AnimationClip>("AnimationClip", "Engine");
+  // The clip of a text in the JSON form and ""; or nil and why not.
+  clip.Static("Parse", [](const std::string& text) {
+    std::string error;
+    std::shared_ptr<AnimationClip> parsed = ParseAnimationClip(text, error);
+    return std::tuple(parsed, error);
+  });
   clip.Property("name", &AnimationClip::name);
   clip.Property("length", &AnimationClip::length);
   clip.Field("frameRate", &AnimationClip::frameRate);

@@ -1,5 +1,8 @@
 #include "engine/Animator_lua.h"
 
+#include <tuple>
+
+#include "engine/AnimationJson.h"
 #include "engine/Animator.h"
 #include "engine/ClassRegistry.h"
 
@@ -7,6 +10,12 @@ namespace engine {
 
 void RegisterAnimator(ClassRegistry& registry) {
   auto& controller = registry.Class<AnimatorController>("AnimatorController", "Engine");
+  // A controller whose states name clips of its own; nil and why not otherwise.
+  controller.Static("Parse", [](const std::string& text) {
+    std::string error;
+    std::shared_ptr<AnimatorController> parsed = ParseAnimatorController(text, error);
+    return std::tuple(parsed, error);
+  });
   controller.Property("name", &AnimatorController::name);
   controller.Property("animationClips", &AnimatorController::animationClips);
 
