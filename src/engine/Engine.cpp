@@ -78,6 +78,7 @@ void Engine::Tick() {
   phase_ = Phase::Update;
   ForEachActive([](Component* c) { c->Update(); });
   ResumeRoutines(Phase::Update);
+  ForEachActive([](Component* c) { c->AnimationUpdate(); });
   phase_ = Phase::Late;
   ForEachActive([](Component* c) { c->LateUpdate(); });
   phase_ = Phase::Gui;

@@ -8,10 +8,11 @@
 //   2. Start for components that became active
 //   3. fixed steps (FixedUpdate, then routines waiting for the fixed step)
 //   4. Update, then routines waiting for the next frame, time or a load
-//   5. LateUpdate
-//   6. the GUI pass (OnGUI)
-//   7. routines waiting for the end of the frame, then actions queued with AtEndOfFrame
-//   8. destruction of objects and components marked with Destroy
+//   5. the animation pass (AnimationUpdate: animators, animations, particle systems)
+//   6. LateUpdate
+//   7. the GUI pass (OnGUI)
+//   8. routines waiting for the end of the frame, then actions queued with AtEndOfFrame
+//   9. destruction of objects and components marked with Destroy
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "startup/Bindings.h"
 
 #include "codec/Chlxor_lua.h"
+#include "engine/Animation_lua.h"
 #include "engine/Animator_lua.h"
 #include "engine/Application_lua.h"
 #include "engine/AssetBundleManifest_lua.h"
@@ -13,12 +14,16 @@
 #include "engine/GameObject_lua.h"
 #include "engine/Input_lua.h"
 #include "engine/LayerMask_lua.h"
+#include "engine/LineRenderer_lua.h"
 #include "engine/Material_lua.h"
 #include "engine/Math_lua.h"
+#include "engine/ParticleSystem_lua.h"
 #include "engine/Renderer_lua.h"
 #include "engine/Shader_lua.h"
+#include "engine/SkinnedMeshRenderer_lua.h"
 #include "engine/TextAsset_lua.h"
 #include "engine/Texture2D_lua.h"
+#include "engine/TrailRenderer_lua.h"
 #include "host/AppConst_lua.h"
 #include "host/ThreadMgr_lua.h"
 #include "host/UtilPlatform_lua.h"
@@ -63,6 +68,11 @@ void RegisterHostClasses() {
            &engine::RegisterMaterial,
            &engine::RegisterCamera,
            &engine::RegisterRenderer,
+           &engine::RegisterSkinnedMeshRenderer,
+           &engine::RegisterLineRenderer,
+           &engine::RegisterTrailRenderer,
+           &engine::RegisterParticleSystem,
+           &engine::RegisterAnimation,
            &engine::RegisterApplication,
            &engine::RegisterTime,
            &engine::RegisterInput,
