@@ -1,0 +1,139 @@
+#include "engine/JavaStandIn.h"
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+// What a stand-in reference points to.
+struct StandInObject {
+  std::string className;
+};
+
+const StandInObject& ObjectOf(const JavaRef& ref, const std::string& member) {
+  if (!ref) throw JavaError("java.lang.NullPointerException: " + member + " on a null reference");
+  // The stand-in is the only runtime on the desktop: every reference is one of its own.
+  return *static_cast<const StandInObject*>(ref.native.get());
+}
+
+// `value` as `type`: numbers convert between their kinds, nothing else does.
+JavaValue Typed(JavaValue value, JavaType type, const std::string& where) {
+  auto number = [&](auto zero) -> JavaValue {
+    using N = decltype(zero);
+    if (auto* i = std::get_if<std::int32_t>(&value)) return static_cast<N>(*i);
+    if (auto* l = std::get_if<std::int64_t>(&value)) return static_cast<N>(*l);
+    if (auto* f = std::get_if<float>(&value)) return static_cast<N>(*f);
+    throw JavaError("the stand-in's answer of " + where + " is no " + JavaTypeName(type));
+  };
+  switch (type) {
+    case JavaType::Void: return std::monostate{};
+    case JavaType::Int: return number(std::int32_t{});
+    case JavaType::Long: return number(std::int64_t{});
+    case JavaType::Float: return number(0.0f);
+    case JavaType::Bool:
+      if (std::holds_alternative<bool>(value)) return value;
+      break;
+    case JavaType::String:
+      if (std::holds_alternative<std::string>(value)) return value;
+      break;
+    case JavaType::Object:
+      if (std::holds_alternative<JavaRef>(value) || std::holds_alternative<std::monostate>(value)) return value;
+      break;
+  }
+  throw JavaError("the stand-in's answer of " + where + " is no " + JavaTypeName(type));
+}
+
+}  // namespace
+
+void JavaStandIn::SetAnswer(const std::string& className, const std::string& member, JavaValue value) {
+  SetAnswer(className, member, [value = std::move(value)](std::span<const JavaValue>) { return value; });
+}
+
+void JavaStandIn::SetAnswer(const std::string& className, const std::string& member, Answer answer) {
+  std::lock_guard lock(mutex_);
+  answers_[{className, member}] = std::move(answer);
+}
+
+void JavaStandIn::RemoveClass(const std::string& className) {
+  std::lock_guard lock(mutex_);
+  removed_.insert(className);
+}
+
+void JavaStandIn::Reset() {
+  std::lock_guard lock(mutex_);
+  answers_.clear();
+  removed_.clear();
+  records_.clear();
+}
+
+JavaRef JavaStandIn::NewObject(const std::string& className) {
+  return JavaRef{std::make_shared<StandInObject>(StandInObject{className})};
+}
+
+std::string JavaStandIn::ClassNameOf(const JavaRef& ref) {
+  return ref ? static_cast<const StandInObject*>(ref.native.get())->className : std::string();
+}
+
+std::vector<JavaStandIn::Record> JavaStandIn::records() const {
+  std::lock_guard lock(mutex_);
+  return records_;
+}
+
+void JavaStandIn::ClearRecords() {
+  std::lock_guard lock(mutex_);
+  records_.clear();
+}
+
+JavaRef JavaStandIn::FindClass(const std::string& name) {
+  {
+    std::lock_guard lock(mutex_);
+    records_.push_back({Kind::FindClass, name, "", {}});
+    if (removed_.contains(name)) throw JavaError("java.lang.ClassNotFoundException: " + name);
+  }
+  return NewObject(name);
+}
+
+JavaValue JavaStandIn::Call(const JavaRef& target, const std::string& method, JavaType result,
+                            std::span<const JavaValue> args) {
+  return Respond(Kind::Call, target, method, result, args);
+}
+
+JavaValue JavaStandIn::CallStatic(const JavaRef& target, const std::string& method, JavaType result,
+                                  std::span<const JavaValue> args) {
+  return Respond(Kind::CallStatic, target, method, result, args);
+}
+
+JavaValue JavaStandIn::Get(const JavaRef& target, const std::string& field, JavaType type) {
+  return Respond(Kind::Get, target, field, type, {});
+}
+
+JavaValue JavaStandIn::GetStatic(const JavaRef& target, const std::string& field, JavaType type) {
+  return Respond(Kind::GetStatic, target, field, type, {});
+}
+
+JavaValue JavaStandIn::Respond(Kind kind, const JavaRef& target, const std::string& member, JavaType type,
+                               std::span<const JavaValue> args) {
+  const std::string className = ObjectOf(target, member).className;
+  const std::string where = className + "." + member;
+  if (kind == Kind::Call || kind == Kind::CallStatic) Log::Info("java call " + where);
+  Answer answer;
+  {
+    std::lock_guard lock(mutex_);
+    records_.push_back({kind, className, member, {args.begin(), args.end()}});
+    if (auto it = answers_.find({className, member}); it != answers_.end()) answer = it->second;
+  }
+  // Outside the lock: an answer may keep state of its own, or ask the stand-in again.
+  if (answer) return Typed(answer(args), type, where);
+  switch (type) {
+    case JavaType::Void: return std::monostate{};
+    case JavaType::Bool: return false;
+    case JavaType::Int: return std::int32_t{0};
+    case JavaType::Long: return std::int64_t{0};
+    case JavaType::Float: return 0.0f;
+    case JavaType::String: return std::string();
+    case JavaType::Object: return NewObject(className);
+  }
+  return std::monostate{};
+}
+
+}  // namespace engine
