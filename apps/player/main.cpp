@@ -8,6 +8,7 @@
 
 #include "Player.h"
 #include "common/Usage.h"
+#include "device/DeviceProfile.h"
 
 int main(int argc, char** argv) {
   holmfast_app::PlayerOptions options;
@@ -24,9 +25,12 @@ int main(int argc, char** argv) {
   cli.add_option("--seconds", options.seconds, "stop after this many seconds");
   cli.add_option("--log-level", options.logLevel, "info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
+  std::string deviceFile;
+  cli.add_option("--device", deviceFile, "JSON file of the phone's answers: battery, storage, ... (docs/device.md)");
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
 
   try {
+    Holmfast::ConfigureDesktopDevice(deviceFile);
     return holmfast_app::RunPlayer(options);
   } catch (const std::exception& e) {
     std::cerr << "holmfast-player: " << e.what() << "\n";
