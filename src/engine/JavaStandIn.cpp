@@ -10,11 +10,27 @@ struct StandInObject {
   std::string className;
 };
 
+// The stand-in's own deleter marks its references: one made by another
+// runtime (kept across SetRuntime) is refused instead of misread.
+struct StandInDeleter {
+  void operator()(StandInObject* object) const { delete object; }
+};
+
+const StandInObject* Own(const JavaRef& ref) {
+  return ref && std::get_deleter<StandInDeleter>(ref.native) ? static_cast<const StandInObject*>(ref.native.get())
+                                                             : nullptr;
+}
+
 const StandInObject& ObjectOf(const JavaRef& ref, const std::string& member) {
   if (!ref) throw JavaError("java.lang.NullPointerException: " + member + " on a null reference");
-  // The stand-in is the only runtime on the desktop: every reference is one of its own.
-  return *static_cast<const StandInObject*>(ref.native.get());
+  const StandInObject* object = Own(ref);
+  if (!object) throw JavaError(member + " on a reference the desktop stand-in did not make");
+  return *object;
 }
+
+// The record keeps the latest calls only: a desktop session that polls the
+// battery every frame must not grow without end.
+constexpr std::size_t kKeptRecords = 4096;
 
 // `value` as `type`: numbers convert between their kinds, nothing else does.
 JavaValue Typed(JavaValue value, JavaType type, const std::string& where) {
@@ -67,16 +83,17 @@ void JavaStandIn::Reset() {
 }
 
 JavaRef JavaStandIn::NewObject(const std::string& className) {
-  return JavaRef{std::make_shared<StandInObject>(StandInObject{className})};
+  return JavaRef{std::shared_ptr<StandInObject>(new StandInObject{className}, StandInDeleter{})};
 }
 
 std::string JavaStandIn::ClassNameOf(const JavaRef& ref) {
-  return ref ? static_cast<const StandInObject*>(ref.native.get())->className : std::string();
+  const StandInObject* object = Own(ref);
+  return object ? object->className : std::string();
 }
 
 std::vector<JavaStandIn::Record> JavaStandIn::records() const {
   std::lock_guard lock(mutex_);
-  return records_;
+  return {records_.begin(), records_.end()};
 }
 
 void JavaStandIn::ClearRecords() {
@@ -84,10 +101,15 @@ void JavaStandIn::ClearRecords() {
   records_.clear();
 }
 
+void JavaStandIn::Keep(Record record) {
+  if (records_.size() == kKeptRecords) records_.pop_front();
+  records_.push_back(std::move(record));
+}
+
 JavaRef JavaStandIn::FindClass(const std::string& name) {
   {
     std::lock_guard lock(mutex_);
-    records_.push_back({Kind::FindClass, name, "", {}});
+    Keep({Kind::FindClass, name, "", {}});
     if (removed_.contains(name)) throw JavaError("java.lang.ClassNotFoundException: " + name);
   }
   return NewObject(name);
@@ -119,7 +141,7 @@ JavaValue JavaStandIn::Respond(Kind kind, const JavaRef& target, const std::stri
   Answer answer;
   {
     std::lock_guard lock(mutex_);
-    records_.push_back({kind, className, member, {args.begin(), args.end()}});
+    Keep({kind, className, member, {args.begin(), args.end()}});
     if (auto it = answers_.find({className, member}); it != answers_.end()) answer = it->second;
   }
   // Outside the lock: an answer may keep state of its own, or ask the stand-in again.

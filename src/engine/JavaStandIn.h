@@ -6,9 +6,11 @@
 //
 // Without an answer a member gives its type's default: false, 0, 0.0, "",
 // and for an object a new object of the target's class (so a singleton's
-// "m_instance" or the player's "currentActivity" is there). An answer of
+// "m_instance" or the player's "currentActivity" is there). A reference the
+// stand-in did not make is refused with a JavaError. An answer of
 // another numeric type is converted to the type asked for; other mismatches
 // are a JavaError, as a phone's NoSuchMethodError would be.
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -45,6 +47,7 @@ class JavaStandIn final : public JavaRuntime {
   // The class of a reference this stand-in made ("" for null).
   static std::string ClassNameOf(const JavaRef& ref);
 
+  // The latest 4,096 records, oldest first.
   std::vector<Record> records() const;
   void ClearRecords();
 
@@ -57,13 +60,14 @@ class JavaStandIn final : public JavaRuntime {
   JavaValue GetStatic(const JavaRef& target, const std::string& field, JavaType type) override;
 
  private:
+  void Keep(Record record);  // under the lock
   JavaValue Respond(Kind kind, const JavaRef& target, const std::string& member, JavaType type,
                     std::span<const JavaValue> args);
 
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, Answer> answers_;
   std::set<std::string> removed_;
-  std::vector<Record> records_;
+  std::deque<Record> records_;
 };
 
 }  // namespace engine

@@ -109,6 +109,17 @@ TEST(JavaBridgeTest, AnInstalledRuntimeTakesTheCalls) {
   JavaBridge::SetRuntime(nullptr);
   JavaBridge::FindClass("x");
   EXPECT_EQ(standIn().records().size(), 1u) << "back to the stand-in";
+  EXPECT_THROW(JavaBridge::CallStatic(c, "m"), JavaError) << "the phone's reference is not misread as the stand-in's";
+  EXPECT_EQ(JavaStandIn::ClassNameOf(c), "");
+}
+
+TEST(JavaBridgeTest, TheRecordKeepsTheLatestCallsOnly) {
+  JavaRef poll = JavaBridge::FindClass("a.Poll");
+  for (std::int32_t i = 0; i < 5000; ++i) JavaBridge::CallStatic(poll, "Frame", std::vector<JavaValue>{i});
+  auto records = standIn().records();
+  ASSERT_EQ(records.size(), 4096u);
+  EXPECT_EQ(records.front().args.at(0), JavaValue(std::int32_t{5000 - 4096}));
+  EXPECT_EQ(records.back().args.at(0), JavaValue(std::int32_t{4999}));
 }
 
 TEST(JavaHelperTest, ASecondCallForTheSameClassReusesTheCachedHandle) {
