@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -24,8 +25,10 @@ class Reader {
   [[noreturn]] void Fail(const std::string& problem) const { throw DeviceProfileError(source_ + ": " + problem); }
 
   float Number(const json& v, const std::string& key) const {
-    if (!v.is_number()) Fail("\"" + key + "\" must be a number");
-    return v.get<float>();
+    // Checked as a double: one beyond a float's range has no float to become.
+    if (!v.is_number() || !(std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()))
+      Fail("\"" + key + "\" must be a number");
+    return static_cast<float>(v.get<double>());
   }
   std::int64_t Integer(const json& v, const std::string& key, std::int64_t low, std::int64_t high) const {
     bool fits = v.is_number_integer() &&
@@ -52,7 +55,7 @@ class Reader {
     if (v.is_boolean()) return v.get<bool>();
     if (v.is_number_integer()) return Integer(v, key, std::numeric_limits<std::int64_t>::min(),
                                               std::numeric_limits<std::int64_t>::max());
-    if (v.is_number()) return v.get<float>();
+    if (v.is_number()) return Number(v, key);
     if (v.is_string()) return v.get<std::string>();
     if (v.is_null()) return std::monostate{};
     Fail("\"" + key + "\" must be true, false, a number, a text or null");

@@ -1,5 +1,7 @@
 #include "device/JavaHelper_lua.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -24,11 +26,14 @@ engine::JavaValue ToJava(const Variant& v) {
     case Variant::Type::Integer:
     case Variant::Type::Number: {
       double d = v.AsNumber();
-      if (v.isInteger() || (d == static_cast<double>(static_cast<std::int64_t>(d)))) {
+      // Whole numbers within a long's range (checked before any cast, which would be undefined beyond it).
+      if (v.isInteger() || (std::trunc(d) == d && std::fabs(d) < 9.2e18)) {
         std::int64_t i = v.AsInteger();
         if (i >= INT32_MIN && i <= INT32_MAX) return static_cast<std::int32_t>(i);
         return i;
       }
+      if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        throw engine::ConversionError(std::to_string(d) + " does not fit a Java float");
       return static_cast<float>(d);
     }
     case Variant::Type::Object:

@@ -1,5 +1,8 @@
 #include "engine/JavaStandIn.h"
 
+#include <limits>
+#include <type_traits>
+
 #include "engine/Log.h"
 
 namespace engine {
@@ -32,13 +35,27 @@ const StandInObject& ObjectOf(const JavaRef& ref, const std::string& member) {
 // battery every frame must not grow without end.
 constexpr std::size_t kKeptRecords = 4096;
 
-// `value` as `type`: numbers convert between their kinds, nothing else does.
+// A float as Java casts it to an integer: NaN is 0, and what lies beyond
+// the type's range is its end (a plain C++ cast would be undefined there).
+template <class N>
+N FromFloat(float f) {
+  if (f != f) return 0;
+  if (f >= static_cast<float>(std::numeric_limits<N>::max())) return std::numeric_limits<N>::max();
+  if (f <= static_cast<float>(std::numeric_limits<N>::min())) return std::numeric_limits<N>::min();
+  return static_cast<N>(f);
+}
+
+// `value` as `type`: numbers convert between their kinds as Java casts do
+// (a long to an int keeps its low 32 bits), nothing else converts.
 JavaValue Typed(JavaValue value, JavaType type, const std::string& where) {
   auto number = [&](auto zero) -> JavaValue {
     using N = decltype(zero);
     if (auto* i = std::get_if<std::int32_t>(&value)) return static_cast<N>(*i);
     if (auto* l = std::get_if<std::int64_t>(&value)) return static_cast<N>(*l);
-    if (auto* f = std::get_if<float>(&value)) return static_cast<N>(*f);
+    if (auto* f = std::get_if<float>(&value)) {
+      if constexpr (std::is_integral_v<N>) return FromFloat<N>(*f);
+      else return *f;
+    }
     throw JavaError("the stand-in's answer of " + where + " is no " + JavaTypeName(type));
   };
   switch (type) {

@@ -55,6 +55,7 @@ TEST(DeviceProfileTest, MistakesAreNamed) {
       {"[1]", "f.json: the device file is one JSON object"},
       {"{\"batery_level\": 1}", "f.json: unknown member \"batery_level\""},
       {"{\"battery_level\": \"full\"}", "f.json: \"battery_level\" must be a number"},
+      {"{\"battery_level\": 1e39}", "f.json: \"battery_level\" must be a number"},
       {"{\"battery_state\": 2.5}", "f.json: \"battery_state\" must be a whole number from -2147483648 to 2147483647"},
       {"{\"brightness\": 3000000000}", "f.json: \"brightness\" must be a whole number from -2147483648 to 2147483647"},
       {"{\"storage_free\": -1}", "f.json: \"storage_free\" must be a whole number from 0 to 9223372036854775807"},

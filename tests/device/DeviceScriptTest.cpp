@@ -187,6 +187,8 @@ TEST_F(DeviceScriptTest, JavaHelperFromScriptsWithTypedResultsAndObjects) {
     badType = try(j.AndroidJavaClassCall, "com.chan.Sdk", "Login", nil, "double")
     untypedField = try(j.AndroidJavaObjectGet, "com.chan.Sdk", "Level", "")
     badArg = try(j.AndroidJavaClassCall, "com.chan.Sdk", "Login", {{}})
+    tooBig = try(j.AndroidJavaClassCall, "com.chan.Sdk", "Login", {1e300})
+    j.AndroidJavaClassCallStatic("com.chan.Sdk", "Wide", {2^40, 2^62 * 4})
   )");
   EXPECT_EQ(Eval("login"), "token");
   EXPECT_EQ(Eval("nothing"), "nil");
@@ -196,6 +198,7 @@ TEST_F(DeviceScriptTest, JavaHelperFromScriptsWithTypedResultsAndObjects) {
   EXPECT_NE(Eval("badType").find("\"double\" is no Java result type"), std::string::npos) << Eval("badType");
   EXPECT_NE(Eval("untypedField").find("a Java field is read with its type"), std::string::npos);
   EXPECT_NE(Eval("badArg").find("cannot be passed to Java"), std::string::npos) << Eval("badArg");
+  EXPECT_NE(Eval("tooBig").find("does not fit a Java float"), std::string::npos) << Eval("tooBig");
   auto records = JavaBridge::standIn().records();
   ASSERT_GE(records.size(), 2u);
   EXPECT_EQ(records[0].kind, JavaStandIn::Kind::FindClass);
@@ -209,6 +212,12 @@ TEST_F(DeviceScriptTest, JavaHelperFromScriptsWithTypedResultsAndObjects) {
   ASSERT_EQ(use->args.size(), 1u);
   EXPECT_EQ(JavaStandIn::ClassNameOf(std::get<engine::JavaRef>(use->args[0])), "com.chan.Sdk")
       << "an object from Java goes back as itself";
+  const JavaStandIn::Record* wide = nullptr;
+  for (auto& r : records)
+    if (r.member == "Wide") wide = &r;
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->args, (std::vector<JavaValue>{std::int64_t{1} << 40, 0x1p64f}))
+      << "a whole number beyond a long's range is a float, never an undefined cast";
   int finds = 0;
   for (auto& r : records) finds += r.kind == JavaStandIn::Kind::FindClass;
   EXPECT_EQ(finds, 1) << "one class handle for all of them";

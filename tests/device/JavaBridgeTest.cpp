@@ -2,6 +2,9 @@
 // class and singleton caches over it.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 #include "device/JavaHelper.h"
 #include "engine/JavaStandIn.h"
 
@@ -39,6 +42,20 @@ TEST(JavaBridgeTest, TypedResultsConvertBetweenNumberKindsOnly) {
   EXPECT_THROW(JavaBridge::CallStatic<std::string>(b, "ready"), JavaError);
   EXPECT_THROW(JavaBridge::CallStatic<JavaRef>(b, "name"), JavaError);
   JavaBridge::CallStatic(b, "name");  // a void call ignores what there is
+}
+
+TEST(JavaBridgeTest, FloatsBecomeIntegersAsJavaCastsThem) {
+  const std::pair<float, std::int32_t> cases[] = {
+      {2.9f, 2}, {-2.9f, -2}, {1e10f, INT32_MAX}, {-1e10f, INT32_MIN}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  JavaRef c = JavaBridge::FindClass("a.Cast");
+  for (auto [answer, expected] : cases) {
+    standIn().SetAnswer("a.Cast", "value", answer);
+    EXPECT_EQ(JavaBridge::CallStatic<std::int32_t>(c, "value"), expected) << answer;
+  }
+  standIn().SetAnswer("a.Cast", "value", 1e30f);
+  EXPECT_EQ(JavaBridge::CallStatic<std::int64_t>(c, "value"), INT64_MAX);
+  standIn().SetAnswer("a.Cast", "value", (std::int64_t{1} << 32) + 5);
+  EXPECT_EQ(JavaBridge::CallStatic<std::int32_t>(c, "value"), 5) << "a long keeps its low 32 bits";
 }
 
 TEST(JavaBridgeTest, UnansweredMembersGiveTheirTypesDefault) {
