@@ -16,7 +16,7 @@ enum class NetworkReachability {
 
 class Handheld {
  public:
-  // One vibration.
+  // One vibration. The vibrator and the count belong to the main thread.
   static void Vibrate();
   // A phone build's vibrator; an empty function goes back to counting.
   static void SetVibrator(std::function<void()> vibrator);
