@@ -9,6 +9,7 @@
 
 #include "Player.h"
 #include "common/Usage.h"
+#include "device/DeviceProfile.h"
 
 int main(int argc, char** argv) {
   holmfast_app::PlayerOptions options;
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
                                     "after the last frame of a run with --frames or --seconds, write it to this PNG");
   cli.add_option("--record", options.record, "write every input event with its frame number to this file");
   cli.add_option("--replay", options.replay, "play the input of a recording at the frames it came in");
+  std::string deviceFile;
+  cli.add_option("--device", deviceFile, "JSON file of the phone's answers: battery, storage, ... (docs/device.md)");
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
   if (*screenshot && options.frames <= 0 && options.seconds <= 0) {
     std::cerr << "--screenshot needs --frames or --seconds\n";
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
   }
 
   try {
+    Holmfast::ConfigureDesktopDevice(deviceFile);
     return holmfast_app::RunPlayer(options);
   } catch (const std::exception& e) {
     std::cerr << "holmfast-player: " << e.what() << "\n";

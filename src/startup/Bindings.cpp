@@ -1,6 +1,13 @@
 #include "startup/Bindings.h"
 
 #include "codec/Chlxor_lua.h"
+#include "device/BuglyUtil_lua.h"
+#include "device/DeviceID_lua.h"
+#include "device/JavaHelper_lua.h"
+#include "device/QUON_US_SDK_lua.h"
+#include "device/SdkTools_lua.h"
+#include "device/UtilDevice_lua.h"
+#include "device/Util_System_lua.h"
 #include "engine/Animation_lua.h"
 #include "engine/Animator_lua.h"
 #include "engine/Application_lua.h"
@@ -105,6 +112,13 @@ void RegisterHostClasses() {
            &RegisterResourceManager,
            &RegisterUtilRes,
            &RegisterTouchLoading,
+           &RegisterJavaHelper,
+           &RegisterSdkTools,
+           &RegisterUtil_System,
+           &RegisterBuglyUtil,
+           &RegisterDeviceID,
+           &RegisterUtilDevice,
+           &RegisterQUON_US_SDK,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,
