@@ -6,12 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BareGl.h"
 #include "engine/EglContext.h"
 #include "engine/Graphics.h"
 #include "engine/Shader.h"
@@ -39,7 +38,7 @@ struct Scene {
   }
 
   Scene() {
-    setenv("LP_NUM_THREADS", "2", 1);
+    bench::DefaultRasteriserThreads();
     context = engine::EglContext::Create(engine::GlApi::Desktop33, kScreen, kScreen, error);
     if (!context) return;
     device = context->CreateDevice();
@@ -76,22 +75,7 @@ struct Scene {
   }
 
   void MakeBareLoop() {
-    engine::Shader& shader = *material->shader();
-    auto compile = [](GLenum stage, const std::string& body) {
-      GLuint s = glCreateShader(stage);
-      const std::string source = engine::GlDevice::VersionLine(engine::GlApi::Desktop33) + body;
-      const char* text = source.c_str();
-      glShaderSource(s, 1, &text, nullptr);
-      glCompileShader(s);
-      return s;
-    };
-    program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, shader.vertexSource()));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, shader.fragmentSource()));
-    glBindAttribLocation(program, 0, "a_Position");
-    glBindAttribLocation(program, 1, "a_TexCoord");
-    glBindAttribLocation(program, 2, "a_Color");
-    glLinkProgram(program);
+    program = bench::BareProgram(*material->shader());
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &vertices);
     glGenBuffers(1, &indices);
@@ -101,12 +85,7 @@ struct Scene {
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, quadIndices.size() * 4, quadIndices.data(), GL_STATIC_DRAW);
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlas, kAtlas, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 atlas->GetRawTextureData().data());
+    texture = bench::BareTexture(kAtlas, kAtlas, atlas->GetRawTextureData().data());
   }
 
   void BatchFrame() {
@@ -118,41 +97,15 @@ struct Scene {
   }
 
   void BareFrame() {
-    glBindFramebuffer(GL_FRAMEBUFFER, context->framebuffer());
-    glViewport(0, 0, kScreen, kScreen);
-    glClearColor(0, 0, 0, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(program);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    const engine::Matrix4x4 identity;
-    glUniformMatrix4fv(glGetUniformLocation(program, "u_MatrixMVP"), 1, GL_FALSE, identity.m);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
+    bench::BareFrameStart(*context, program, texture, engine::Matrix4x4::Identity());
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertices);
     glBufferData(GL_ARRAY_BUFFER, vertexData.size() * sizeof(engine::Vertex), vertexData.data(), GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(engine::Vertex), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(engine::Vertex), reinterpret_cast<void*>(12));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(engine::Vertex), reinterpret_cast<void*>(20));
+    bench::BareVertexLayout();
     glDrawElements(GL_TRIANGLES, kSprites * 6, GL_UNSIGNED_INT, nullptr);
     glFinish();
   }
 };
-
-template <class F>
-double SecondsPerFrame(F&& frame, std::int64_t frames) {
-  auto start = std::chrono::steady_clock::now();
-  for (std::int64_t i = 0; i < frames; ++i) frame();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(frames);
-}
 
 void BM_Sprites2000_SpriteBatch(benchmark::State& state) {
   Scene& scene = Scene::Get();
@@ -160,8 +113,8 @@ void BM_Sprites2000_SpriteBatch(benchmark::State& state) {
   for (auto _ : state) scene.BatchFrame();
   // The peer, as many frames again, right after on the same context.
   const std::int64_t frames = state.iterations();
-  const double batch = SecondsPerFrame([&] { scene.BatchFrame(); }, frames);
-  const double bare = SecondsPerFrame([&] { scene.BareFrame(); }, frames);
+  const double batch = bench::SecondsPerFrame([&] { scene.BatchFrame(); }, frames);
+  const double bare = bench::SecondsPerFrame([&] { scene.BareFrame(); }, frames);
   state.counters["draw_calls"] = 1;
   state.counters["vs_bare_gl"] = batch / bare;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the demo package from demo/ and runs it in the player: first as the
-# desktop player, then twice as an emulated Android phone (a first start that
-# installs the package's version record, then a start with a patched data
-# copy at a higher version, which stays in force).
+# desktop player (in a window when there is a display, off-screen otherwise;
+# its last frame saved as out/desktop.png), then twice as an emulated Android
+# phone (a first start that installs the package's version record, then a
+# start with a patched data copy at a higher version, which stays in force).
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,7 +37,7 @@ cp "$out/bundles/resources.bundle3d" "$out/desktop/package/resources.bundle3d"
 mkdir -p "$out/desktop/package/StreamingAssets/proto"
 protoc --proto_path="$here/proto" --descriptor_set_out="$out/desktop/package/StreamingAssets/proto/demo.pb" \
   --include_imports "$here/proto/demo.proto"
-"$player" --package "$out/desktop/package" --data "$out/desktop/data" --seconds 3
+"$player" --package "$out/desktop/package" --data "$out/desktop/data" --seconds 3 --screenshot "$out/desktop.png"
 
 echo "== emulated Android phone: first start after installation"
 android="$out/android"

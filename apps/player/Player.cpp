@@ -1,13 +1,23 @@
 #include "Player.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/Application.h"
+#include "engine/Display.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
+#include "engine/InputRecording.h"
 #include "engine/Log.h"
 #include "startup/StartUpCommand.h"
 #include "ui/TouchLoading.h"
@@ -31,6 +41,21 @@ int ParsePlatform(const std::string& name) {
   }
   if (used != name.size() || number < 0) throw std::invalid_argument("unknown platform \"" + name + "\"");
   return number;
+}
+
+void ParseSize(const std::string& text, int& width, int& height) {
+  auto number = [&](std::size_t from, std::size_t to, int& out) {
+    std::size_t used = 0;
+    try {
+      out = std::stoi(text.substr(from, to - from), &used);
+    } catch (const std::exception&) {
+      return false;
+    }
+    return used == to - from && std::isdigit(static_cast<unsigned char>(text[from])) && out >= 1 && out <= 16384;
+  };
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos || !number(0, x, width) || !number(x + 1, text.size(), height))
+    throw std::invalid_argument("a size is WIDTHxHEIGHT, each 1 to 16384, not \"" + text + "\"");
 }
 
 static std::string DefaultDataFolder() {
@@ -65,6 +90,94 @@ static void BuildFirstScene() {
   engine::GameObject::Create("GameManager")->AddComponent<Holmfast::Main>();
 }
 
+// The frame loop around Engine::Run: the window's events and the replay's
+// before each frame, drawing after it. A recorded or replayed run steps a
+// manual clock itself, by the real time a frame took or the time recorded
+// for it, so that a replay sees the very same frame times.
+class FrameLoop final : public engine::DisplayListener {
+ public:
+  FrameLoop(const PlayerOptions& options, engine::Engine& engine, engine::Display& display,
+            engine::ManualClock* clock, engine::InputRecorder* recorder, const engine::InputReplay* replay)
+      : options_(options), engine_(engine), display_(display), clock_(clock), recorder_(recorder), replay_(replay) {}
+
+  void Run() {
+    engine_.Run([this] { return BeforeFrame(); }, [this] { AfterFrame(); });
+  }
+  // The last frame of a run stopped by --frames or --seconds, when asked for.
+  const std::shared_ptr<engine::Texture2D>& lastFrame() const { return lastFrame_; }
+
+  void OnInput(const engine::InputEvent& event) override {
+    if (!replay_) Deliver(event);  // while replaying, the recording is the input
+  }
+  void OnFocus(bool focused) override {
+    windowFocused_ = focused;
+    if (engine_.frameCount() >= 1) SetFocus(focused);  // before that the window is still coming up
+  }
+  void OnCloseRequested() override { closeRequested_ = true; }
+
+ private:
+  std::int64_t nextFrame() const { return engine_.frameCount() + 1; }
+
+  bool BeforeFrame() {
+    if (limitReached_) return false;
+    if (engine_.frameCount() == 1) SetFocus(windowFocused_);  // the window has come up
+    if (clock_) StepClock();
+    display_.PollEvents(*this);
+    if (closeRequested_) return false;
+    if (replay_)
+      for (const auto& recorded : replay_->EventsOf(nextFrame())) Deliver(recorded.event);
+    return true;
+  }
+
+  void StepClock() {
+    const auto now = std::chrono::steady_clock::now();
+    double step = std::chrono::duration<double>(now - lastStep_).count();
+    lastStep_ = now;
+    if (replay_)
+      if (auto recorded = replay_->FrameTime(nextFrame())) step = *recorded;
+    if (recorder_) recorder_->RecordFrameTime(nextFrame(), step);
+    clock_->Advance(step);
+  }
+
+  void AfterFrame() {
+    display_.Draw();
+    limitReached_ = (options_.frames > 0 && engine_.frameCount() >= options_.frames) ||
+                    (options_.seconds > 0 && engine_.realtimeSinceStartup() >= options_.seconds);
+    // Read before the swap: afterwards a window's back buffer is undefined.
+    if (limitReached_ && !options_.screenshot.empty()) lastFrame_ = display_.ReadFrame();
+    display_.Present();
+  }
+
+  void Deliver(const engine::InputEvent& event) {
+    if (recorder_) recorder_->Record(nextFrame(), event);
+    engine::Input::Inject(event);
+  }
+
+  void SetFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    engine_.SendApplicationFocus(focused);
+  }
+
+  const PlayerOptions& options_;
+  engine::Engine& engine_;
+  engine::Display& display_;
+  engine::ManualClock* clock_;
+  engine::InputRecorder* recorder_;
+  const engine::InputReplay* replay_;
+  std::chrono::steady_clock::time_point lastStep_ = std::chrono::steady_clock::now();
+  bool windowFocused_ = true, focused_ = false;
+  bool closeRequested_ = false, limitReached_ = false;
+  std::shared_ptr<engine::Texture2D> lastFrame_;
+};
+
+// llvmpipe starts a thread per core unless told otherwise; a game's frames
+// need few.
+static void LimitSoftwareRasteriserThreads() {
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+}
+
 int RunPlayer(const PlayerOptions& options) {
   int platform = ParsePlatform(options.platform);
   std::string package = Absolute(options.package);
@@ -75,23 +188,56 @@ int RunPlayer(const PlayerOptions& options) {
   std::string streaming = Absolute(options.streaming.empty() ? package + "/StreamingAssets" : options.streaming);
   fs::create_directories(data);
 
+  std::string error;
+  std::optional<engine::InputReplay> replay;
+  if (!options.replay.empty() && !(replay = engine::InputReplay::Load(options.replay, error)))
+    throw std::runtime_error(error);
+  std::ofstream recordFile;
+  std::optional<engine::InputRecorder> recorder;
+  if (!options.record.empty()) {
+    recordFile.open(options.record, std::ios::binary | std::ios::trunc);
+    if (!recordFile) throw std::runtime_error("cannot write the recording " + options.record);
+    recorder.emplace(recordFile);
+  }
+
   engine::Log::SetConsoleLevel(options.logLevel == "error"     ? engine::LogType::Error
                                : options.logLevel == "warning" ? engine::LogType::Warning
                                                                : engine::LogType::Info);
   engine::Application::SetPlatform(platform);
   engine::Application::SetFolders(package, data, streaming);
+  engine::Screen::SetDisplay({options.width, options.height});
 
-  engine::Engine engine;
-  BuildFirstScene();
+  LimitSoftwareRasteriserThreads();
+  const auto kind = options.window     ? engine::DisplayKind::Window
+                    : options.headless ? engine::DisplayKind::OffScreen
+                                       : engine::DisplayKind::Auto;
+  // Opened before the engine and closed after it: the scene's textures and
+  // meshes free their device copies as the engine destroys them.
+  auto display = engine::Display::Open(kind, "Holmfast", options.width, options.height, error);
+  if (!display) throw std::runtime_error(error);
 
-  long frame = 0;
-  engine.Run([&] {
-    if (frame == 1) engine.SendApplicationFocus(true);  // the window has come up
-    ++frame;
-    if (options.frames > 0 && frame > options.frames) return false;
-    if (options.seconds > 0 && engine.realtimeSinceStartup() >= options.seconds) return false;
-    return true;
-  });
+  engine::ManualClock* manualClock = nullptr;
+  std::unique_ptr<engine::Clock> clock = std::make_unique<engine::RealClock>();
+  if (recorder || replay) {
+    auto manual = std::make_unique<engine::ManualClock>();
+    manualClock = manual.get();
+    clock = std::move(manual);
+  }
+  std::shared_ptr<engine::Texture2D> lastFrame;
+  {
+    engine::Engine engine(std::move(clock));
+    BuildFirstScene();
+    FrameLoop loop(options, engine, *display, manualClock, recorder ? &*recorder : nullptr,
+                   replay ? &*replay : nullptr);
+    loop.Run();
+    lastFrame = loop.lastFrame();
+  }
+  if (lastFrame) {
+    const auto png = lastFrame->EncodeToPNG();
+    engine::files::WriteAtomic(options.screenshot,
+                               std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    std::cout << "screenshot: " << options.screenshot << std::endl;
+  }
   return 0;
 }
 

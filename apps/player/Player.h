@@ -1,5 +1,6 @@
 #pragma once
-// The player's wiring: platform and folders, the first scene, the frame loop.
+// The player's wiring: platform and folders, the display, the first scene,
+// the frame loop with its input recording or replay.
 #include <string>
 
 namespace holmfast_app {
@@ -12,10 +13,19 @@ struct PlayerOptions {
   long frames = 0;     // 0: no limit
   double seconds = 0;  // 0: no limit
   std::string logLevel = "info";
+  bool window = false;    // a window even without a window system
+  bool headless = false;  // off-screen even with one
+  int width = 1280, height = 720;
+  std::string screenshot;  // a PNG of the last frame of a limited run
+  std::string record;      // the input, written as it comes
+  std::string replay;      // the input, read from a recording
 };
 
 // The platform number for a name or a number; throws std::invalid_argument.
 int ParsePlatform(const std::string& name);
+
+// Width and height of "WxH", both 1 to 16384; throws std::invalid_argument.
+void ParseSize(const std::string& text, int& width, int& height);
 
 // Runs until the game quits or a limit is reached; returns the exit code.
 int RunPlayer(const PlayerOptions& options);

@@ -1,5 +1,6 @@
 // holmfast-player: runs a game package on the desktop, or emulates a phone
-// against a package and a data directory. Headless: it logs to the terminal.
+// against a package and a data directory; in a window when there is a
+// display, off-screen otherwise. It logs to the terminal.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "Player.h"
 #include "common/Usage.h"
+#include "device/DeviceProfile.h"
 
 int main(int argc, char** argv) {
   holmfast_app::PlayerOptions options;
@@ -24,9 +26,35 @@ int main(int argc, char** argv) {
   cli.add_option("--seconds", options.seconds, "stop after this many seconds");
   cli.add_option("--log-level", options.logLevel, "info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
+  auto* window = cli.add_flag("--window", options.window, "show the game in a window, even without a display");
+  cli.add_flag("--headless", options.headless, "draw off-screen, even with a display")->excludes(window);
+  cli.add_option_function<std::string>(
+         "--size",
+         [&](const std::string& text) { holmfast_app::ParseSize(text, options.width, options.height); },
+         "the screen's size in pixels, WIDTHxHEIGHT (default: 1280x720)")
+      ->check([](const std::string& text) {
+        try {
+          int width = 0, height = 0;
+          holmfast_app::ParseSize(text, width, height);
+          return std::string();
+        } catch (const std::invalid_argument& e) {
+          return std::string(e.what());
+        }
+      });
+  auto* screenshot = cli.add_option("--screenshot", options.screenshot,
+                                    "after the last frame of a run with --frames or --seconds, write it to this PNG");
+  cli.add_option("--record", options.record, "write every input event with its frame number to this file");
+  cli.add_option("--replay", options.replay, "play the input of a recording at the frames it came in");
+  std::string deviceFile;
+  cli.add_option("--device", deviceFile, "JSON file of the phone's answers: battery, storage, ... (docs/device.md)");
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
+  if (*screenshot && options.frames <= 0 && options.seconds <= 0) {
+    std::cerr << "--screenshot needs --frames or --seconds\n";
+    return holmfast_app::kExitUsage;
+  }
 
   try {
+    Holmfast::ConfigureDesktopDevice(deviceFile);
     return holmfast_app::RunPlayer(options);
   } catch (const std::exception& e) {
     std::cerr << "holmfast-player: " << e.what() << "\n";

@@ -83,7 +83,7 @@ void Resize(int width, int height) {
   s.height = height;
   // A copy: a listener may add or remove listeners.
   auto listeners = s.sizeListeners;
-  for (auto& [id, listener] : listeners) RunGuarded([&] { listener(width, height); });
+  for (auto& entry : listeners) RunGuarded([&] { entry.second(width, height); });
 }
 }  // namespace
 

@@ -2,10 +2,21 @@
 
 #include "engine/Application.h"
 #include "engine/ClassRegistry.h"
+#include "engine/Engine.h"
 
 namespace engine {
 
 void RegisterApplication(ClassRegistry& registry) {
+  auto& a = registry.Class<Application>("Application", "Engine");
+  a.StaticProperty("platform", &Application::platform);
+  a.StaticProperty("isMobilePlatform", &Application::isMobilePlatform);
+  a.StaticProperty("dataPath", [] { return Application::dataPath(); });
+  a.StaticProperty("persistentDataPath", [] { return Application::persistentDataPath(); });
+  a.StaticProperty("streamingAssetsPath", [] { return Application::streamingAssetsPath(); });
+  a.StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate);
+  // Ends the frame loop after the current frame, with the quit event, as the close button does.
+  a.Static("Quit", [] { Engine::Current().Quit(); });
+
   auto& r = registry.Class<Resolution>("Resolution", "Engine");
   r.Field("width", &Resolution::width);
   r.Field("height", &Resolution::height);

@@ -1,5 +1,5 @@
 #pragma once
-// Describes Screen to the class registry, for scripts and content.
+// Describes Application and Screen to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 

@@ -29,6 +29,9 @@ class CameraImageEffect {
 
 class Camera : public Component {
  public:
+  // What a new camera clears to; also the screen's colour while no camera draws.
+  static constexpr Color kDefaultBackground{0, 0, 0, 1};
+
   bool orthographic = false;
   float orthographicSize = 5;  // half the height it sees, in world units
   float fieldOfView = 60;      // vertical, in degrees
@@ -37,7 +40,7 @@ class Camera : public Component {
   int cullingMask = -1;  // bit n set: it sees objects of layer n
   float depth = 0;
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-  Color backgroundColor{0, 0, 0, 1};
+  Color backgroundColor = kDefaultBackground;
   std::shared_ptr<RenderTexture> targetTexture;
 
   bool Sees(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1; }

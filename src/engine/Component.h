@@ -36,6 +36,10 @@ class Component : public Object {
   virtual void Start() {}
   virtual void FixedUpdate() {}
   virtual void Update() {}
+  // Animation and particle simulation: after Update and its routines, so
+  // that what scripts set this frame counts; before LateUpdate, so that
+  // LateUpdate sees the pose.
+  virtual void AnimationUpdate() {}
   virtual void LateUpdate() {}
   virtual void OnGUI() {}
   virtual void OnDisable() {}

@@ -78,6 +78,7 @@ void Engine::Tick() {
   phase_ = Phase::Update;
   ForEachActive([](Component* c) { c->Update(); });
   ResumeRoutines(Phase::Update);
+  ForEachActive([](Component* c) { c->AnimationUpdate(); });
   phase_ = Phase::Late;
   ForEachActive([](Component* c) { c->LateUpdate(); });
   phase_ = Phase::Gui;
@@ -91,7 +92,7 @@ void Engine::Tick() {
   DestroyPending();
 }
 
-void Engine::Run(const std::function<bool()>& keepRunning) {
+void Engine::Run(const std::function<bool()>& keepRunning, const std::function<void()>& afterFrame) {
   auto next = std::chrono::steady_clock::now();
   bool first = true;
   // Paced before each frame but the first, so the last frame is not followed by a wait.
@@ -109,6 +110,7 @@ void Engine::Run(const std::function<bool()>& keepRunning) {
     }
     first = false;
     Tick();
+    if (afterFrame) afterFrame();
   }
   SendApplicationQuit();
 }

@@ -8,10 +8,11 @@
 //   2. Start for components that became active
 //   3. fixed steps (FixedUpdate, then routines waiting for the fixed step)
 //   4. Update, then routines waiting for the next frame, time or a load
-//   5. LateUpdate
-//   6. the GUI pass (OnGUI)
-//   7. routines waiting for the end of the frame, then actions queued with AtEndOfFrame
-//   8. destruction of objects and components marked with Destroy
+//   5. the animation pass (AnimationUpdate: animators, animations, particle systems)
+//   6. LateUpdate
+//   7. the GUI pass (OnGUI)
+//   8. routines waiting for the end of the frame, then actions queued with AtEndOfFrame
+//   9. destruction of objects and components marked with Destroy
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +61,9 @@ class Engine {
   void Tick();
   // Runs frames paced at Application::targetFrameRate until Quit() is
   // called or keepRunning returns false; then sends the quit event.
-  void Run(const std::function<bool()>& keepRunning = {});
+  // keepRunning is asked before each frame, afterFrame called after each
+  // (where the player draws it).
+  void Run(const std::function<bool()>& keepRunning = {}, const std::function<void()>& afterFrame = {});
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 

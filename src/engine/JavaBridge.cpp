@@ -1,27 +1,35 @@
 #include "engine/JavaBridge.h"
 
-#include "engine/Log.h"
+#include "engine/JavaStandIn.h"
 
 namespace engine {
 namespace {
-std::mutex mutex;
-std::vector<JavaBridge::Call> recorded;
+// Installed once at start-up, before any call, so it is read without a lock.
+std::shared_ptr<JavaRuntime> installed;
 }  // namespace
 
-void JavaBridge::CallStatic(const std::string& className, const std::string& method, std::vector<Variant> args) {
-  Log::Info("java call " + className + "." + method);
-  std::lock_guard lock(mutex);
-  recorded.push_back({className, method, std::move(args)});
+const char* JavaTypeName(JavaType type) {
+  switch (type) {
+    case JavaType::Void: return "void";
+    case JavaType::Bool: return "boolean";
+    case JavaType::Int: return "int";
+    case JavaType::Long: return "long";
+    case JavaType::Float: return "float";
+    case JavaType::String: return "String";
+    case JavaType::Object: return "Object";
+  }
+  return "?";
 }
 
-std::vector<JavaBridge::Call> JavaBridge::recordedCalls() {
-  std::lock_guard lock(mutex);
-  return recorded;
+JavaRuntime& JavaBridge::runtime() { return installed ? *installed : standIn(); }
+
+void JavaBridge::SetRuntime(std::shared_ptr<JavaRuntime> runtime) { installed = std::move(runtime); }
+
+JavaStandIn& JavaBridge::standIn() {
+  static JavaStandIn instance;
+  return instance;
 }
 
-void JavaBridge::ClearRecorded() {
-  std::lock_guard lock(mutex);
-  recorded.clear();
-}
+JavaRef JavaBridge::CurrentActivity() { return GetStatic<JavaRef>(FindClass(PlayerClass), "currentActivity"); }
 
 }  // namespace engine

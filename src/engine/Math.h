@@ -13,6 +13,15 @@ struct Vector3 {
   friend bool operator==(Vector3 a, Vector3 b) = default;
   static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static Vector3 One() { return {1, 1, 1}; }
+  static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+  static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+  float magnitude() const { return std::sqrt(Dot(*this, *this)); }
+  // The zero vector stays zero.
+  Vector3 normalized() const {
+    const float m = magnitude();
+    return m > 1e-6f ? *this * (1 / m) : Vector3{};
+  }
 };
 
 struct Quaternion {

@@ -28,6 +28,7 @@ void Mesh::Clear() {
   uv_.clear();
   colors_.clear();
   boneWeights_.clear();
+  bindposes_.clear();
   subMeshes_.clear();
   Changed();
 }

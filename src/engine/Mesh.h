@@ -31,6 +31,10 @@ class Mesh : public Object {
   void SetColors(std::vector<Color32> colors);
   const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
   void SetBoneWeights(std::vector<BoneWeight> weights) { boneWeights_ = std::move(weights); }
+  // Bone i's bind pose: from the mesh's space to the bone's, as the bone
+  // stood when the mesh was bound to it.
+  const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
+  void SetBindposes(std::vector<Matrix4x4> bindposes) { bindposes_ = std::move(bindposes); }
 
   int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
   const std::vector<std::uint32_t>& GetTriangles(int subMesh) const { return subMeshes_.at(subMesh); }
@@ -54,6 +58,7 @@ class Mesh : public Object {
   std::vector<Vector2> uv_;
   std::vector<Color32> colors_;
   std::vector<BoneWeight> boneWeights_;
+  std::vector<Matrix4x4> bindposes_;
   std::vector<std::vector<std::uint32_t>> subMeshes_;
   DeviceResource vertexBuffer_{ResourceKind::Buffer};
   DeviceResource indexBuffer_{ResourceKind::Buffer};

@@ -9,8 +9,14 @@ namespace engine {
 
 void RenderContext::DrawMesh(Mesh& mesh, int subMesh, const Material& material, const Matrix4x4& model) {
   Mesh::DeviceMesh buffers = mesh.Upload(device_);
-  Graphics::DrawBuffers(device_, material, buffers.vertices, buffers.indices, mesh.firstIndex(subMesh),
-                        static_cast<std::uint32_t>(mesh.GetTriangles(subMesh).size()), viewProjection_ * model);
+  Draw(buffers.vertices, buffers.indices, mesh.firstIndex(subMesh),
+       static_cast<std::uint32_t>(mesh.GetTriangles(subMesh).size()), material, model);
+}
+
+void RenderContext::Draw(BufferId vertices, BufferId indices, std::uint32_t first, std::uint32_t count,
+                         const Material& material, const Matrix4x4& model) {
+  FlushBatch();
+  Graphics::DrawBuffers(device_, material, vertices, indices, first, count, viewProjection_ * model);
 }
 
 void RenderPipeline::Render() {
@@ -77,8 +83,9 @@ void RenderPipeline::DrawScene(Camera& camera, const std::shared_ptr<RenderTextu
     return a.index < b.index;
   });
 
-  RenderContext context(device_, viewProjection);
+  RenderContext context(device_, camera, viewProjection, batch_);
   for (const Item& item : items_) item.renderer->Render(context, item.index);
+  context.FlushBatch();
 }
 
 }  // namespace engine

@@ -9,22 +9,34 @@
 #include "engine/Camera.h"
 #include "engine/GraphicsDevice.h"
 #include "engine/Renderer.h"
+#include "engine/SpriteBatch.h"
 
 namespace engine {
 
-// What a renderer draws through while a camera renders it.
+// What a renderer draws through while a camera renders it. Quads added to
+// the batch (particles, lines, trails) are drawn before the next mesh and at
+// the end, so consecutive batched renderers of one material and texture
+// share a draw call and the sorted order holds.
 class RenderContext {
  public:
-  RenderContext(GraphicsDevice& device, const Matrix4x4& viewProjection)
-      : device_(device), viewProjection_(viewProjection) {}
+  RenderContext(GraphicsDevice& device, const Camera& camera, const Matrix4x4& viewProjection, SpriteBatch& batch)
+      : device_(device), camera_(camera), viewProjection_(viewProjection), batch_(batch) {}
 
   GraphicsDevice& device() const { return device_; }
+  const Camera& camera() const { return camera_; }
   const Matrix4x4& viewProjection() const { return viewProjection_; }
+  SpriteBatch& batch() const { return batch_; }
   void DrawMesh(Mesh& mesh, int subMesh, const Material& material, const Matrix4x4& model);
+  // `count` indices from `first` of buffers the renderer keeps itself.
+  void Draw(BufferId vertices, BufferId indices, std::uint32_t first, std::uint32_t count, const Material& material,
+            const Matrix4x4& model);
+  void FlushBatch() { batch_.Flush(device_, viewProjection_); }
 
  private:
   GraphicsDevice& device_;
+  const Camera& camera_;
   const Matrix4x4& viewProjection_;
+  SpriteBatch& batch_;
 };
 
 class RenderPipeline {
@@ -50,6 +62,7 @@ class RenderPipeline {
   std::vector<Camera*> cameras_;
   std::vector<Item> items_;
   std::vector<CameraImageEffect*> effects_;
+  SpriteBatch batch_;
 };
 
 }  // namespace engine

@@ -46,4 +46,10 @@ std::shared_ptr<GlDevice> SdlWindow::CreateDevice() const { return std::make_sha
 
 void SdlWindow::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
 
+void SdlWindow::Resize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+}
+
 }  // namespace engine

@@ -26,6 +26,8 @@ class SdlWindow {
   std::shared_ptr<GlDevice> CreateDevice() const;
   // Shows the frame drawn since the last swap.
   void Swap();
+  // Gives the window a new size (the device's screen size is the caller's).
+  void Resize(int width, int height);
 
  private:
   SdlWindow() = default;

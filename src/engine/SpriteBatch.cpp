@@ -6,14 +6,20 @@ namespace engine {
 
 void SpriteBatch::Add(const Material& material, Texture& texture, const Vector3 (&corners)[4], Vector4 uv,
                       Color32 color) {
+  const Color32 colors[4] = {color, color, color, color};
+  Add(material, &texture, corners, uv, colors);
+}
+
+void SpriteBatch::Add(const Material& material, Texture* texture, const Vector3 (&corners)[4], Vector4 uv,
+                      const Color32 (&colors)[4]) {
   const auto quad = static_cast<std::uint32_t>(vertices_.size() / 4);
-  if (!runs_.empty() && runs_.back().material == &material && runs_.back().texture == &texture)
+  if (!runs_.empty() && runs_.back().material == &material && runs_.back().texture == texture)
     ++runs_.back().quadCount;
   else
-    runs_.push_back({&material, &texture, quad, 1});
+    runs_.push_back({&material, texture, quad, 1});
   const float u[4] = {uv.x, uv.z, uv.z, uv.x};
   const float v[4] = {uv.y, uv.y, uv.w, uv.w};
-  for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i].x, corners[i].y, corners[i].z, u[i], v[i], color});
+  for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i].x, corners[i].y, corners[i].z, u[i], v[i], colors[i]});
 }
 
 int SpriteBatch::Flush(GraphicsDevice& device, const Matrix4x4& viewProjection) {

@@ -19,6 +19,10 @@ class SpriteBatch {
   // is (xMin, yMin, xMax, yMax) of the texture. The material and texture
   // must live until Flush.
   void Add(const Material& material, Texture& texture, const Vector3 (&corners)[4], Vector4 uv, Color32 color);
+  // A colour per corner, in the corners' order; a null texture draws the
+  // material's own "_MainTex".
+  void Add(const Material& material, Texture* texture, const Vector3 (&corners)[4], Vector4 uv,
+           const Color32 (&colors)[4]);
   // Draws and empties the batch; returns the number of draw calls.
   int Flush(GraphicsDevice& device, const Matrix4x4& viewProjection);
 

@@ -144,6 +144,8 @@ void LuaManager::LuaGC() {
   if (lua_) lua_->Collect();
 }
 
+bool LuaManager::running() const { return static_cast<bool>(loop_); }
+
 void LuaManager::Close() {
   if (lua::LuaLooper* looper = loop_.get()) looper->SetState(nullptr);
   loop_ = nullptr;

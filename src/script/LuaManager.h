@@ -41,6 +41,9 @@ class LuaManager final : public Manager {
   void Close();
 
   lua::State* lua() const { return lua_.get(); }
+  // "game.Main" has returned and the scripts get their frames; false while
+  // they load, after a failed start and once closed.
+  bool running() const;
   LuaLoader* loader() const { return loader_.get(); }
   const std::string& main_type() const { return main_type_; }
   std::int32_t param1() const { return param1_; }

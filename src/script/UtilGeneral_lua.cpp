@@ -42,6 +42,7 @@ void RegisterUtilGeneral(engine::ClassRegistry& registry) {
   c.Static("SetGameObject", &Util::SetGameObject);
   c.Static("AddComponent", &Util::AddComponent);
   c.Static("GetType", &Util::GetType);
+  c.Static("SetSkinnedMeshRendererEnabled", &Util::SetSkinnedMeshRendererEnabled);
   c.Static("GetAnimatorClipTime", &Util::GetAnimatorClipTime);
   c.Static("CheckAnimatorHaveAnimation", &Util::CheckAnimatorHaveAnimation);
   c.Static("GetAnimationNameSum", &Util::GetAnimationNameSum);

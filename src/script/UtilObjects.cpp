@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/LayerMask.h"
 #include "engine/Log.h"
+#include "engine/SkinnedMeshRenderer.h"
 
 namespace Holmfast::Util {
 using engine::GameObject;
@@ -164,10 +165,20 @@ engine::Component* AddComponent(GameObject* obj, const std::string& assembly, co
   return dynamic_cast<engine::Component*>(handle.sceneRaw);
 }
 
+// ---- renderers ----
+
+void SetSkinnedMeshRendererEnabled(Transform* transform, bool enabled) {
+  if (!transform) return;
+  for (const auto& component : transform->gameObject()->components())
+    if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(component.get()); skinned && skinned->IsAlive())
+      skinned->SetEnabled(enabled);
+  for (int i = 0; i < transform->childCount(); ++i) SetSkinnedMeshRendererEnabled(transform->GetChild(i), enabled);
+}
+
 // ---- animation ----
 
 namespace {
-const std::vector<engine::AnimationClip>* ClipsOf(const engine::Animator* animator) {
+const std::vector<std::shared_ptr<const engine::AnimationClip>>* ClipsOf(const engine::Animator* animator) {
   if (!animator || !animator->runtimeAnimatorController()) return nullptr;
   return &animator->runtimeAnimatorController()->animationClips();
 }
@@ -175,7 +186,7 @@ const std::vector<engine::AnimationClip>* ClipsOf(const engine::Animator* animat
 
 float GetAnimatorClipTime(const engine::Animator* animator, const std::string& clipName) {
   const engine::AnimationClip* clip = animator ? animator->FindClip(clipName) : nullptr;
-  return clip ? clip->length : 0;
+  return clip ? clip->length() : 0;
 }
 
 bool CheckAnimatorHaveAnimation(const engine::Animator* animator, const std::string& clipName) {
@@ -187,7 +198,7 @@ int GetAnimationNameSum(const engine::Animator* animator, const std::string& ani
   if (!clips) return 0;
   int sum = 0;
   for (const auto& clip : *clips)
-    if (clip.name.find(animationName) != std::string::npos) ++sum;
+    if (clip->name().find(animationName) != std::string::npos) ++sum;
   return sum;
 }
 

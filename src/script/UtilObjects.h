@@ -76,6 +76,12 @@ engine::Component* AddComponent(engine::GameObject* obj, const std::string& asse
 // The class nameSpace.className, or nullptr.
 const engine::ClassInfo* GetType(const std::string& nameSpace, const std::string& className);
 
+// ---- renderers ----
+
+// Switches every skinned mesh renderer from `transform` down, inactive
+// objects included, on or off.
+void SetSkinnedMeshRendererEnabled(engine::Transform* transform, bool enabled);
+
 // ---- animation (0 or false without an animator or a controller) ----
 
 // Length in seconds of the controller's first clip named exactly clipName; 0 when none.

@@ -1,6 +1,14 @@
 #include "startup/Bindings.h"
 
 #include "codec/Chlxor_lua.h"
+#include "device/BuglyUtil_lua.h"
+#include "device/DeviceID_lua.h"
+#include "device/JavaHelper_lua.h"
+#include "device/QUON_US_SDK_lua.h"
+#include "device/SdkTools_lua.h"
+#include "device/UtilDevice_lua.h"
+#include "device/Util_System_lua.h"
+#include "engine/Animation_lua.h"
 #include "engine/Animator_lua.h"
 #include "engine/Application_lua.h"
 #include "engine/AssetBundleManifest_lua.h"
@@ -9,15 +17,20 @@
 #include "engine/Camera_lua.h"
 #include "engine/ClassInfo_lua.h"
 #include "engine/ClassRegistry.h"
+#include "engine/Engine_lua.h"
 #include "engine/GameObject_lua.h"
 #include "engine/Input_lua.h"
 #include "engine/LayerMask_lua.h"
+#include "engine/LineRenderer_lua.h"
 #include "engine/Material_lua.h"
 #include "engine/Math_lua.h"
+#include "engine/ParticleSystem_lua.h"
 #include "engine/Renderer_lua.h"
 #include "engine/Shader_lua.h"
+#include "engine/SkinnedMeshRenderer_lua.h"
 #include "engine/TextAsset_lua.h"
 #include "engine/Texture2D_lua.h"
+#include "engine/TrailRenderer_lua.h"
 #include "host/AppConst_lua.h"
 #include "host/ThreadMgr_lua.h"
 #include "host/UtilPlatform_lua.h"
@@ -67,7 +80,13 @@ void RegisterHostClasses() {
            &engine::RegisterMaterial,
            &engine::RegisterCamera,
            &engine::RegisterRenderer,
+           &engine::RegisterSkinnedMeshRenderer,
+           &engine::RegisterLineRenderer,
+           &engine::RegisterTrailRenderer,
+           &engine::RegisterParticleSystem,
+           &engine::RegisterAnimation,
            &engine::RegisterApplication,
+           &engine::RegisterTime,
            &engine::RegisterInput,
            &engine::RegisterLayerMask,
            &engine::RegisterAudio,
@@ -103,6 +122,13 @@ void RegisterHostClasses() {
            &RegisterResourceManager,
            &RegisterUtilRes,
            &RegisterTouchLoading,
+           &RegisterJavaHelper,
+           &RegisterSdkTools,
+           &RegisterUtil_System,
+           &RegisterBuglyUtil,
+           &RegisterDeviceID,
+           &RegisterUtilDevice,
+           &RegisterQUON_US_SDK,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,

@@ -2,10 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "device/JavaClasses.h"
+#include "device/JavaHelper.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/JavaBridge.h"
 #include "engine/Loader.h"
 #include "engine/Log.h"
 #include "host/AppConst.h"
@@ -58,7 +59,12 @@ engine::Routine GameManager::CheckClientVersion(std::function<void()> complate) 
 
 void GameManager::OnVersionChecked() {
   if (currentVersionCfg && currentVersionCfg->hasConfig() && currentVersionCfg->chanel_name() == "sorvantine")
-    engine::JavaBridge::CallStatic(BuildSettings::JavaPackage + ".SorvantineSdk", "HidSplash");
+    try {
+      JavaHelper::AndroidJavaClassCallStatic(JavaClasses::SorvantineSdk(), "HidSplash");
+    } catch (const engine::JavaError& e) {
+      // A splash screen left up is no reason to keep the game from starting.
+      engine::Log::Error(e.what());
+    }
   if (auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua)) lua->InitStart(mainType_, param1_, param2_);
 }
 
@@ -100,13 +106,21 @@ void GameManager::Update() {
   Util::DisposeHttpPostLuaFunction();
 }
 
+bool GameManager::ScriptsRunning() {
+  auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua);
+  return lua && lua->running();
+}
+
 void GameManager::OnApplicationFocus(bool focus) {
   app_active = focus;
   NetworkManager::dontReconnect = false;
-  Util::CallMethod("game", "OnApplicationFocus", {focus});
+  // Scripts that are still loading have no "game" table to tell yet.
+  if (ScriptsRunning()) Util::CallMethod("game", "OnApplicationFocus", {focus});
 }
 
-void GameManager::OnApplicationQuit() { Util::CallMethod("game", "OnApplicationQuit", {}); }
+void GameManager::OnApplicationQuit() {
+  if (ScriptsRunning()) Util::CallMethod("game", "OnApplicationQuit", {});
+}
 
 void GameManager::OnDestroy() {
   if (auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua)) lua->Close();

@@ -50,6 +50,7 @@ class GameManager final : public Manager {
 
  private:
   void OnVersionChecked();
+  bool ScriptsRunning();
 
   std::string mainType_;
   std::int32_t param1_ = 0;

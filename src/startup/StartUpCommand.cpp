@@ -1,5 +1,7 @@
 #include "startup/StartUpCommand.h"
 
+#include "device/QUON_US_SDK.h"
+#include "device/SdkTools.h"
 #include "engine/BundleCache.h"
 #include "engine/GameObject.h"
 #include "host/Facade.h"
@@ -28,6 +30,15 @@ void StartUpCommand::Execute(const IMessage&) {
   facade.AddManager<NetworkManager>(ManagerName::Network);
   facade.AddManager<ResourceManager>(ManagerName::Resource);
   facade.AddManager<GameManager>(ManagerName::Game);
+  AddSdkBridges();
+}
+
+void StartUpCommand::AddSdkBridges() {
+  // An object of their own, which native code addresses by name; it survives scene changes.
+  auto* sdk = engine::GameObject::Create(SdkTools::ObjectName);
+  engine::GameObject::DontDestroyOnLoad(sdk);
+  sdk->AddComponent<SdkTools>();
+  sdk->AddComponent<QUON_US_SDK>();
 }
 
 void SocketCommand::Execute(const IMessage& message) {

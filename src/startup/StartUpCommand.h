@@ -16,6 +16,10 @@ using SocketMessage = std::pair<std::int32_t, engine::Variant>;
 class StartUpCommand final : public ControllerCommand {
  public:
   void Execute(const IMessage& message) override;
+
+ private:
+  // The SDK bridges: texts from native code, and the back key.
+  static void AddSdkBridges();
 };
 
 class SocketCommand final : public ControllerCommand {

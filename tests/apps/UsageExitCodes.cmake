@@ -1,4 +1,5 @@
-# Every program answers a usage error with exit code 2 and --help with 0.
+# Every program answers a usage error with exit code 2 and --help with 0;
+# a device file it cannot use is no usage error, but a failure (1).
 # Run: cmake -DPLAYER=... -DPACK=... -DSERVER=... -P UsageExitCodes.cmake
 cmake_minimum_required(VERSION 3.25)
 set(cases
@@ -6,6 +7,18 @@ set(cases
   "PLAYER|--no-such-option|2"
   "PLAYER|--package,/tmp,--frames,many|2"
   "PLAYER||2"
+  "PLAYER|--package,/tmp,--size,12|2"
+  "PLAYER|--package,/tmp,--size,0x720|2"
+  "PLAYER|--package,/tmp,--size,1280x|2"
+  "PLAYER|--package,/tmp,--size,-1280x720|2"
+  "PLAYER|--package,/tmp,--size,wide|2"
+  "PLAYER|--package,/tmp,--size,99999x720|2"
+  "PLAYER|--package,/tmp,--window,--headless|2"
+  "PLAYER|--package,/tmp,--screenshot,shot.png|2"
+  "PLAYER|--package,/tmp,--screenshot|2"
+  "PLAYER|--package,/tmp,--record|2"
+  "PLAYER|--package,/tmp,--replay|2"
+  "PLAYER|--package,/tmp,--device,/no/such/device.json|1"
   "PACK|--help|0"
   "PACK|--no-such-option|2"
   "PACK|upk,pack|2"

@@ -122,6 +122,7 @@ TEST_F(EngineTest, SceneChangeKeepsOnlySurvivors) {
   engine->LoadScene("next");
   EXPECT_EQ(GameObject::Find("drop"), drop) << "the old scene lasts until the end of the frame";
   auto* fresh = GameObject::Create("fresh");
+  Ref<GameObject> freshRef(fresh);
   EXPECT_EQ(fresh->sceneId(), engine->sceneId()) << "objects made after the call belong to the new scene";
   EXPECT_NE(fresh->sceneId(), drop->sceneId());
   Frame();
@@ -135,7 +136,7 @@ TEST_F(EngineTest, SceneChangeKeepsOnlySurvivors) {
       << "its last frame runs in full";
   engine->LoadScene("third");
   Frame();
-  EXPECT_FALSE(fresh->IsAlive());
+  EXPECT_FALSE(freshRef);
   EXPECT_TRUE(keep->IsAlive());
 }
 

@@ -96,9 +96,10 @@ TEST_F(InstantiateTest, CloneAndOriginalAreIndependent) {
   EXPECT_EQ(original->transform().GetChild(0)->localPosition, Vector3{});
   EXPECT_EQ(clone->GetComponent<LabelProbe>()->depth, 4);
 
+  Ref<GameObject> cloneRef(clone);
   GameObject::Destroy(clone);
   Frame();
-  EXPECT_FALSE(clone->IsAlive());
+  EXPECT_FALSE(cloneRef);
   EXPECT_TRUE(original->IsAlive());
   GameObject* second = GameObject::Instantiate(*original);
   EXPECT_EQ(second->GetComponent<LabelProbe>()->depth, 100) << "later copies take the template as it is now";

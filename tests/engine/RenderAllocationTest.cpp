@@ -8,9 +8,16 @@
 
 #include "support/EngineFixture.h"
 #include "engine/RenderTestScene.h"
+#include "engine/Display.h"
+#include "engine/AnimationJson.h"
+#include "engine/Animator.h"
 #include "engine/Graphics.h"
+#include "engine/LineRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/RenderPipeline.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/SpriteBatch.h"
+#include "engine/TrailRenderer.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define RENDER_COUNTS_ALLOCATIONS 0
@@ -87,6 +94,97 @@ TEST_F(RenderAllocationTest, SteadyFramesOfCamerasRenderersAndSpritesAllocateNot
   frame();  // the first frame makes the device copies and grows the buffers
   EXPECT_EQ(AllocationsOf(frame), 0);
   EXPECT_EQ(device->draws().size(), 101u);
+}
+
+// The player's frame after the engine's: events, drawing, presenting.
+TEST_F(RenderAllocationTest, SteadyFramesOfTheOffScreenDisplayAllocateNothing) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  std::string error;
+  auto display = engine::Display::Open(engine::DisplayKind::OffScreen, "allocation test", 64, 64, error);
+  if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+  struct : engine::DisplayListener {
+    void OnInput(const engine::InputEvent&) override {}
+    void OnFocus(bool) override {}
+    void OnCloseRequested() override {}
+  } listener;
+  AddCamera("world", 0);
+  auto material = MaterialOf("Unlit/Transparent Colored", FourColours());
+  for (int i = 0; i < 20; ++i) AddQuad("quad", material, {0, 0, static_cast<float>(i)});
+  auto frame = [&] {
+    display->PollEvents(listener);
+    display->Draw();
+    display->Present();
+  };
+  Frame();
+  frame();
+  EXPECT_EQ(AllocationsOf(frame), 0);
+}
+
+TEST_F(RenderAllocationTest, SteadyFramesOfAnimatedSkinnedMeshesParticlesLinesAndTrailsAllocateNothing) {
+  AddCamera("camera");
+  auto material = MaterialOf("Unlit/Transparent Colored", FourColours());
+  std::string error;
+  // Walks in a loop along x, with an event each pass; a bool sends it to a second state and back.
+  auto controller = engine::ParseAnimatorController(R"({
+    "name": "walker", "parameters": [{"name": "turn", "type": "Bool"}],
+    "clips": [{"name": "walk", "wrapMode": "Loop",
+               "curves": [{"path": "bone", "property": "localPosition.x", "keys": [[0, 0], [0.5, 1]]},
+                          {"path": "bone", "property": "localRotation.z", "keys": [[0, 0], [0.5, 0.3]]}],
+               "events": [{"time": 0.25, "function": "NoSuchFunction"}]}],
+    "states": [{"name": "a", "clip": "walk",
+                "transitions": [{"to": "b", "duration": 0.2, "conditions": [{"parameter": "turn"}]}]},
+               {"name": "b", "clip": "walk",
+                "transitions": [{"to": "a", "duration": 0.2, "conditions": [{"parameter": "turn", "mode": "IfNot"}]}]}]
+  })", error);
+  ASSERT_TRUE(controller) << error;
+
+  std::vector<engine::Animator*> animators;
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject* body = engine::GameObject::Create("body");
+    engine::GameObject* bone = engine::GameObject::Create("bone");
+    bone->transform().SetParent(&body->transform(), false);
+    auto mesh = QuadMesh(0.5f);
+    mesh->SetBoneWeights(std::vector<engine::BoneWeight>(4, {{0, 0, 0, 0}, {1, 0, 0, 0}}));
+    mesh->SetBindposes({engine::Matrix4x4::Identity()});
+    auto* skinned = body->AddComponent<engine::SkinnedMeshRenderer>();
+    skinned->sharedMesh = mesh;
+    skinned->SetBones({&bone->transform()});
+    skinned->SetSharedMaterial(material);
+    auto* animator = body->AddComponent<engine::Animator>();
+    animator->SetRuntimeAnimatorController(controller);
+    animators.push_back(animator);
+    // A trail behind the walking bone.
+    auto* trail = bone->AddComponent<engine::TrailRenderer>();
+    trail->time = 0.3f;
+    trail->minVertexDistance = 0.01f;
+    trail->SetSharedMaterial(material);
+  }
+  auto* particles = engine::GameObject::Create("sparks")->AddComponent<engine::ParticleSystem>();
+  particles->emissionRate = 100;
+  particles->startLifetime = 0.5f;
+  particles->bursts = {{0.1f, 20}};
+  particles->duration = 1;
+  particles->SetSharedMaterial(material);
+  auto* line = engine::GameObject::Create("line")->AddComponent<engine::LineRenderer>();
+  line->SetPositions({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  line->SetSharedMaterial(material);
+
+  engine::RenderPipeline pipeline(*device);
+  int frame = 0;
+  auto step = [&] {
+    // Every half second the animators turn to the other state and back.
+    for (auto* animator : animators) animator->SetBool("turn", frame / 15 % 2 == 1);
+    ++frame;
+    Frame();
+    device->ClearRecord();
+    pipeline.Render();
+  };
+  // Two seconds to grow every buffer: transitions both ways, full trails, a full particle cycle.
+  for (int i = 0; i < 60; ++i) step();
+  long total = 0;
+  for (int i = 0; i < 60; ++i) total += AllocationsOf(step);
+  EXPECT_EQ(total, 0);
+  EXPECT_GT(particles->particleCount(), 0);
 }
 
 }  // namespace

@@ -8,16 +8,23 @@
 #include <fstream>
 #include <iterator>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "support/EngineFixture.h"
 #include "engine/RenderTestScene.h"
 #include "engine/EglContext.h"
 #include "engine/Graphics.h"
+#include "engine/ParticleSystem.h"
 #include "engine/RenderPipeline.h"
 #include "engine/SdlWindow.h"
+#include "engine/SkinnedMeshRenderer.h"
 
 namespace {
 
 using namespace render_test;
+using engine::GameObject;
 using engine::GlApi;
 
 constexpr int kSize = 32;
@@ -271,11 +278,60 @@ TEST_P(RenderPixelTest, ShaderThatDoesNotCompileIsLoggedOnceAndDrawsNothing) {
   EXPECT_TRUE(errors[0].starts_with("Shader 'Test/Broken' does not compile: vertex shader: ")) << errors[0];
 }
 
+TEST_P(RenderPixelTest, SkinnedQuadFollowsItsBone) {
+  AddCamera("camera");
+  GameObject* body = GameObject::Create("body");
+  GameObject* bone = GameObject::Create("bone");
+  bone->transform().SetParent(&body->transform(), false);
+  // Half a unit wide and a quarter high around the bone, bound where it stands (the origin).
+  auto mesh = QuadMesh(1);
+  mesh->SetVertices({{-0.25f, -0.125f, 0}, {0.25f, -0.125f, 0}, {0.25f, 0.125f, 0}, {-0.25f, 0.125f, 0}});
+  mesh->SetBoneWeights(std::vector<engine::BoneWeight>(4, {{0, 0, 0, 0}, {1, 0, 0, 0}}));
+  mesh->SetBindposes({engine::Matrix4x4::Identity()});
+  auto* skinned = body->AddComponent<engine::SkinnedMeshRenderer>();
+  skinned->sharedMesh = mesh;
+  skinned->SetBones({&bone->transform()});
+  skinned->SetSharedMaterial(MaterialOf("Unlit/Transparent Colored", Solid(0, 255, 0)));
+  // Turned a quarter and moved: a quarter wide and half high, around (0.5, 0.25).
+  bone->transform().localPosition = {0.5f, 0.25f, 0};
+  bone->transform().localRotation = engine::Quaternion::Euler(0, 0, 90);
+  EXPECT_TRUE(MatchesReference(*RenderFrame(), "skinned_quad.png"));
+}
+
+TEST_P(RenderPixelTest, ParticleBurstsDrawColouredAndSizedByTheirAge) {
+  AddCamera("camera");
+  auto burst = [](const std::string& name, engine::Vector3 at, float size) {
+    auto* system = GameObject::Create(name)->AddComponent<engine::ParticleSystem>();
+    system->transform().localPosition = at;
+    system->emissionRate = 0;
+    system->bursts = {{0, 3}};
+    system->shapeRadius = 0;  // all at the emitter, standing still
+    system->startSpeed = 0;
+    system->startSize = size;
+    system->startLifetime = 1;
+    system->SetSharedMaterial(MaterialOf("Unlit/Transparent Colored", Solid(255, 255, 255)));
+    return system;
+  };
+  // Half way through their lives: red going blue, and a full unit shrinking to none.
+  burst("fading", {-0.5f, -0.5f, 0}, 0.5f)->colorOverLifetime.keys = {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}};
+  auto* shrinking = burst("shrinking", {0.5f, 0.5f, 0}, 1);
+  shrinking->startColor = {0, 1, 0, 1};
+  shrinking->sizeOverLifetime = engine::AnimationCurve::Linear(0, 1, 1, 0);
+  Frames(5, 0.125);  // emitted in the first, aged four
+  pipeline->Render();
+  EXPECT_TRUE(MatchesReference(*engine::Graphics::ReadPixels(*device, nullptr), "particle_burst.png"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, RenderPixelTest, ::testing::Values(GlApi::Desktop33, GlApi::Es30), ApiName);
 
 // The desktop window, under SDL's invisible "offscreen" driver: it draws and
 // reads back like the off-screen context.
 TEST(SdlWindowTest, OffscreenWindowDrawsAndReadsBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL unloads Mesa's driver when it shuts down, and the driver's own
+  // allocations would be reported as leaks of a module that is gone.
+  __lsan_disable();
+#endif
   setenv("LP_NUM_THREADS", "2", 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::Engine engine(std::make_unique<engine::ManualClock>());

@@ -50,7 +50,7 @@ TEST_F(SceneManagerTest, SceneReplacesTheCurrentOneAtTheEndOfTheFrame) {
                       "icon": {"asset": "ui/common/greeting"}, "target": {"object": "fountain"}}}],
                    "children": [{"name": "fountain"}]},
                   {"name": "Sky", "layer": 2}]})")}}});
-  GameObject* old = GameObject::Create("old");
+  engine::Ref<GameObject> old(GameObject::Create("old"));
   old->AddComponent<Probe>();
   GameObject* kept = GameObject::Create("kept");
   GameObject::DontDestroyOnLoad(kept);
@@ -61,12 +61,12 @@ TEST_F(SceneManagerTest, SceneReplacesTheCurrentOneAtTheEndOfTheFrame) {
   ASSERT_TRUE(operation);
   EXPECT_FALSE(operation->isDone());
   EXPECT_EQ(GameObject::Find("Square"), nullptr) << "nothing happens before the end of the frame";
-  EXPECT_TRUE(old->IsAlive());
+  EXPECT_TRUE(old);
 
   Frame();
   EXPECT_TRUE(operation->isDone());
   EXPECT_EQ(engine->sceneName(), "Town");
-  EXPECT_FALSE(old->IsAlive());
+  EXPECT_FALSE(old) << "the old scene is gone";
   EXPECT_TRUE(kept->IsAlive());
   GameObject* square = GameObject::Find("Square");
   ASSERT_TRUE(square) << "scene objects keep their authored names";

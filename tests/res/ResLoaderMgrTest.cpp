@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/TextAsset.h"
 #include "res/ResFixture.h"
 #include "res/ResLoaderMgr.h"
 #include "res/ResourceManager.h"
@@ -132,11 +133,17 @@ TEST_F(ResLoaderMgrTest, TheAssetItselfIsHandedOutNamedAfterTheTask) {
   Load("ui/plain", "tip");
   Load("effect/fire", "spark");
   ASSERT_TRUE(FramesUntil([&] { return results.size() == 2; }));
+  // The two bundles are read side by side: either may finish first.
   auto* tip = dynamic_cast<engine::GameObject*>(results[0]);
+  engine::Object* spark = results[1];
+  if (!tip) {
+    tip = dynamic_cast<engine::GameObject*>(results[1]);
+    spark = results[0];
+  }
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(tip->isTemplate()) << "no copy without bIns";
   EXPECT_EQ(tip->name(), "tip");
-  EXPECT_NE(results[1], nullptr);
+  EXPECT_NE(dynamic_cast<engine::TextAsset*>(spark), nullptr);
   EXPECT_EQ(mgr().cloneCount(), 0u);
 }
 

@@ -32,6 +32,28 @@ TEST_F(LuaManagerTest, FirstStartCallsMainWithGameAndLoadsScriptsFromTheirBundle
   EXPECT_EQ(Eval("type(UpdateBeat)"), "table") << "the runtime's base script has run";
 }
 
+// Focus and quit reach "game" once the scripts run, in the order they come;
+// before, while the scripts load, there is no "game" to tell.
+TEST_F(LuaManagerTest, FocusAndQuitReachTheScriptsOnceTheyRun) {
+  Package({{"game.lua", R"(
+game = {}
+heard = ""
+function game.Main(kind) started = kind end
+function game.OnApplicationFocus(focus) heard = heard .. (focus and "gain " or "loss ") end
+function game.OnApplicationQuit() heard = heard .. "quit" end
+)"}});
+  Start();
+  engine->SendApplicationFocus(true);
+  ASSERT_TRUE(StartedWith("game"));
+  EXPECT_TRUE(lua()->running());
+  EXPECT_EQ(Eval("heard"), "");
+  engine->SendApplicationFocus(false);
+  engine->SendApplicationFocus(true);
+  engine->SendApplicationQuit();
+  EXPECT_EQ(Eval("heard"), "loss gain quit");
+  EXPECT_FALSE(Logged(engine::LogType::Error, "Lua function game.OnApplicationFocus not exists"));
+}
+
 // The 25 bundle loads go out together: one frame for all of them, not one
 // frame each, so Main runs in the fourth frame as the desktop player starts.
 TEST_F(LuaManagerTest, MainRunsInTheFourthFrameWithEveryBundleLoaded) {

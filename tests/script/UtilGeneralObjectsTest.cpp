@@ -236,8 +236,12 @@ TEST_F(UtilGeneralObjectsTest, CheckComponentAndGet) {
 class UtilGeneralAnimationTest : public testing_support::EngineFixture {
  protected:
   UtilGeneralAnimationTest() {
-    auto controller = std::make_shared<engine::AnimatorController>(
-        "hero", std::vector<engine::AnimationClip>{{"idle", 1.5f}, {"attack_01", 0.8f}, {"attack_02", 1.2f}, {"idle", 9}});
+    // One clip a state; two states play clips named "idle".
+    auto controller = std::make_shared<engine::AnimatorController>("hero");
+    const std::pair<const char*, float> clips[] = {{"idle", 1.5f}, {"attack_01", 0.8f}, {"attack_02", 1.2f}, {"idle", 9}};
+    for (const auto& [name, length] : clips)
+      controller->AddState(std::string("state ") + std::to_string(controller->states().size()),
+                           std::make_shared<engine::AnimationClip>(name, length));
     animator = GameObject::Create("hero")->AddComponent<engine::Animator>();
     animator->SetRuntimeAnimatorController(controller);
     bare = GameObject::Create("bare")->AddComponent<engine::Animator>();

@@ -2,7 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
-#include "engine/JavaBridge.h"
+#include "engine/JavaStandIn.h"
 #include "host/AppConst.h"
 #include "host/Facade.h"
 #include "host/Names.h"
@@ -81,16 +81,20 @@ TEST_F(StartUpTest, DesktopVersionIsLoadedOnTheSecondFrameThenTheScriptsStart) {
   ASSERT_TRUE(currentVersionCfg);
   EXPECT_EQ(currentVersionCfg->version(), "1.2.3");
   EXPECT_EQ(lua->main_type(), "game");
-  auto calls = engine::JavaBridge::recordedCalls();
+  std::vector<engine::JavaStandIn::Record> calls;
+  for (auto& record : engine::JavaBridge::standIn().records())
+    if (record.kind != engine::JavaStandIn::Kind::FindClass) calls.push_back(record);
   ASSERT_EQ(calls.size(), 1u) << "the sorvantine channel hides its splash";
+  EXPECT_EQ(calls[0].kind, engine::JavaStandIn::Kind::CallStatic);
   EXPECT_EQ(calls[0].className, "com.holmfast.game.SorvantineSdk");
-  EXPECT_EQ(calls[0].method, "HidSplash");
+  EXPECT_EQ(calls[0].member, "HidSplash");
+  EXPECT_TRUE(calls[0].args.empty());
 }
 
 TEST_F(StartUpTest, OtherChannelsMakeNoJavaCall) {
   StartDesktopPlayer("{\"version\":\"1.0.0\",\"chanel_name\":\"Sorvantine\"}\n");
   Frames(2);
-  EXPECT_TRUE(engine::JavaBridge::recordedCalls().empty());
+  EXPECT_TRUE(engine::JavaBridge::standIn().records().empty());
 }
 
 TEST_F(StartUpTest, FocusChangesReachTheManagerAndResetReconnect) {
@@ -103,8 +107,9 @@ TEST_F(StartUpTest, FocusChangesReachTheManagerAndResetReconnect) {
   engine->SendApplicationFocus(true);
   EXPECT_TRUE(GameManager::app_active);
   EXPECT_FALSE(NetworkManager::dontReconnect);
-  // Before "game.lua" has run the script call is logged as missing and skipped.
-  EXPECT_TRUE(Logged(engine::LogType::Error, "Lua function game.OnApplicationFocus not exists"));
+  // While the scripts load, the flag and the network are updated, but there
+  // is no "game" table to tell yet.
+  EXPECT_FALSE(Logged(engine::LogType::Error, "Lua function game.OnApplicationFocus not exists"));
 }
 
 TEST_F(StartUpTest, StatusViewGoesOnGlobalGenerator) {

@@ -1,0 +1,12 @@
+#include "device/DeviceID_lua.h"
+
+#include "device/DeviceID.h"
+#include "engine/ClassRegistry.h"
+
+namespace Holmfast {
+
+void RegisterDeviceID(engine::ClassRegistry& registry) {
+  registry.Class<DeviceID>("DeviceID", "Holmfast").Static("Get", &DeviceID::Get);
+}
+
+}  // namespace Holmfast

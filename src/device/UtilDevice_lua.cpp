@@ -1,0 +1,15 @@
+#include "device/UtilDevice_lua.h"
+
+#include "device/UtilDevice.h"
+#include "engine/ClassRegistry.h"
+#include "host/UtilPlatform.h"
+
+namespace Holmfast {
+
+void RegisterUtilDevice(engine::ClassRegistry& registry) {
+  auto& c = registry.Class<UtilClass>("Util", "Holmfast");
+  c.Static("Vibrate", &Util::Vibrate);
+  c.StaticProperty("NetType", &Util::NetType);
+}
+
+}  // namespace Holmfast

@@ -1,0 +1,93 @@
+// holmfast-player run as a user runs it, off-screen: the screenshot of its
+// last frame, its input recording and a replay of it, a malformed recording.
+// Without EGL the player cannot draw, and these tests skip and say why.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/EglContext.h"
+#include "engine/Files.h"
+#include "engine/Texture2D.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing_support::ProgramOutcome;
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 1);
+    std::string error;
+    if (!engine::EglContext::Create(engine::GlApi::Desktop33, 1, 1, error) &&
+        !engine::EglContext::Create(engine::GlApi::Es30, 1, 1, error))
+      GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    dir.Write("package/StreamingAssets/.keep", "");
+  }
+
+  // The player on the empty package, headless, with `more` options.
+  ProgramOutcome Play(std::vector<std::string> more) {
+    std::vector<std::string> words{HOLMFAST_PLAYER, "--package", dir / "package", "--data", dir / "data",
+                                   "--headless",    "--log-level", "error"};
+    words.insert(words.end(), more.begin(), more.end());
+    return testing_support::RunProgram(words, dir.path());
+  }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(PlayerTest, AScreenshotIsTheLastFrameAtTheGivenSize) {
+  const std::string shot = dir / "shot.png";
+  auto run = Play({"--frames", "3", "--size", "96x54", "--screenshot", shot});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "screenshot: " + shot + "\n");
+  auto bytes = engine::files::ReadBytes(shot);
+  ASSERT_TRUE(bytes);
+  std::string error;
+  auto image = engine::Texture2D::Decode(*bytes, error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->width(), 96);
+  EXPECT_EQ(image->height(), 54);
+  // The first scene has no camera: the screen is the default background.
+  const auto& pixels = image->GetRawTextureData();
+  for (std::size_t at : {std::size_t{0}, pixels.size() - 4})
+    EXPECT_EQ((std::vector<int>{pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]}),
+              (std::vector<int>{0, 0, 0, 255}));
+}
+
+TEST_F(PlayerTest, AReplayRecordedAgainIsTheSameRecording) {
+  // Written by hand: events only, no frame times.
+  dir.Write("script.rec",
+            "# a tap, a key and a tilt\n"
+            "1 key-down 97\n"
+            "2 key-up 97\n"
+            "2 mouse-move 10.5 20\n"
+            "3 key-down 323 10.5 20\n"
+            "3 touch-down 0 5 6\n"
+            "4 touch-up 0 5 6\n"
+            "4 key-up 323 10.5 20\n"
+            "5 gyro 0 0 0 1 0.1 0 0 0 0 -1 0 0 0\n");
+  auto first = Play({"--frames", "6", "--replay", dir / "script.rec", "--record", dir / "first.rec"});
+  ASSERT_EQ(first.code, 0) << first.err;
+  auto second = Play({"--frames", "6", "--replay", dir / "first.rec", "--record", dir / "second.rec"});
+  ASSERT_EQ(second.code, 0) << second.err;
+
+  const std::string recorded = dir.Read("first.rec");
+  EXPECT_EQ(dir.Read("second.rec"), recorded);
+  // Every scripted event at its frame, and a time for every frame run.
+  for (const char* line : {"\n1 key-down 97\n", "\n2 mouse-move 10.5 20\n", "\n3 touch-down 0 5 6\n",
+                           "\n4 key-up 323 10.5 20\n", "\n5 gyro 0 0 0 1 0.1 0 0 0 0 -1 0 0 0\n"})
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+  for (const char* frame : {"\n1 time ", "\n6 time "}) EXPECT_NE(recorded.find(frame), std::string::npos) << frame;
+  EXPECT_EQ(recorded.find("\n7 "), std::string::npos) << "six frames were run";
+}
+
+TEST_F(PlayerTest, AMalformedRecordingStopsThePlayerNamingTheLine) {
+  dir.Write("bad.rec", "1 time 0.1\n2 hop\n");
+  auto run = Play({"--frames", "2", "--replay", dir / "bad.rec"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find(dir / "bad.rec:2: unknown event \"hop\""), std::string::npos) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The player's display: where a window's events go, which kind of display is
+// chosen, and what a frame draws, off-screen through EGL and in a window
+// under SDL's invisible "offscreen" driver. Without EGL or SDL video the
+// drawing tests skip and say why.
+#include "engine/Display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Application.h"
+#include "engine/Graphics.h"
+#include "engine/RenderTestScene.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using engine::Display;
+using engine::DisplayKind;
+
+struct Heard : engine::DisplayListener {
+  std::vector<std::string> said;
+  engine::InputEvent last;
+  void OnInput(const engine::InputEvent& event) override {
+    last = event;
+    said.push_back("input " + std::to_string(static_cast<int>(event.type)) + " " +
+                   std::to_string(static_cast<int>(event.key)));
+  }
+  void OnFocus(bool focused) override { said.push_back(focused ? "focus" : "no focus"); }
+  void OnCloseRequested() override { said.push_back("close"); }
+};
+
+SDL_Event WindowEvent(Uint8 what, Sint32 data1 = 0, Sint32 data2 = 0) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.data1 = data1;
+  e.window.data2 = data2;
+  return e;
+}
+
+SDL_Event OfType(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+TEST(WindowEventsTest, InputFocusAndCloseGoToTheListener) {
+  SDL_Event key = OfType(SDL_KEYDOWN);
+  key.key.keysym.sym = SDLK_a;
+  SDL_Event repeat = key;
+  repeat.key.repeat = 1;
+  struct Case {
+    SDL_Event event;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases{
+      {key, {"input 0 97"}},
+      {repeat, {}},
+      {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), {"focus"}},
+      {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {"no focus"}},
+      {WindowEvent(SDL_WINDOWEVENT_CLOSE), {"close"}},
+      {OfType(SDL_QUIT), {"close"}},
+      {WindowEvent(SDL_WINDOWEVENT_EXPOSED), {}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    engine::WindowEvents events;
+    Heard heard;
+    events.Route(cases[i].event, heard);
+    EXPECT_EQ(heard.said, cases[i].said) << "case " << i;
+  }
+}
+
+TEST(WindowEventsTest, ASizeChangeResizesTheScreenAndScalesTheInputThatFollows) {
+  engine::Screen::SetDisplay({200, 100});
+  int heardWidth = 0, heardHeight = 0;
+  int id = engine::Screen::AddSizeListener([&](int w, int h) {
+    heardWidth = w;
+    heardHeight = h;
+  });
+  engine::WindowEvents events;
+  Heard heard;
+  events.Route(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 400, 300), heard);
+  EXPECT_TRUE(heard.said.empty());
+  EXPECT_EQ(engine::Screen::width(), 400);
+  EXPECT_EQ(engine::Screen::height(), 300);
+  EXPECT_EQ(heardWidth, 400);
+  EXPECT_EQ(heardHeight, 300);
+  engine::Screen::RemoveSizeListener(id);
+
+  // The game renders at half the window's size from now on: the pointer
+  // is scaled from the window's 400x300 to that.
+  engine::Screen::SetDisplay({200, 150});
+  SDL_Event motion = OfType(SDL_MOUSEMOTION);
+  motion.motion.x = 100;
+  motion.motion.y = 50;
+  events.Route(motion, heard);
+  EXPECT_EQ(heard.last.position.x, 50);
+  EXPECT_EQ(heard.last.position.y, 125);
+}
+
+TEST(DisplayTest, AWindowSystemNeedsADisplayVariableAndADriverThatShowsWindows) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* driver;
+  };
+  // None of these can show a window, whatever the machine has.
+  const std::vector<Case> cases{
+      {nullptr, nullptr, nullptr},
+      {"", "", nullptr},
+      {":0", nullptr, "offscreen"},
+      {nullptr, "wayland-0", "dummy"},
+  };
+  for (const auto& c : cases) {
+    auto put = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+    put("DISPLAY", c.display);
+    put("WAYLAND_DISPLAY", c.wayland);
+    put("SDL_VIDEODRIVER", c.driver);
+    EXPECT_FALSE(Display::WindowSystemPresent())
+        << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " " << (c.driver ? c.driver : "-");
+  }
+}
+
+class DisplayDrawTest : public testing_support::EngineFixture {
+ protected:
+  void SetUp() override { setenv("LP_NUM_THREADS", "2", 1); }
+
+  std::unique_ptr<Display> Open(DisplayKind kind, int width, int height) {
+    std::string error;
+    auto display = Display::Open(kind, "display test", width, height, error);
+    if (!display) reason = error;
+    return display;
+  }
+
+  static std::array<int, 4> Pixel(const engine::Texture2D& image, int x, int y) {
+    const auto& p = image.GetRawTextureData();
+    const std::size_t at = (static_cast<std::size_t>(y) * image.width() + x) * 4;
+    return {p[at], p[at + 1], p[at + 2], p[at + 3]};
+  }
+
+  std::string reason;
+};
+
+TEST_F(DisplayDrawTest, WithoutAWindowSystemAutoDrawsOffScreen) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  auto display = Open(DisplayKind::Auto, 48, 32);
+  if (!display) GTEST_SKIP() << "no display: " << reason;
+  EXPECT_FALSE(display->windowed());
+  EXPECT_EQ(engine::Graphics::device(), &display->device()) << "the engine draws on it";
+  EXPECT_EQ(display->device().screenWidth(), 48);
+  EXPECT_EQ(display->device().screenHeight(), 32);
+  display.reset();
+  EXPECT_EQ(engine::Graphics::device(), nullptr);
+}
+
+TEST_F(DisplayDrawTest, WithoutACameraAFrameIsTheDefaultBackground) {
+  auto display = Open(DisplayKind::OffScreen, 48, 32);
+  if (!display) GTEST_SKIP() << "no off-screen display: " << reason;
+  display->device().SetRenderTarget(0, 48, 32);
+  display->device().Clear(true, true, {1, 0, 0, 1});  // what an earlier frame left
+  Frame();
+  display->Draw();
+  auto frame = display->ReadFrame();
+  ASSERT_EQ(frame->width(), 48);
+  ASSERT_EQ(frame->height(), 32);
+  for (auto [x, y] : {std::pair{0, 0}, {47, 31}, {20, 10}})
+    EXPECT_EQ(Pixel(*frame, x, y), (std::array<int, 4>{0, 0, 0, 255})) << x << "," << y;
+}
+
+TEST_F(DisplayDrawTest, AFrameIsWhatTheCamerasDraw) {
+  auto display = Open(DisplayKind::OffScreen, 32, 32);
+  if (!display) GTEST_SKIP() << "no off-screen display: " << reason;
+  render_test::AddCamera("camera")->backgroundColor = {0, 0, 1, 1};
+  render_test::AddQuad("quad", render_test::MaterialOf("Unlit/Transparent Colored", render_test::FourColours()), {},
+                       0.5f);
+  Frame();
+  display->Draw();
+  auto frame = display->ReadFrame();
+  EXPECT_EQ(Pixel(*frame, 0, 0), (std::array<int, 4>{0, 0, 255, 255})) << "the camera's background";
+  EXPECT_EQ(Pixel(*frame, 12, 12), (std::array<int, 4>{255, 0, 0, 255})) << "the quad's red corner";
+}
+
+TEST_F(DisplayDrawTest, AWindowFollowsTheGamesResolution) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::Screen::SetDisplay({64, 48});
+  auto display = Open(DisplayKind::Window, 64, 48);
+  if (!display) GTEST_SKIP() << "no window: " << reason;
+  EXPECT_TRUE(display->windowed());
+  engine::Screen::SetResolution(40, 30, false);
+  EXPECT_EQ(display->device().screenWidth(), 40);
+  EXPECT_EQ(display->device().screenHeight(), 30);
+  Frame();
+  display->Draw();
+  auto frame = display->ReadFrame();
+  display->Present();
+  EXPECT_EQ(frame->width(), 40);
+  EXPECT_EQ(frame->height(), 30);
+  EXPECT_EQ(Pixel(*frame, 39, 29), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+}  // namespace
