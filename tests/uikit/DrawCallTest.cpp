@@ -204,6 +204,36 @@ TEST_F(DrawCalls, WidgetsFollowTheirPanel) {
   EXPECT_TRUE(panel->widgets().empty());
 }
 
+TEST_F(DrawCalls, ClippingPanelsDrawWithAClippingShaderAndTheirRegion) {
+  Sprite(panel->gameObject(), red, 1);
+  panel->SetClipping(uikit::UIPanel::Clipping::SoftClip);
+  panel->SetClipRange({10, 20, 200, 100});
+  panel->SetClipSoftness({10, 0});
+  Render();
+  const engine::Material& soft = *panel->drawCalls()[0]->material();
+  EXPECT_EQ(soft.shader()->name(), "Unlit/Transparent Colored (SoftClip)");
+  EXPECT_EQ(soft.GetVector("_ClipRange"), (engine::Vector4{10, 20, 0.01f, 0.02f})) << "centre, 1 / half size";
+  EXPECT_EQ(soft.GetVector("_ClipArgs"), (engine::Vector4{10, 200, 0, 0})) << "half size / softness; hard without";
+
+  // Scrolling moves the region's offset: new values, no new vertices.
+  const std::int64_t fills = panel->drawCallFills();
+  panel->SetClipOffset({-5, 0});
+  Render();
+  EXPECT_EQ(panel->drawCalls()[0]->material()->GetVector("_ClipRange").x, 5);
+  EXPECT_EQ(panel->drawCallFills(), fills);
+
+  auto mask = std::make_shared<engine::Texture2D>(2, 2, std::vector<std::uint8_t>(16, 255));
+  panel->SetClipping(uikit::UIPanel::Clipping::TextureMask);
+  panel->SetClipTexture(mask);
+  Render();
+  const engine::Material& masked = *panel->drawCalls()[0]->material();
+  EXPECT_EQ(masked.shader()->name(), "Unlit/Transparent Colored (TextureClip)");
+  EXPECT_EQ(masked.GetTexture("_ClipTex"), mask);
+  panel->SetClipping(uikit::UIPanel::Clipping::None);
+  Render();
+  EXPECT_EQ(panel->drawCalls()[0]->material()->shader()->name(), "Unlit/Transparent Colored");
+}
+
 TEST_F(DrawCalls, ASteadyFrameAllocatesNothing) {
   if (!UI_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
   for (int i = 0; i < 100; ++i) Sprite(panel->gameObject(), i % 3 ? red : blue, i, {float(i), 0, 0});

@@ -3,6 +3,7 @@
 // transform helpers they stand on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,33 @@ TEST_F(Layout, TransformsMoveAmongSiblingsAndFindComponentsBelow) {
   EXPECT_EQ(all.size(), 3u) << "inactive ones on request";
   const Vector3 p = list->transform().TransformPoint({10, 0, 0});
   EXPECT_NEAR(list->transform().InverseTransformPoint(p).x, 10, 1e-4);
+}
+
+TEST_F(Layout, TheRootScalesTheUiForTheScreen) {
+  // The screen is 1280x720.
+  struct Case {
+    std::string name;
+    uikit::UIRoot::Scaling style;
+    int manual, minimum, maximum;
+    int height;
+  };
+  const std::vector<Case> cases = {
+      {"a fixed height", uikit::UIRoot::Scaling::FixedHeight, 1080, 320, 1536, 1080},
+      {"pixel-perfect within the limits", uikit::UIRoot::Scaling::FitWithin, 0, 320, 1536, 720},
+      {"no fewer than the minimum", uikit::UIRoot::Scaling::FitWithin, 0, 800, 1536, 800},
+      {"no more than the maximum", uikit::UIRoot::Scaling::FitWithin, 0, 320, 600, 600},
+  };
+  for (const Case& c : cases) {
+    uiRoot->scalingStyle = c.style;
+    uiRoot->manualHeight = c.manual;
+    uiRoot->minimumHeight = c.minimum;
+    uiRoot->maximumHeight = c.maximum;
+    Frame();
+    EXPECT_EQ(uiRoot->activeHeight(), c.height) << c.name;
+    EXPECT_EQ(uiRoot->activeWidth(), std::lround(c.height * 16.0 / 9)) << c.name << ": the screen's shape";
+    EXPECT_FLOAT_EQ(root->transform().localScale.y, 2.0f / c.height) << c.name;
+    EXPECT_FLOAT_EQ(uiRoot->pixelSizeAdjustment(), c.height / 720.0f) << c.name;
+  }
 }
 
 TEST_F(Layout, AGridPlacesChildrenInCells) {
