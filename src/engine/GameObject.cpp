@@ -29,6 +29,14 @@ int Transform::GetSiblingIndex() const {
   return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  std::erase(siblings, this);
+  const int kept = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + kept, this);
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(this)) {
@@ -100,6 +108,17 @@ void Transform::SetRotation(Quaternion world) {
 
 Vector3 Transform::lossyScale() const {
   return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  return rotation() * Vector3::Scale(lossyScale(), local) + position();
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Vector3 local = Quaternion::Inverse(rotation()) * (world - position());
+  Vector3 s = lossyScale();
+  auto div = [](float a, float b) { return b == 0 ? 0 : a / b; };
+  return {div(local.x, s.x), div(local.y, s.y), div(local.z, s.z)};
 }
 
 // ---- GameObject ----

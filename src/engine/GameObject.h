@@ -29,6 +29,9 @@ class Transform {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform* ancestor) const;
   int GetSiblingIndex() const;
+  // Moves among its siblings (clamped to their range): the order children
+  // are drawn and laid out in.
+  void SetSiblingIndex(int index);
 
   Vector3 localPosition{};
   Quaternion localRotation{};
@@ -39,6 +42,9 @@ class Transform {
   Quaternion rotation() const;
   void SetRotation(Quaternion world);
   Vector3 lossyScale() const;
+  // Points between this transform's local space and world space.
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
 
  private:
   friend class GameObject;
@@ -102,6 +108,11 @@ class GameObject : public Object {
   }
   template <class T>
   T* GetComponentInChildren() const;
+  // Every component of type T of this object and its descendants, depth
+  // first in sibling order, appended to `out`; those of inactive objects
+  // only with `includeInactive`.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
  private:
@@ -127,6 +138,15 @@ T* GameObject::GetComponentInChildren() const {
   for (int i = 0; i < transform_.childCount(); ++i)
     if (auto* t = transform_.GetChild(i)->gameObject()->GetComponentInChildren<T>()) return t;
   return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) out.push_back(t);
+  for (int i = 0; i < transform_.childCount(); ++i)
+    transform_.GetChild(i)->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
 }
 
 }  // namespace engine

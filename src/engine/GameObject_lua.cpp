@@ -77,6 +77,7 @@ void RegisterGameObject(ClassRegistry& registry) {
   tr.Method("SetParent", [](Transform& t, Transform* parent) { t.SetParent(parent); });
   tr.Method("SetParent", [](Transform& t, Transform* parent, bool stays) { t.SetParent(parent, stays); });
   tr.Method("GetSiblingIndex", &Transform::GetSiblingIndex);
+  tr.Method("SetSiblingIndex", &Transform::SetSiblingIndex);
 
   auto& c = registry.Class<Component>("Component", "Engine");
   c.Property("transform", [](const Component& component) { return &component.transform(); });

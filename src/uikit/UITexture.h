@@ -9,13 +9,16 @@ namespace uikit {
 
 class UITexture : public UIWidget {
  public:
-  const std::shared_ptr<engine::Texture2D>& mainTexture() const { return mainTexture_; }
-  void SetMainTexture(const std::shared_ptr<engine::Texture2D>& texture) { SetAndMark(mainTexture_, texture); }
+  // Scripts and content know it as "mainTexture".
+  const std::shared_ptr<engine::Texture2D>& texture() const { return texture_; }
+  void SetTexture(const std::shared_ptr<engine::Texture2D>& texture) { SetAndMark(texture_, texture); }
+
+  engine::Texture* mainTexture() const override { return texture_.get(); }
 
  private:
   // Shared: a texture stays alive while a widget shows it, even after its
   // bundle has been unloaded without its objects.
-  std::shared_ptr<engine::Texture2D> mainTexture_;
+  std::shared_ptr<engine::Texture2D> texture_;
 };
 
 }  // namespace uikit

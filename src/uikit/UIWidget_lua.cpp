@@ -22,7 +22,7 @@ void RegisterUIWidget(engine::ClassRegistry& registry) {
   sprite.Property("fillAmount", &UISprite::fillAmount, &UISprite::SetFillAmount);
 
   auto& texture = registry.Class<UITexture, UIWidget>("UITexture");
-  texture.Property("mainTexture", &UITexture::mainTexture, &UITexture::SetMainTexture);
+  texture.Property("mainTexture", &UITexture::texture, &UITexture::SetTexture);
 }
 
 }  // namespace uikit

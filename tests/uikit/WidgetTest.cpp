@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/RenderMath.h"
 #include "support/EngineFixture.h"
 #include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
@@ -13,7 +14,7 @@
 namespace {
 
 using testing_support::EngineFixture;
-using uikit::Color;
+using engine::Color;
 using uikit::UILabel;
 using uikit::UISprite;
 using uikit::UIWidget;
