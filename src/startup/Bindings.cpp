@@ -41,6 +41,8 @@
 #include "startup/GameManager_lua.h"
 #include "startup/LuaHelper_lua.h"
 #include "ui/TouchLoading_lua.h"
+#include "ui/UtilExpression_lua.h"
+#include "uikit/UILabel_lua.h"
 #include "uikit/UIWidget_lua.h"
 
 namespace Holmfast {
@@ -69,6 +71,7 @@ void RegisterHostClasses() {
            &engine::RegisterClassInfo,
            // toolkit
            &uikit::RegisterUIWidget,
+           &uikit::RegisterUILabel,
            // host
            &RegisterUtilPlatform,
            &RegisterUtilScreen,
@@ -93,6 +96,7 @@ void RegisterHostClasses() {
            &RegisterResourceManager,
            &RegisterUtilRes,
            &RegisterTouchLoading,
+           &RegisterUtilExpression,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,

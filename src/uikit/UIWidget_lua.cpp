@@ -1,7 +1,6 @@
 #include "uikit/UIWidget_lua.h"
 
 #include "engine/ClassRegistry.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
 #include "uikit/UITexture.h"
 #include "uikit/UIWidget.h"
@@ -13,9 +12,6 @@ void RegisterUIWidget(engine::ClassRegistry& registry) {
   auto& widget = registry.Class<UIWidget, engine::Component>("UIWidget");
   widget.Property("depth", &UIWidget::depth, &UIWidget::SetDepth);
   widget.Property("alpha", &UIWidget::alpha, &UIWidget::SetAlpha);
-
-  auto& label = registry.Class<UILabel, UIWidget>("UILabel");
-  label.Property("text", &UILabel::text, &UILabel::SetText);
 
   auto& sprite = registry.Class<UISprite, UIWidget>("UISprite");
   sprite.Property("spriteName", &UISprite::spriteName, &UISprite::SetSpriteName);

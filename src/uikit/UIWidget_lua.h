@@ -1,5 +1,5 @@
 #pragma once
-// Describes the toolkit's widgets (UIWidget, UILabel, UISprite) to the class
+// Describes the toolkit's widgets (UIWidget, UISprite, UITexture) to the class
 // registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
