@@ -34,6 +34,8 @@ class GlyphAtlas : public engine::Texture {
   engine::Vector2 SolidUV() const { return UV(kSolid / 2.0f, kSolid / 2.0f); }
 
   int generation() const { return generation_; }
+  // RGBA, bottom row first.
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
   engine::TextureId DeviceTexture(engine::GraphicsDevice& device) override;
 
