@@ -114,6 +114,8 @@ void UILabel::OnFill(UIGeometry& geometry) {
 }
 
 void UILabel::Update() {
+  // Resized in the frame it changed, before panels fill their widgets.
+  if (!processed_) Process();
   if (font_ && filledGeneration_ >= 0 && font_->generation() != filledGeneration_) {
     filledGeneration_ = -1;
     MarkAsChanged();

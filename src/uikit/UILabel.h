@@ -78,7 +78,9 @@ class UILabel : public UIWidget {
 
   void OnFill(UIGeometry& geometry) override;
   engine::Texture* mainTexture() const override { return font_ ? font_->texture() : nullptr; }
-  // Glyphs printed before the font's texture grew point at old places.
+  // Lays a changed text out (resizing the widget as its overflow method
+  // says), and marks the label changed when its font's texture grew: the
+  // glyphs it printed before point at old places.
   void Update() override;
 
  private:
