@@ -1,7 +1,9 @@
 #pragma once
-// A widget that draws a whole texture (a picture, not a sprite of an atlas).
+// A widget that draws a whole texture (a picture, not a sprite of an atlas),
+// or the part of it `uvRect` names.
 #include <memory>
 
+#include "engine/Material.h"
 #include "engine/Texture2D.h"
 #include "uikit/UIWidget.h"
 
@@ -12,13 +14,28 @@ class UITexture : public UIWidget {
   // Scripts and content know it as "mainTexture".
   const std::shared_ptr<engine::Texture2D>& texture() const { return texture_; }
   void SetTexture(const std::shared_ptr<engine::Texture2D>& texture) { SetAndMark(texture_, texture); }
+  // nullptr: the toolkit's default material.
+  const std::shared_ptr<engine::Material>& customMaterial() const { return material_; }
+  void SetCustomMaterial(const std::shared_ptr<engine::Material>& material) { SetAndMark(material_, material); }
 
+  // The part of the texture shown, in texture coordinates: x, y of its
+  // lower left, width, height. The whole texture by default.
+  engine::Vector4 uvRect() const { return uvRect_; }
+  void SetUvRect(engine::Vector4 rect) { SetAndMark(uvRect_, rect); }
+
+  // The size in pixels of the part shown.
+  void MakePixelPerfect();
+
+  void OnFill(UIGeometry& geometry) override;
   engine::Texture* mainTexture() const override { return texture_.get(); }
+  engine::Material* material() const override { return material_.get(); }
 
  private:
   // Shared: a texture stays alive while a widget shows it, even after its
   // bundle has been unloaded without its objects.
   std::shared_ptr<engine::Texture2D> texture_;
+  std::shared_ptr<engine::Material> material_;
+  engine::Vector4 uvRect_{0, 0, 1, 1};
 };
 
 }  // namespace uikit

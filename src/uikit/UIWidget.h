@@ -5,8 +5,12 @@
 // draws marks it dirty; its panel asks the widget to fill its geometry
 // again and clears the flag.
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/GraphicsDevice.h"
+#include "engine/Object.h"
 #include "engine/Math.h"
 #include "engine/RenderMath.h"
 #include "uikit/UIGeometry.h"
@@ -17,6 +21,9 @@ class Texture;
 }  // namespace engine
 
 namespace uikit {
+
+class UIDrawCall;
+class UIPanel;
 
 class UIWidget : public engine::Component {
  public:
@@ -51,6 +58,27 @@ class UIWidget : public engine::Component {
   std::array<engine::Vector3, 4> localCorners() const;
   std::array<engine::Vector3, 4> worldCorners() const;
 
+  // One side of the rectangle held to a target: the target's rectangle
+  // (a widget's, a clipping panel's region, the screen of a UIRoot, or an
+  // object's position) at `relative` (0 its left or bottom, 1 its right or
+  // top), plus `absolute` local units. A side pair (left and right, bottom
+  // and top) takes effect when both of its sides have a target.
+  struct Anchor {
+    engine::Ref<engine::GameObject> target;
+    float relative = 0;
+    float absolute = 0;
+  };
+  Anchor leftAnchor, rightAnchor, bottomAnchor, topAnchor;
+  // All four sides to `target`'s edges, offset by the given local units.
+  void SetAnchor(engine::GameObject* target, float left, float bottom, float right, float top);
+  // Moves and sizes the widget to its anchors; the panel calls it every frame.
+  void UpdateAnchors();
+
+  // The panel that draws the widget: the nearest one on its object or above.
+  UIPanel* panel() const { return panel_; }
+  // Looks for the panel again, after the widget was moved to another parent.
+  void ParentHasChanged();
+
   // Fills `geometry` (empty on entry) with the widget's quads in its local
   // space. Called by the panel when the widget has changed.
   virtual void OnFill(UIGeometry& /*geometry*/) {}
@@ -67,6 +95,10 @@ class UIWidget : public engine::Component {
   void ClearDirty() { dirty_ = false; }
 
  protected:
+  // Derived widgets that override these call them.
+  void OnEnable() override;
+  void OnDisable() override;
+
   // Setters of derived widgets: assigns and marks the widget changed only
   // when the value really differs.
   template <class T>
@@ -83,6 +115,23 @@ class UIWidget : public engine::Component {
   int height_ = 100;
   Pivot pivot_ = Pivot::Center;
   bool dirty_ = true;
+
+  // The panel's record of the widget: its geometry in local space and in
+  // the panel's space (as vertices, with the panel's alpha), the transform
+  // that took it there, and what it was drawn with.
+  friend class UIDrawCall;
+  friend class UIPanel;
+  UIPanel* panel_ = nullptr;
+  std::uint64_t order_ = 0;  // of joining the panel: ties of depth keep it
+  UIGeometry geometry_;
+  std::vector<engine::Vertex> panelVertices_;
+  engine::Matrix4x4 toPanel_;
+  float drawnAlpha_ = -1;
+  bool drawn_ = false;  // in one of the panel's draw calls
+  int drawnDepth_ = 0;
+  const engine::Texture* drawnTexture_ = nullptr;
+  const engine::Material* drawnMaterial_ = nullptr;
+  UIDrawCall* drawCall_ = nullptr;
 };
 
 }  // namespace uikit

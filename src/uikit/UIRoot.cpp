@@ -1,0 +1,31 @@
+#include "uikit/UIRoot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+
+namespace uikit {
+
+int UIRoot::activeHeight() const {
+  if (scalingStyle == Scaling::FixedHeight) return std::max(manualHeight, 2);
+  return std::clamp(engine::Screen::height(), std::max(minimumHeight, 2), std::max(maximumHeight, minimumHeight));
+}
+
+int UIRoot::activeWidth() const {
+  const int screenHeight = std::max(engine::Screen::height(), 1);
+  return static_cast<int>(std::lround(double(engine::Screen::width()) * activeHeight() / screenHeight));
+}
+
+float UIRoot::pixelSizeAdjustment() const {
+  return static_cast<float>(activeHeight()) / static_cast<float>(std::max(engine::Screen::height(), 1));
+}
+
+void UIRoot::UpdateScale() {
+  const float s = 2.0f / static_cast<float>(activeHeight());
+  engine::Vector3& scale = transform().localScale;
+  if (scale.x != s || scale.y != s || scale.z != s) scale = {s, s, s};
+}
+
+}  // namespace uikit
