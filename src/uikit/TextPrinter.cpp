@@ -393,15 +393,15 @@ void PrintLines(const TextLayout& layout, const TextLayout::Line& line, const Pr
       const bool both = p.style.underline && p.style.strike;
       return Multiply(strike || both ? settings.deletelineColor : settings.underlineColor, settings.tint);
     };
+    auto marked = [&](const TextLayout::Placed& p) { return strike ? p.style.strike : p.style.underline; };
     for (int k = line.first; k < line.end;) {
       const TextLayout::Placed& start = layout.placed[k];
-      if (!(strike ? start.style.strike : start.style.underline)) {
+      if (!marked(start)) {
         ++k;
         continue;
       }
       const engine::Color color = colorOf(start);
       int last = k;
-      auto marked = [&](const TextLayout::Placed& p) { return strike ? p.style.strike : p.style.underline; };
       while (last + 1 < line.end && marked(layout.placed[last + 1]) && colorOf(layout.placed[last + 1]) == color)
         ++last;
       const float baseline = line.top - (line.height - size) - settings.font->Ascent(settings.fontSize);
