@@ -12,6 +12,7 @@ packages=(
   liblzma-dev libasio-dev libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libstb-dev libzip-dev
   libimgui-dev libsdl2-dev libgl-dev
+  libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libopenal-dev
   libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libvorbis-dev

@@ -54,8 +54,10 @@
 #include "startup/GameManager_lua.h"
 #include "startup/LuaHelper_lua.h"
 #include "ui/TouchLoading_lua.h"
+#include "ui/UtilExpression_lua.h"
 #include "uikit/UICamera_lua.h"
 #include "uikit/UIGrid_lua.h"
+#include "uikit/UILabel_lua.h"
 #include "uikit/UIPanel_lua.h"
 #include "uikit/UISprite_lua.h"
 #include "uikit/UITweener_lua.h"
@@ -93,6 +95,7 @@ void RegisterHostClasses() {
            &engine::RegisterClassInfo,
            // toolkit
            &uikit::RegisterUIWidget,
+           &uikit::RegisterUILabel,
            &uikit::RegisterUISprite,
            &uikit::RegisterUIPanel,
            &uikit::RegisterUICamera,
@@ -129,6 +132,7 @@ void RegisterHostClasses() {
            &RegisterDeviceID,
            &RegisterUtilDevice,
            &RegisterQUON_US_SDK,
+           &RegisterUtilExpression,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,

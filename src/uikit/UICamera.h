@@ -31,6 +31,7 @@ class UICamera : public engine::Component {
  public:
   // A pointer: the mouse (id -1) or a touch (its finger id).
   struct Touch {
+    explicit Touch(int id = 0) : id(id) {}
     int id = 0;
     engine::Vector2 position;    // screen pixels from the bottom left
     engine::Vector2 delta;       // moved since the last frame

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/ClassRegistry.h"
-#include "uikit/UILabel.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIWidget.h"
 
@@ -55,8 +54,6 @@ void RegisterUIWidget(engine::ClassRegistry& registry) {
                     [anchor](UIWidget& w, float v) { (w.*anchor).absolute = v; });
   }
 
-  auto& label = registry.Class<UILabel, UIWidget>("UILabel");
-  label.Property("text", &UILabel::text, &UILabel::SetText);
 }
 
 }  // namespace uikit

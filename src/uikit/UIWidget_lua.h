@@ -1,6 +1,6 @@
 #pragma once
-// Describes the widget base (UIWidget) and UILabel to the class registry,
-// for scripts and content.
+// Describes the widget base (UIWidget) to the class registry, for scripts and
+// content; each widget class has its own registration beside it.
 namespace engine {
 class ClassRegistry;
 }

@@ -69,10 +69,11 @@ TEST_F(AtlasPacker, PacksTrimsAndKeepsBorders) {
   for (const auto& a : atlas.sprites) {
     EXPECT_LE(a.x + a.width, atlas.width) << a.name;
     EXPECT_LE(a.y + a.height, atlas.height) << a.name;
-    for (const auto& b : atlas.sprites)
-      if (&a != &b)
-        EXPECT_TRUE(a.x + a.width < b.x || b.x + b.width < a.x || a.y + a.height < b.y || b.y + b.height < a.y)
-            << a.name << " and " << b.name << " overlap or touch";
+    for (const auto& b : atlas.sprites) {
+      if (&a == &b) continue;
+      EXPECT_TRUE(a.x + a.width < b.x || b.x + b.width < a.x || a.y + a.height < b.y || b.y + b.height < a.y)
+          << a.name << " and " << b.name << " overlap or touch";
+    }
   }
   const std::uint8_t* first = &atlas.rgba[(static_cast<std::size_t>(icon.y) * atlas.width + icon.x) * 4];
   EXPECT_EQ(first[0], 100);

@@ -1,0 +1,15 @@
+#include "ui/UtilExpression_lua.h"
+
+#include "engine/ClassRegistry.h"
+#include "host/UtilPlatform.h"
+#include "uikit/TextPrinter.h"
+
+namespace Holmfast {
+
+void RegisterUtilExpression(engine::ClassRegistry& registry) {
+  auto& c = registry.Class<UtilClass>("Util", "Holmfast");
+  c.Static("SetExpressionPrefixAndSuffix", &uikit::TextPrinter::SetExpressionPrefixAndSuffix);
+  c.Static("AddExpressionInfo", &uikit::TextPrinter::AddExpressionInfo);
+}
+
+}  // namespace Holmfast

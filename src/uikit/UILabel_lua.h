@@ -1,0 +1,12 @@
+#pragma once
+// Describes the label and the fonts (UIFont) to the class registry, for
+// scripts and content.
+namespace engine {
+class ClassRegistry;
+}
+
+namespace uikit {
+
+void RegisterUILabel(engine::ClassRegistry& registry);
+
+}  // namespace uikit

@@ -1,0 +1,89 @@
+// A label drawn for real: DejaVu Sans through its glyph atlas, a panel and
+// the UI shader on Mesa's software rasteriser (EGL surfaceless), compared
+// with a reference image. Without EGL the test skips and says why.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Camera.h"
+#include "engine/EglContext.h"
+#include "engine/GameObject.h"
+#include "engine/Graphics.h"
+#include "engine/RenderPipeline.h"
+#include "support/EngineFixture.h"
+#include "uikit/TextFixtures.h"
+#include "uikit/UILabel.h"
+#include "uikit/UIPanel.h"
+
+namespace {
+
+constexpr int kWidth = 48, kHeight = 20;
+
+std::shared_ptr<engine::Texture2D> LoadImage(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  return engine::Texture2D::Decode(bytes, error);
+}
+
+// Every channel of every pixel within `tolerance` of the reference; a frame
+// that differs is saved beside the temporary folder's actual-<name>.
+::testing::AssertionResult MatchesReference(const engine::Texture2D& actual, const std::string& name, int tolerance) {
+  auto expected = LoadImage(text_test::kData / name);
+  bool same = expected && expected->width() == actual.width() && expected->height() == actual.height();
+  int worst = 0;
+  if (same) {
+    const auto &a = actual.GetRawTextureData(), &e = expected->GetRawTextureData();
+    for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - e[i]));
+  }
+  if (same && worst <= tolerance) return ::testing::AssertionSuccess();
+  const auto saved = std::filesystem::temp_directory_path() / ("actual-" + name);
+  const auto png = actual.EncodeToPNG();
+  std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  return ::testing::AssertionFailure() << name << (expected ? "" : " is missing") << ": differs by up to " << worst
+                                       << " (frame saved as " << saved << ")";
+}
+
+class LabelPixelTest : public testing_support::EngineFixture {};
+
+TEST_F(LabelPixelTest, ALabelInAPanelMatchesTheReference) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  std::string error;
+  auto context = engine::EglContext::Create(engine::GlApi::Es30, kWidth, kHeight, error);
+  if (!context) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+  auto device = context->CreateDevice();
+  engine::Graphics::SetDevice(device);
+  engine::RenderPipeline pipeline(*device);
+
+  // One UI pixel a screen pixel.
+  auto* eye = engine::GameObject::Create("camera");
+  eye->transform().localPosition = {0, 0, -10};
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = kHeight / 2.0f;
+
+  auto* panelObject = engine::GameObject::Create("panel");
+  panelObject->AddComponent<uikit::UIPanel>();
+  auto* labelObject = engine::GameObject::Create("label");
+  labelObject->transform().SetParent(&panelObject->transform());
+  auto* label = labelObject->AddComponent<uikit::UILabel>();
+  auto font = text_test::DejaVu();
+  ASSERT_TRUE(font);
+  label->SetFont(font);
+  label->SetFontSize(16);
+  label->SetDimensions(kWidth, kHeight);
+  label->SetOverflowMethod(uikit::UILabel::Overflow::ClampContent);
+  label->SetAlignment(uikit::TextAlignment::Center);
+  label->SetText("H[ff8000]i[-] [u]y[/u]");
+
+  Frame();
+  pipeline.Render();
+  auto frame = engine::Graphics::ReadPixels(*device, nullptr);
+  engine::Graphics::SetDevice(nullptr);
+  EXPECT_TRUE(MatchesReference(*frame, "label_hi.png", 8));
+}
+
+}  // namespace
