@@ -31,7 +31,12 @@ cp "$here/package/version.json" "$out/desktop/package/StreamingAssets/version.js
 "$pack" bundle lua "$here/lua" "$out/desktop/package/StreamingAssets/lua"
 # The content: asset bundles with their area manifests beside the scripts, and
 # the built-in resources in the application folder.
-"$pack" bundle assets "$here/assets" "$out/bundles"
+# The font is the system's DejaVu Sans (scripts/install-deps.sh installs it),
+# packed as a bytes asset of its own bundle.
+cp -r "$here/assets" "$out/assets"
+mkdir -p "$out/assets/ui/fonts"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$out/assets/ui/fonts/dejavusans.ttf"
+"$pack" bundle assets "$out/assets" "$out/bundles"
 cp -r "$out/bundles/." "$out/desktop/package/StreamingAssets/"
 cp "$out/bundles/resources.bundle3d" "$out/desktop/package/resources.bundle3d"
 mkdir -p "$out/desktop/package/StreamingAssets/proto"

@@ -1,10 +1,11 @@
--- The demo's content, packed from demo/assets: an object template loaded from
--- a bundle and cloned, a scene change, a built-in template, and everything
--- released again, with the bundle reference counts logged on the way.
+-- The demo's content, packed from demo/assets: the lobby screen, an object
+-- template loaded from a bundle and cloned, its font from another bundle, a
+-- scene change, a built-in template, and every bundle released again, with
+-- the reference counts logged on the way.
 local M = {}
 
 local res
-local lobbyTask, lobby
+local lobbyTask, fontTask, lobby
 local framesToRelease = -1
 
 local function usage(when)
@@ -32,7 +33,10 @@ function layermgr.OnLevelWasLoaded(name, failed)
     sign and sign:GetComponent("UILabel").text or "?",
     lobby.activeSelf and "survived the change" or "is gone"))
   usage("after the scene change")
-  res:UnLoadRes(lobbyTask, lobby)
+  -- Released without the clone: the bundles go, the lobby stays on screen
+  -- (its texture and font live as long as the widgets that show them).
+  res:UnLoadRes(lobbyTask)
+  res:UnLoadRes(fontTask)
   framesToRelease = 3
 end
 
@@ -40,20 +44,28 @@ local function onUpdate()
   if framesToRelease < 0 then return end
   framesToRelease = framesToRelease - 1
   if framesToRelease == 0 then
-    print("demo: lobby released (the clone is " .. (tostring(lobby):find("destroyed") and "destroyed" or "alive") .. ")")
+    print("demo: lobby and font released (the clone is " .. (tostring(lobby):find("destroyed") and "destroyed" or "still on screen") .. ")")
     usage("after the release")
   end
+end
+
+local function onFont(name, asset)
+  -- Fonts travel as bytes assets; the lobby's title is printed with this one.
+  local title = lobby.transform:Find("Window/Title").gameObject:GetComponent("UILabel")
+  title.font = UIFont.FromBytes(asset.bytes)
+  print("demo: the title is set in " .. title.font.name)
+  res:LoadScene("scenes/town")
 end
 
 local function onLobby(name, object)
   lobby = object
   print("demo: loaded a clone of " .. describe(object))
-  local coin = object.transform:Find("Coin").gameObject:GetComponent("UITexture")
+  fontTask = res:LoadRes("ui/fonts", "dejavusans", false, onFont)
+  local coin = object.transform:Find("Window/Coin").gameObject:GetComponent("UITexture")
   local texture = coin.mainTexture
   print(string.format("demo: its coin shows a %dx%d texture from another bundle", texture.width, texture.height))
   print("demo: the load depends on a ui/texture bundle: " .. tostring(res:GetIsDependTexture(lobbyTask)))
   usage("while the lobby is loaded")
-  res:LoadScene("scenes/town")
 end
 
 function M.start()
