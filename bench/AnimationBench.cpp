@@ -28,21 +28,7 @@
 #include "engine/Shader.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/TransformMatrix.h"
-
-namespace {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -245,11 +231,9 @@ void BM_SkinnedMeshes200(benchmark::State& state) {
   BareSkinning bare(*scene.context);
   for (int i = 0; i < 30; ++i) scene.Frame();  // grows every buffer
   std::int64_t frames = 0;
-  allocations = 0;
+  long allocations = 0;
   for (auto _ : state) {
-    counting = true;
-    scene.Frame();
-    counting = false;
+    allocations += testing_support::AllocationsOf([&] { scene.Frame(); });
     ++frames;
   }
   // The peer, as many frames again, right after on the same context.

@@ -3,9 +3,7 @@
 // frame to frame. Counted by replacing operator new in this test program.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "support/AllocationCount.h"
 #include "support/EngineFixture.h"
 #include "engine/RenderTestScene.h"
 #include "engine/Display.h"
@@ -19,58 +17,33 @@
 #include "engine/SpriteBatch.h"
 #include "engine/TrailRenderer.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define RENDER_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define RENDER_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef RENDER_COUNTS_ALLOCATIONS
-#define RENDER_COUNTS_ALLOCATIONS 1
-#endif
-
-namespace {
-// Only the test's own thread counts, while it asks to.
-thread_local bool counting = false;
-thread_local long allocations = 0;
-}  // namespace
-
-#if RENDER_COUNTS_ALLOCATIONS
-// The replacements pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
-
 namespace {
 
 using namespace render_test;
+using testing_support::AllocationsOf;
 
 class RenderAllocationTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
-    if (!RENDER_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+    if (!testing_support::CanCountAllocations()) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
     engine::Graphics::SetDevice(device);
   }
   void TearDown() override { engine::Graphics::SetDevice(nullptr); }
 
-  template <class F>
-  long AllocationsOf(F&& f) {
-    allocations = 0;
-    counting = true;
-    f();
-    counting = false;
-    return allocations;
-  }
-
   std::shared_ptr<engine::NullDevice> device = std::make_shared<engine::NullDevice>();
 };
+
+// The zeros below mean something only if the counter sees allocations at all.
+TEST_F(RenderAllocationTest, TheCounterSeesEachAllocation) {
+  static void* volatile sink;
+  EXPECT_EQ(AllocationsOf([] {
+              sink = ::operator new(16);
+              ::operator delete(sink);
+              sink = ::operator new(32);
+              ::operator delete(sink);
+            }),
+            2);
+}
 
 TEST_F(RenderAllocationTest, SteadyFramesOfCamerasRenderersAndSpritesAllocateNothing) {
   AddCamera("world", 0);

@@ -5,40 +5,11 @@
 // in this test program.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/Graphics.h"
 #include "engine/RenderPipeline.h"
 #include "uikit/UITexture.h"
 #include "UiFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define UI_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define UI_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef UI_COUNTS_ALLOCATIONS
-#define UI_COUNTS_ALLOCATIONS 1
-#endif
-
-namespace {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-}  // namespace
-
-#if UI_COUNTS_ALLOCATIONS
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -235,18 +206,14 @@ TEST_F(DrawCalls, ClippingPanelsDrawWithAClippingShaderAndTheirRegion) {
 }
 
 TEST_F(DrawCalls, ASteadyFrameAllocatesNothing) {
-  if (!UI_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+  if (!testing_support::CanCountAllocations()) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
   for (int i = 0; i < 100; ++i) Sprite(panel->gameObject(), i % 3 ? red : blue, i, {float(i), 0, 0});
   auto* clipped = Child(root, "clipped")->AddComponent<uikit::UIPanel>();
   clipped->SetClipping(uikit::UIPanel::Clipping::SoftClip);
   for (int i = 0; i < 10; ++i) Sprite(clipped->gameObject(), red, i);
   Render();
   Render();
-  allocations = 0;
-  counting = true;
-  Render();
-  counting = false;
-  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(testing_support::AllocationsOf([&] { Render(); }), 0);
   EXPECT_FALSE(device->draws().empty());
 }
 
