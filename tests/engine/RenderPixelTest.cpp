@@ -13,6 +13,7 @@
 #endif
 
 #include "support/EngineFixture.h"
+#include "support/PixelCompare.h"
 #include "engine/RenderTestScene.h"
 #include "engine/EglContext.h"
 #include "engine/Graphics.h"
@@ -31,45 +32,13 @@ constexpr int kSize = 32;
 
 const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
 
-std::shared_ptr<engine::Texture2D> LoadImage(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto image = engine::Texture2D::Decode(bytes, error);
-  EXPECT_TRUE(image) << path << ": " << error;
-  return image;
-}
-
-// RGBA of pixel (x, y), y from the top.
-std::array<int, 4> Pixel(const engine::Texture2D& image, int x, int y) {
-  const auto& p = image.GetRawTextureData();
-  const std::size_t at = (static_cast<std::size_t>(y) * image.width() + x) * 4;
-  return {p[at], p[at + 1], p[at + 2], p[at + 3]};
-}
+using testing_support::LoadImage;
+using testing_support::PixelAt;
 
 // Every channel of every pixel within `tolerance` of the reference image.
 ::testing::AssertionResult MatchesReference(const engine::Texture2D& actual, const std::string& name,
                                             int tolerance = 3) {
-  auto expected = LoadImage(kData / name);
-  if (!expected) return ::testing::AssertionFailure() << "no reference " << name;
-  if (expected->width() != actual.width() || expected->height() != actual.height())
-    return ::testing::AssertionFailure() << name << " is " << expected->width() << "x" << expected->height()
-                                         << ", the frame " << actual.width() << "x" << actual.height();
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x) {
-      auto a = Pixel(actual, x, y), e = Pixel(*expected, x, y);
-      for (int c = 0; c < 4; ++c)
-        if (std::abs(a[c] - e[c]) > tolerance) {
-          const auto saved = std::filesystem::temp_directory_path() / ("actual-" + name);
-          std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(actual.EncodeToPNG().data()),
-                                                       static_cast<std::streamsize>(actual.EncodeToPNG().size()));
-          return ::testing::AssertionFailure() << name << ": pixel (" << x << ", " << y << ") is " << a[0] << " "
-                                               << a[1] << " " << a[2] << " " << a[3] << ", expected " << e[0] << " "
-                                               << e[1] << " " << e[2] << " " << e[3] << " (frame saved as " << saved
-                                               << ")";
-        }
-    }
-  return ::testing::AssertionSuccess();
+  return testing_support::MatchesReference(actual, kData / name, tolerance);
 }
 
 std::string ApiName(const ::testing::TestParamInfo<GlApi>& info) {
@@ -125,7 +94,7 @@ TEST_P(RenderPixelTest, VertexColoursTintTheTexture) {
   quad->mesh->SetColors({{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}});
   auto frame = RenderFrame();
   // Red along the bottom edge, blue along the top.
-  auto bottom = Pixel(*frame, kSize / 2, kSize - 1), top = Pixel(*frame, kSize / 2, 0);
+  auto bottom = PixelAt(*frame, kSize / 2, kSize - 1), top = PixelAt(*frame, kSize / 2, 0);
   EXPECT_GT(bottom[0], 230);
   EXPECT_LT(bottom[2], 25);
   EXPECT_GT(top[2], 230);
@@ -147,8 +116,8 @@ TEST_P(RenderPixelTest, HigherQueueDrawsLaterWhateverTheDistance) {
     red->SetRenderQueue(c.redQueue);
     green->SetRenderQueue(c.greenQueue);
     auto frame = RenderFrame();
-    EXPECT_EQ(Pixel(*frame, kSize / 2, kSize / 2), c.centre) << "red " << c.redQueue << ", green " << c.greenQueue;
-    EXPECT_EQ(Pixel(*frame, 1, 1), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(*frame, kSize / 2, kSize / 2), c.centre) << "red " << c.redQueue << ", green " << c.greenQueue;
+    EXPECT_EQ(PixelAt(*frame, 1, 1), (std::array<int, 4>{255, 0, 0, 255}));
   }
 }
 
@@ -162,15 +131,15 @@ TEST_P(RenderPixelTest, CamerasDrawOnlyTheirLayersInDepthOrder) {
   AddQuad("nobody's", MaterialOf("Unlit/Transparent Colored", Solid(0, 255, 0)), {}, 1, 3);
 
   auto frame = RenderFrame();
-  EXPECT_EQ(Pixel(*frame, kSize / 4, kSize / 2), (std::array<int, 4>{255, 0, 0, 255}));
-  EXPECT_EQ(Pixel(*frame, 3 * kSize / 4, kSize / 2), (std::array<int, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(PixelAt(*frame, kSize / 4, kSize / 2), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(*frame, 3 * kSize / 4, kSize / 2), (std::array<int, 4>{0, 0, 255, 255}));
   // Nothing draws the object of layer 3: the corners keep the background.
-  EXPECT_EQ(Pixel(*frame, 0, 0), (std::array<int, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(*frame, 0, 0), (std::array<int, 4>{0, 0, 0, 255}));
 
   // The ui camera, drawn last, clears nothing but depth: with solid colour it would hide the world.
   ui->clearFlags = engine::CameraClearFlags::SolidColor;
   frame = RenderFrame();
-  EXPECT_EQ(Pixel(*frame, kSize / 4, kSize / 2), (std::array<int, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(*frame, kSize / 4, kSize / 2), (std::array<int, 4>{0, 0, 0, 255}));
 }
 
 TEST_P(RenderPixelTest, RenderTextureBlitsToTheScreenThroughAMaterial) {
@@ -231,7 +200,7 @@ TEST_P(RenderPixelTest, ReadBackEncodesAsJpeg) {
   ASSERT_TRUE(decoded) << error;
   // Lossy: the quadrants' centres are near their colours.
   EXPECT_TRUE(MatchesReference(*decoded, "textured_quad.png", 60));
-  auto redCentre = Pixel(*decoded, 8, 8);
+  auto redCentre = PixelAt(*decoded, 8, 8);
   EXPECT_GT(redCentre[0], 230);
   EXPECT_LT(redCentre[1], 25);
 }
@@ -255,10 +224,10 @@ void main() { fragColor = vec4(_Color.rgb * _Strength, 1.0); }
   AddCamera("camera");
   auto material = MaterialOf("Test/Tint");
   AddQuad("quad", material);
-  EXPECT_EQ(Pixel(*RenderFrame(), kSize / 2, kSize / 2), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(PixelAt(*RenderFrame(), kSize / 2, kSize / 2), (std::array<int, 4>{0, 255, 0, 255}));
   material->SetColor("_Color", {1, 0, 1, 1});
   material->SetFloat("_Strength", 0.5f);
-  auto centre = Pixel(*RenderFrame(), kSize / 2, kSize / 2);
+  auto centre = PixelAt(*RenderFrame(), kSize / 2, kSize / 2);
   EXPECT_NEAR(centre[0], 128, 2);
   EXPECT_EQ(centre[1], 0);
   EXPECT_NEAR(centre[2], 128, 2);

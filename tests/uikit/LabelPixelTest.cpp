@@ -14,6 +14,7 @@
 #include "engine/Graphics.h"
 #include "engine/RenderPipeline.h"
 #include "support/EngineFixture.h"
+#include "support/PixelCompare.h"
 #include "uikit/TextFixtures.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIPanel.h"
@@ -21,31 +22,6 @@
 namespace {
 
 constexpr int kWidth = 48, kHeight = 20;
-
-std::shared_ptr<engine::Texture2D> LoadImage(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  return engine::Texture2D::Decode(bytes, error);
-}
-
-// Every channel of every pixel within `tolerance` of the reference; a frame
-// that differs is saved beside the temporary folder's actual-<name>.
-::testing::AssertionResult MatchesReference(const engine::Texture2D& actual, const std::string& name, int tolerance) {
-  auto expected = LoadImage(text_test::kData / name);
-  bool same = expected && expected->width() == actual.width() && expected->height() == actual.height();
-  int worst = 0;
-  if (same) {
-    const auto &a = actual.GetRawTextureData(), &e = expected->GetRawTextureData();
-    for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - e[i]));
-  }
-  if (same && worst <= tolerance) return ::testing::AssertionSuccess();
-  const auto saved = std::filesystem::temp_directory_path() / ("actual-" + name);
-  const auto png = actual.EncodeToPNG();
-  std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
-  return ::testing::AssertionFailure() << name << (expected ? "" : " is missing") << ": differs by up to " << worst
-                                       << " (frame saved as " << saved << ")";
-}
 
 class LabelPixelTest : public testing_support::EngineFixture {};
 
@@ -83,7 +59,7 @@ TEST_F(LabelPixelTest, ALabelInAPanelMatchesTheReference) {
   pipeline.Render();
   auto frame = engine::Graphics::ReadPixels(*device, nullptr);
   engine::Graphics::SetDevice(nullptr);
-  EXPECT_TRUE(MatchesReference(*frame, "label_hi.png", 8));
+  EXPECT_TRUE(testing_support::MatchesReference(*frame, text_test::kData / "label_hi.png", 8));
 }
 
 }  // namespace

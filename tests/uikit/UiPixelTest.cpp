@@ -14,6 +14,7 @@
 #include "engine/Graphics.h"
 #include "engine/RenderPipeline.h"
 #include "UiFixture.h"
+#include "support/PixelCompare.h"
 
 namespace {
 
@@ -23,47 +24,10 @@ using Rgba = std::array<int, 4>;
 constexpr int kSize = 64;
 const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
 
-Rgba PixelAt(const engine::Texture2D& image, int x, int y) {
-  const auto& p = image.GetRawTextureData();
-  const std::size_t at = (static_cast<std::size_t>(y) * image.width() + x) * 4;
-  return {p[at], p[at + 1], p[at + 2], p[at + 3]};
-}
+using testing_support::PixelAt;
 
-// How many pixels differ from the reference image by more than `tolerance`
-// in some channel; a frame that differs is kept as actual-<name> in the
-// temporary folder for a look.
 ::testing::AssertionResult LooksLike(const engine::Texture2D& frame, const std::string& name, int tolerance = 4) {
-  std::ifstream in(kData / name, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto saved = std::filesystem::temp_directory_path() / ("actual-" + name);
-  auto save = [&] {
-    const auto png = frame.EncodeToPNG();
-    std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  };
-  std::string error;
-  auto reference = engine::Texture2D::Decode(bytes, error);
-  if (!reference) {
-    save();
-    return ::testing::AssertionFailure() << name << ": " << error << " (frame saved as " << saved << ")";
-  }
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < frame.height(); ++y)
-    for (int x = 0; x < frame.width(); ++x) {
-      const Rgba a = PixelAt(frame, x, y), e = PixelAt(*reference, x, y);
-      for (int c = 0; c < 4; ++c)
-        if (std::abs(a[c] - e[c]) > tolerance) {
-          if (!differing++)
-            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(a[0]) + " " +
-                    std::to_string(a[1]) + " " + std::to_string(a[2]) + ", expected " + std::to_string(e[0]) + " " +
-                    std::to_string(e[1]) + " " + std::to_string(e[2]);
-          break;
-        }
-    }
-  if (!differing) return ::testing::AssertionSuccess();
-  save();
-  return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, first " << first
-                                       << " (frame saved as " << saved << ")";
+  return testing_support::MatchesReference(frame, kData / name, tolerance);
 }
 
 class UiPixelTest : public ui_test::UiFixture, public ::testing::WithParamInterface<GlApi> {
