@@ -9,6 +9,7 @@
 #include "engine/Callable.h"
 #include "engine/Engine.h"
 #include "engine/GuiLayer.h"
+#include "engine/Input.h"
 #include "engine/Resources.h"
 #include "host/AppConst.h"
 #include "host/Facade.h"
@@ -27,6 +28,7 @@ namespace {
 // Simplified Chinese, face 2 of the Noto Sans CJK collection.
 constexpr const char* kFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr int kFontFace = 2;
+constexpr engine::KeyCode kBackQuote = static_cast<engine::KeyCode>('`');
 
 constexpr const char* kPoolNames[] = {"LuaUpdate", "EffectPool", "TexturePool", "AssetPool",
                                       "TpPool",    "SoundPool",  "UiPool"};
@@ -129,6 +131,10 @@ void ProfilerLog::ScaleToScreen() {
 void ProfilerLog::Update() {
   if (!AllowDebugging) return;
   Listen();
+  // A desktop's keys open and close it too: F1, or back-quote while no text field takes the keys.
+  bool typing = engine::GuiLayer::Instance().wantsText();
+  if (engine::Input::GetKeyDown(engine::KeyCode::F1) || (!typing && engine::Input::GetKeyDown(kBackQuote)))
+    expansion ? Collapse() : Expand();
   ++frames_;
   double now = engine::Time::realtimeSinceStartup();
   if (now - measuredAt_ >= 1.0) {

@@ -91,6 +91,11 @@ ImDrawData* GuiLayer::EndFrame() {
   return ImGui::GetDrawData();
 }
 
+bool GuiLayer::wantsText() const {
+  ImGui::SetCurrentContext(context_);
+  return ImGui::GetIO().WantTextInput;
+}
+
 void GuiLayer::SetFont(const std::string& path, int faceIndex, float pixelSize, std::string_view glyphText) {
   ImGui::SetCurrentContext(context_);
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;

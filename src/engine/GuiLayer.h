@@ -29,6 +29,8 @@ class GuiLayer {
   // (a whole CJK font would be a large texture). ImGui's built-in font
   // when the file cannot be read.
   void SetFont(const std::string& path, int faceIndex, float pixelSize, std::string_view glyphText);
+  // A text field has the keyboard (in the last GUI frame).
+  bool wantsText() const;
   float fontSize() const { return fontSize_; }
   // Counts font changes, so a renderer knows to upload the atlas again.
   int fontGeneration() const { return fontGeneration_; }

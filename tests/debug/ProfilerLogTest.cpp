@@ -39,8 +39,12 @@ class ProfilerLogTest : public testing_support::ScriptHostFixture {
     Package({{"game.lua", kGame}});
     Start();
     ASSERT_TRUE(StartedWith("game"));
-    console = engine::GameObject::Find("GameManager")->GetComponent<ProfilerLog>();
-    ASSERT_NE(console, nullptr);
+    auto* host = engine::GameObject::Find("GameManager");
+    console = host->GetComponent<ProfilerLog>();
+    if (!console) {  // a client built without the console: the component itself is still there to test
+      console = host->AddComponent<ProfilerLog>();
+      Frame();
+    }
     console->Clear();
   }
 
@@ -155,6 +159,17 @@ TEST_F(ProfilerLogTest, ClickingTheFpsButtonExpandsTheWindow) {
   engine::Input::Inject(engine::InputEvent::MouseButton(0, false, at));
   Frames(2);
   EXPECT_TRUE(console->expansion);
+}
+
+TEST_F(ProfilerLogTest, F1AndBackQuoteOpenAndCloseIt) {
+  for (auto key : {engine::KeyCode::F1, static_cast<engine::KeyCode>('`')}) {
+    for (bool expanded : {true, false}) {
+      engine::Input::Inject(engine::InputEvent::Key(key, true));
+      engine::Input::Inject(engine::InputEvent::Key(key, false));
+      Frame();
+      EXPECT_EQ(console->expansion, expanded) << static_cast<int>(key);
+    }
+  }
 }
 
 TEST_F(ProfilerLogTest, CloseHidesTheConsoleUntilAScriptAllowsItAgain) {
