@@ -11,7 +11,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   liblzma-dev libasio-dev libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libstb-dev libzip-dev
-  libimgui-dev libsdl2-dev libgl-dev
+  libimgui-dev libsdl2-dev libgl-dev fonts-noto-cjk
   libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libopenal-dev
   libcli11-dev libfmt-dev

@@ -26,6 +26,7 @@ function game.Main(startType, p1, p2)
   require("network/greeting").hello()
   require("network/demo_net").start()
   require("common/demo_res").start()
+  require("common/demo_console").start()
   UpdateBeat:Add(onUpdate)
   Holmfast.Util.InvokeFunc(7, 500, true, 4)
 end

@@ -96,6 +96,7 @@ std::unique_ptr<Display> Display::Open(DisplayKind kind, const std::string& titl
 void Display::Attach(std::shared_ptr<GlDevice> device) {
   device_ = std::move(device);
   pipeline_ = std::make_unique<RenderPipeline>(*device_);
+  gui_ = std::make_unique<GuiRenderer>(*device_);
   Graphics::SetDevice(device_);
   // The window follows the game's size (Screen::SetResolution) and the
   // user's resizing alike; an off-screen framebuffer keeps its size.
@@ -121,9 +122,10 @@ void Display::Draw() {
   if (Camera::enabledCameras().empty()) {
     device_->SetRenderTarget(0, device_->screenWidth(), device_->screenHeight());
     device_->Clear(true, true, Camera::kDefaultBackground);
-    return;
+  } else {
+    pipeline_->Render();
   }
-  pipeline_->Render();
+  gui_->Draw();  // the GUI pass's windows on top of the game
 }
 
 std::shared_ptr<Texture2D> Display::ReadFrame() const { return Graphics::ReadPixels(*device_, nullptr); }

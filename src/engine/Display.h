@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/EglContext.h"
+#include "engine/GuiRenderer.h"
 #include "engine/InputSdl.h"
 #include "engine/RenderPipeline.h"
 #include "engine/SdlWindow.h"
@@ -64,7 +65,7 @@ class Display {
   // Between frames: the window's events; off-screen there are none.
   void PollEvents(DisplayListener& listener);
   // The frame: every enabled camera, or the default background when there
-  // is none.
+  // is none, and over it the GUI frame of this engine frame.
   void Draw();
   // The frame drawn, rows from the top; read it before Present.
   std::shared_ptr<Texture2D> ReadFrame() const;
@@ -79,6 +80,7 @@ class Display {
   std::unique_ptr<SdlWindow> window_;
   std::shared_ptr<GlDevice> device_;
   std::unique_ptr<RenderPipeline> pipeline_;
+  std::unique_ptr<GuiRenderer> gui_;  // before the device and context go
   WindowEvents events_;
   int sizeListener_ = 0;
 };

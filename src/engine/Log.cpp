@@ -9,7 +9,7 @@ namespace {
 
 struct LogState {
   std::mutex mutex;
-  std::vector<std::pair<int, Log::Listener>> listeners;
+  std::vector<std::pair<int, Log::TracedListener>> listeners;
   int nextId = 1;
   LogType consoleLevel = LogType::Info;
   bool consoleEnabled = true;
@@ -39,9 +39,9 @@ void Log::Error(std::string_view message) { Write(LogType::Error, message); }
 void Log::Exception(std::string_view message) { Write(LogType::Exception, message); }
 void Log::Assert(std::string_view message) { Write(LogType::Assert, message); }
 
-void Log::Write(LogType type, std::string_view message) {
+void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
   auto& state = State();
-  std::vector<Listener> listeners;
+  std::vector<TracedListener> listeners;
   {
     std::lock_guard lock(state.mutex);
     if (state.consoleEnabled && type >= state.consoleLevel) {
@@ -51,10 +51,17 @@ void Log::Write(LogType type, std::string_view message) {
     for (auto& [id, listener] : state.listeners) listeners.push_back(listener);
   }
   // Called outside the lock so that a listener may log or unsubscribe.
-  for (auto& listener : listeners) listener(type, message);
+  for (auto& listener : listeners) listener(type, message, stackTrace);
 }
 
 int Log::AddListener(Listener listener) {
+  return AddListener(
+      TracedListener([listener = std::move(listener)](LogType type, std::string_view message, std::string_view) {
+        listener(type, message);
+      }));
+}
+
+int Log::AddListener(TracedListener listener) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   int id = state.nextId++;

@@ -1,6 +1,8 @@
 #pragma once
 // The engine log: five levels, any number of listeners, and a console sink.
-// Safe to call from any thread; listeners run on the logging thread.
+// Safe to call from any thread; listeners run on the logging thread. An
+// entry may carry a stack trace (a script error's traceback); listeners that
+// take three arguments receive it, the console sink prints the message only.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,16 +16,18 @@ const char* LogTypeName(LogType type);
 class Log {
  public:
   using Listener = std::function<void(LogType, std::string_view message)>;
+  using TracedListener = std::function<void(LogType, std::string_view message, std::string_view stackTrace)>;
 
   static void Info(std::string_view message);
   static void Warning(std::string_view message);
   static void Error(std::string_view message);
   static void Exception(std::string_view message);
   static void Assert(std::string_view message);
-  static void Write(LogType type, std::string_view message);
+  static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
 
   // Returns an id for RemoveListener.
   static int AddListener(Listener listener);
+  static int AddListener(TracedListener listener);
   static void RemoveListener(int id);
 
   // The console sink prints entries at or above this level to stderr.

@@ -1,6 +1,7 @@
 #include "startup/Bindings.h"
 
 #include "codec/Chlxor_lua.h"
+#include "debug/ProfilerLog_lua.h"
 #include "device/BuglyUtil_lua.h"
 #include "device/DeviceID_lua.h"
 #include "device/JavaHelper_lua.h"
@@ -130,6 +131,7 @@ void RegisterHostClasses() {
            &RegisterUtil_System,
            &RegisterBuglyUtil,
            &RegisterDeviceID,
+           &RegisterProfilerLog,
            &RegisterUtilDevice,
            &RegisterQUON_US_SDK,
            &RegisterUtilExpression,

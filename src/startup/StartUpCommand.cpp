@@ -1,5 +1,6 @@
 #include "startup/StartUpCommand.h"
 
+#include "debug/ProfilerLog.h"
 #include "device/QUON_US_SDK.h"
 #include "device/SdkTools.h"
 #include "engine/BundleCache.h"
@@ -30,6 +31,10 @@ void StartUpCommand::Execute(const IMessage&) {
   facade.AddManager<NetworkManager>(ManagerName::Network);
   facade.AddManager<ResourceManager>(ManagerName::Resource);
   facade.AddManager<GameManager>(ManagerName::Game);
+#ifdef HOLMFAST_DEBUG_CONSOLE
+  // The testers' console, on the host object, where the screen fitting finds it.
+  if (auto* host = facade.AppGameManager()) host->AddComponent<ProfilerLog>();
+#endif
   AddSdkBridges();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "debug/ProfilerLog.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/JavaStandIn.h"
@@ -40,19 +41,27 @@ class StartUpTest : public EngineFixture {
 TEST_F(StartUpTest, AttachesTheFourManagersInOrderAndRunsOnce) {
   StartDesktopPlayer("");
   auto& components = host->components();
-  ASSERT_EQ(components.size(), 5u);
+#ifdef HOLMFAST_DEBUG_CONSOLE
+  constexpr std::size_t kComponents = 6;  // the debug console after the managers
+#else
+  constexpr std::size_t kComponents = 5;
+#endif
+  ASSERT_EQ(components.size(), kComponents);
   EXPECT_TRUE(dynamic_cast<Main*>(components[0].get()));
   EXPECT_TRUE(dynamic_cast<LuaManager*>(components[1].get())) << "the Lua state exists before the others";
   EXPECT_TRUE(dynamic_cast<NetworkManager*>(components[2].get()));
   EXPECT_TRUE(dynamic_cast<ResourceManager*>(components[3].get()));
   EXPECT_TRUE(dynamic_cast<GameManager*>(components[4].get())) << "GameManager is set up last";
+#ifdef HOLMFAST_DEBUG_CONSOLE
+  EXPECT_TRUE(dynamic_cast<ProfilerLog*>(components[5].get()));
+#endif
   auto& facade = AppFacade::Instance();
   EXPECT_EQ(facade.GetManager<GameManager>(ManagerName::Game), GameManager::Instance.get());
   EXPECT_NE(facade.GetManager<LuaManager>(ManagerName::Lua), nullptr);
   EXPECT_FALSE(facade.HasCommand(NotiConst::START_UP));
   EXPECT_TRUE(facade.HasCommand(NotiConst::DISPATCH_MESSAGE));
   facade.StartUp();  // finds no command: nothing happens
-  EXPECT_EQ(host->components().size(), 5u);
+  EXPECT_EQ(host->components().size(), kComponents);
 }
 
 TEST_F(StartUpTest, GameManagerInitSetsUpScreenAndFrameLoop) {

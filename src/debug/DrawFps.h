@@ -1,0 +1,30 @@
+#pragma once
+// A frame-rate meter scripts can read: frames over the real time they took,
+// measured every `updateInterval` seconds.
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace Holmfast {
+
+class DrawFps final : public engine::Component {
+ public:
+  // The last meter started.
+  static inline engine::Ref<DrawFps> instance;
+  // The instance's rate; 0 without an instance.
+  static int curFps();
+
+  float updateInterval = 0.5f;
+  bool showFps = false;  // kept for scripts; the host draws nothing
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  double timeLeft_ = 0;
+  double accumulated_ = 0;
+  int frames_ = 0;
+  int fps_ = 0;
+};
+
+}  // namespace Holmfast
