@@ -26,7 +26,14 @@ set(cases
   "PACK|bundle,assets,/no/such/folder,/tmp/out|2"
   "SERVER|--help|0"
   "SERVER|--no-such-option|2"
-  "SERVER|--port,many|2")
+  "SERVER|--port,many|2"
+  "SERVER|--demo|2"
+  "SERVER|--http-root,/no/such/folder,--http-port,0|2"
+  "SERVER|--http-root,/tmp|2"
+  "PACK|release,--help|0"
+  "PACK|release,--from,/tmp,--to,/tmp|2"
+  "PACK|release,--from,/no/such/folder,--to,/tmp,--out,/tmp/r|2"
+  "PACK|release,--from,/tmp,--to,/tmp,--out,/tmp/r,--step,huge|2")
 set(faults 0)
 foreach(case ${cases})
   string(REPLACE "|" ";" parts "${case}")
