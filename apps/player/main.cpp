@@ -44,7 +44,18 @@ int main(int argc, char** argv) {
                                     "after the last frame of a run with --frames or --seconds, write it to this PNG");
   cli.add_option("--record", options.record, "write every input event with its frame number to this file");
   cli.add_option("--replay", options.replay, "play the input of a recording at the frames it came in");
+  auto* watch = cli.add_option("--watch", options.watch,
+                               "reload the scripts when a Lua file below this source tree changes (desktop only)")
+                    ->check(CLI::ExistingDirectory);
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
+  try {
+    if (*watch && !holmfast_app::CanWatch(holmfast_app::ParsePlatform(options.platform))) {
+      std::cerr << "--watch is for the desktop platforms, whose scripts are files\n";
+      return holmfast_app::kExitUsage;
+    }
+  } catch (const std::invalid_argument&) {
+    // an unknown platform is the player's own error, below
+  }
   if (*screenshot && options.frames <= 0 && options.seconds <= 0) {
     std::cerr << "--screenshot needs --frames or --seconds\n";
     return holmfast_app::kExitUsage;
