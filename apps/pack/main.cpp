@@ -7,6 +7,7 @@
 //   holmfast-pack patch zip|unzip ...               patch archives and "upkInfo.cfg"
 //   holmfast-pack resinfo build ROOT OUT            the original resource index
 //   holmfast-pack atlas SRC OUT                     a UI atlas from a folder of PNG sprites
+//   holmfast-pack release --from OLD --to NEW --out DIR   what a patch server publishes
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -18,6 +19,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "patch/PackCommands.h"
+#include "patch/ReleaseBuilder.h"
 #include "res/AssetBundleBuilder.h"
 #include "script/ScriptBundles.h"
 #include "uikit/UIAtlasPacker.h"
@@ -153,6 +155,23 @@ int main(int argc, char** argv) {
       "Borders for sliced sprites come from SRC/borders.json: {\"button\": [left, bottom, right, top]} in pixels\n"
       "(bordered sprites are not trimmed). The same folder always gives the same bytes. Put OUT.png and\n"
       "OUT.atlas.json in an asset folder: the bundle holds them as the texture <name> and the text <name>.atlas.");
+  auto* release = cli.add_subcommand("release", "compare two built packages and write what the patch server publishes");
+  std::string releaseFrom, releaseTo, releaseOut, releaseStep = "minor";
+  release->add_option("--from", releaseFrom, "the build clients have (its content folder, with version.json)")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  release->add_option("--to", releaseTo, "the new build (its content folder, with version.json)")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  release->add_option("--out", releaseOut, "the release folder to write (replaced whole)")->required();
+  release->add_option("--step", releaseStep, "the part of the old version to step when the new build's is not higher")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"major", "minor", "patch"}));
+  release->footer(
+      "Files whose MD5 differs travel in patch archives, one per top-level folder (root.upkl for files\n"
+      "directly in the build). DIR gets version.json, upkInfo.cfg, the .upkl archives, patchMd5.lua\n"
+      "(name, MD5, archive), upkMd5.lua (archive, MD5, size) and summary.txt. The same builds give\n"
+      "the same bytes.");
 
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
   // The archive commands' errors reach the user as exceptions; their engine log (every
@@ -163,6 +182,13 @@ int main(int argc, char** argv) {
     if (*assets) return BundleAssets(source, out);
     if (*cipher) return Cipher(in, cipherOut);
     if (*atlas) return Atlas(atlasSource, atlasOut, atlasOptions);
+    if (*release) {
+      const int place = releaseStep == "major" ? 1 : releaseStep == "minor" ? 2 : 3;
+      auto s = holmfast_app::WithProgressBar(
+          "release", [&](auto p) { return pack::BuildRelease(releaseFrom, releaseTo, releaseOut, place, p); });
+      fmt::print("{}written to {}\n", pack::FormatReleaseSummary(s), releaseOut);
+      return 0;
+    }
     if (*upkPack) {
       auto s = holmfast_app::WithProgressBar("pack", [&](auto p) { return pack::UpkPack(first, second, p); });
       fmt::print("packed {} files ({} bytes) into {} ({} bytes)\n", s.files, s.bytes, second, s.archiveBytes);

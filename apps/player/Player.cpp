@@ -19,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/InputRecording.h"
 #include "engine/Log.h"
+#include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
 #include "ui/TouchLoading.h"
 #include "uikit/UILabel.h"
@@ -56,6 +57,10 @@ void ParseSize(const std::string& text, int& width, int& height) {
   const std::size_t x = text.find('x');
   if (x == std::string::npos || !number(0, x, width) || !number(x + 1, text.size(), height))
     throw std::invalid_argument("a size is WIDTHxHEIGHT, each 1 to 16384, not \"" + text + "\"");
+}
+
+bool CanWatch(int platform) {
+  return platform != engine::RuntimePlatform::Android && platform != engine::RuntimePlatform::IPhonePlayer;
 }
 
 static std::string DefaultDataFolder() {
@@ -227,6 +232,8 @@ int RunPlayer(const PlayerOptions& options) {
   {
     engine::Engine engine(std::move(clock));
     BuildFirstScene();
+    if (!options.watch.empty())
+      engine::GameObject::Create("ScriptWatcher")->AddComponent<Holmfast::ScriptWatcher>()->Watch(options.watch);
     FrameLoop loop(options, engine, *display, manualClock, recorder ? &*recorder : nullptr,
                    replay ? &*replay : nullptr);
     loop.Run();

@@ -19,10 +19,14 @@ struct PlayerOptions {
   std::string screenshot;  // a PNG of the last frame of a limited run
   std::string record;      // the input, written as it comes
   std::string replay;      // the input, read from a recording
+  std::string watch;       // a Lua source tree whose changes reload the scripts (desktop only)
 };
 
 // The platform number for a name or a number; throws std::invalid_argument.
 int ParsePlatform(const std::string& name);
+
+// The platforms --watch works on: the desktop ones, whose scripts are files.
+bool CanWatch(int platform);
 
 // Width and height of "WxH", both 1 to 16384; throws std::invalid_argument.
 void ParseSize(const std::string& text, int& width, int& height);

@@ -47,7 +47,18 @@ int main(int argc, char** argv) {
   cli.add_option("--replay", options.replay, "play the input of a recording at the frames it came in");
   std::string deviceFile;
   cli.add_option("--device", deviceFile, "JSON file of the phone's answers: battery, storage, ... (docs/device.md)");
+  auto* watch = cli.add_option("--watch", options.watch,
+                               "reload the scripts when a Lua file below this source tree changes (desktop only)")
+                    ->check(CLI::ExistingDirectory);
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
+  try {
+    if (*watch && !holmfast_app::CanWatch(holmfast_app::ParsePlatform(options.platform))) {
+      std::cerr << "--watch is for the desktop platforms, whose scripts are files\n";
+      return holmfast_app::kExitUsage;
+    }
+  } catch (const std::invalid_argument&) {
+    // an unknown platform is the player's own error, below
+  }
   if (*screenshot && options.frames <= 0 && options.seconds <= 0) {
     std::cerr << "--screenshot needs --frames or --seconds\n";
     return holmfast_app::kExitUsage;

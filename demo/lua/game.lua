@@ -1,5 +1,7 @@
--- The demo game: logs from game.Main, runs a repeating timer and a
--- per-frame listener, then quits.
+-- The demo game: on a phone it first brings itself up to the patch server's
+-- version (common/updater); then it logs from game.Main, runs a repeating
+-- timer and a per-frame listener, talks to the game server and loads its
+-- content.
 game = {}
 schedule = {}
 
@@ -18,10 +20,7 @@ local function onUpdate(dt, unscaled)
   end
 end
 
-function game.Main(startType, p1, p2)
-  print(string.format("demo: game.Main(%s, %d, %d)", startType, p1, p2))
-  local version = Holmfast.GameManager.versionCfg
-  if version then print("demo: version " .. version:ToString()) end
+local function play()
   print("demo: md5 of 'holmfast' is " .. Holmfast.Util.md5("holmfast"))
   require("network/greeting").hello()
   require("network/demo_net").start()
@@ -29,6 +28,20 @@ function game.Main(startType, p1, p2)
   require("common/demo_console").start()
   UpdateBeat:Add(onUpdate)
   Holmfast.Util.InvokeFunc(7, 500, true, 4)
+end
+
+function game.Main(startType, p1, p2)
+  print(string.format("demo: game.Main(%s, %d, %d)", startType, p1, p2))
+  local version = Holmfast.GameManager.versionCfg
+  if version then print("demo: version " .. version:ToString()) end
+  local patchServer = os.getenv("HOLMFAST_DEMO_PATCH_URL")
+  if Holmfast.Util.IsResearchPlatform() or not patchServer then
+    print("demo: no update check (" .. (patchServer and "a desktop player runs its build as it is" or "no patch server given") .. ")")
+    return play()
+  end
+  require("common/updater").run(patchServer, function(updating)
+    if not updating then play() end
+  end)
 end
 
 function game.OnApplicationFocus(focus)

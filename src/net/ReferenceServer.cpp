@@ -17,6 +17,7 @@
 
 #include "codec/Chlxor.h"
 #include "net/Frame.h"
+#include "net/DemoGameServer.h"
 #include "net/KvStreamBuffer.h"
 
 namespace Holmfast {
@@ -29,6 +30,7 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   Options options;
   Handler handler;
   LogSink log;
+  CloseHandler closeHandler;
 
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
@@ -261,6 +263,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     server.Log(fmt::format("connection {0}: closed after {1} frames", id, frames));
     --server.open;
     server.sessions.erase(id);
+    if (server.closeHandler) server.closeHandler(id);
   }
 };
 
@@ -327,6 +330,7 @@ ReferenceServer::~ReferenceServer() { Stop(); }
 
 void ReferenceServer::SetHandler(Handler handler) { impl_->handler = std::move(handler); }
 void ReferenceServer::SetLog(LogSink sink) { impl_->log = std::move(sink); }
+void ReferenceServer::SetCloseHandler(CloseHandler handler) { impl_->closeHandler = std::move(handler); }
 const ReferenceServer::Options& ReferenceServer::options() const { return impl_->options; }
 
 bool ReferenceServer::Start(std::string* error) {
@@ -384,6 +388,16 @@ void ReferenceServer::SendRawToAll(std::vector<std::uint8_t> bytes) {
   });
 }
 
+void ReferenceServer::SendTo(int connection, const Message& message) {
+  if (!impl_->started) return;  // nothing would run it
+  asio::post(impl_->io, [impl = impl_, connection, frame = MakeFrame(message.id, message.body)]() mutable {
+    auto it = impl->sessions.find(connection);
+    if (it == impl->sessions.end() || it->second->draining || it->second->closed) return;
+    it->second->out.push_back(std::move(frame));
+    it->second->Pump();
+  });
+}
+
 void ReferenceServer::CloseAll(bool reset) {
   if (!impl_->started) return;  // nothing would run it
   asio::post(impl_->io, [impl = impl_, reset] {
@@ -422,13 +436,14 @@ std::vector<std::uint8_t> ReferenceServer::MakeFrame(std::uint16_t id, std::span
 ReferenceServer::Command ReferenceServer::ParseCommandLine(int argc, const char* const argv[]) {
   Command command;
   Options options;
-  int port = -1;
+  HttpFileServer::Options http;
+  int port = -1, httpPort = -1;
   CLI::App app{"holmfast-server: a reference game server speaking the Holmfast frame format and message cipher.\n"
-               "Every frame is deciphered and echoed back unless a mode says otherwise."};
+               "Every frame is deciphered and echoed back unless a mode says otherwise. With --http-root it\n"
+               "also serves a folder over HTTP, as a patch server does; either port may be left out."};
   app.name("holmfast-server");
-  app.add_option("--port,-p", port, "TCP port to listen on; 0 picks a free one (printed)")
-      ->required()
-      ->check(CLI::Range(0, 65535));
+  auto* portOption = app.add_option("--port,-p", port, "TCP port of the game; 0 picks a free one (printed)")
+                         ->check(CLI::Range(0, 65535));
   app.add_option("--bind", options.bind, "address to listen on")->capture_default_str();
   app.add_option("--close-after", options.closeAfter, "close a connection after answering N frames (0: never)")
       ->capture_default_str();
@@ -438,9 +453,19 @@ ReferenceServer::Command ReferenceServer::ParseCommandLine(int argc, const char*
   app.add_option("--delay", options.delayMs, "wait MS milliseconds before every write (frame or piece)")
       ->capture_default_str();
   app.add_option("--seed", options.seed, "seed of the piece sizes")->capture_default_str();
-  app.add_flag("--verbose,-v", options.verbose, "print a line per connection and per frame");
+  app.add_flag("--demo", command.demo,
+                            "run the demo game on the game port: login, a player list, a chat room")
+                   ->needs(portOption);
+  auto* root = app.add_option("--http-root", http.root, "serve the files below DIR over HTTP (GET, HEAD, ranges)")
+                   ->check(CLI::ExistingDirectory);
+  app.add_option("--http-port", httpPort, "HTTP port; 0 picks a free one (printed)")
+      ->check(CLI::Range(0, 65535))
+      ->needs(root);
+  app.add_flag("--verbose,-v", options.verbose, "print a line per connection, frame and HTTP request");
   try {
     app.parse(argc, argv);
+    if (!*portOption && !*root) throw CLI::RequiredError("--port is required, or --http-root");
+    if (*root && httpPort < 0) throw CLI::RequiredError("--http-root needs --http-port");
   } catch (const CLI::CallForHelp&) {
     command.out = app.help();
     command.exitCode = kExitOk;
@@ -450,8 +475,16 @@ ReferenceServer::Command ReferenceServer::ParseCommandLine(int argc, const char*
     command.exitCode = kExitUsage;
     return command;
   }
-  options.port = static_cast<std::uint16_t>(port);
-  command.options = options;
+  if (*portOption) {
+    options.port = static_cast<std::uint16_t>(port);
+    command.options = options;
+  }
+  if (*root) {
+    http.bind = options.bind;
+    http.port = static_cast<std::uint16_t>(httpPort);
+    http.verbose = options.verbose;
+    command.http = http;
+  }
   return command;
 }
 
@@ -459,26 +492,53 @@ int ReferenceServer::Main(int argc, const char* const argv[]) {
   Command command = ParseCommandLine(argc, argv);
   std::cout << command.out << std::flush;
   std::cerr << command.err << std::flush;
-  if (!command.options) return command.exitCode;
+  if (!command.runs()) return command.exitCode;
 
-  Chlxor::Init();
-  ReferenceServer server(*command.options);
-  server.SetLog([](const std::string& line) { std::cout << line << std::endl; });
+  const auto print = [](const std::string& line) { std::cout << line << std::endl; };
   std::string error;
-  if (!server.Start(&error)) {
-    std::cerr << "holmfast-server: " << error << std::endl;
-    return kExitFailure;
+  std::optional<HttpFileServer> files;
+  if (command.http) {
+    files.emplace(*command.http);
+    files->SetLog(print);
+    if (!files->Start(&error)) {
+      std::cerr << "holmfast-server: " << error << std::endl;
+      return kExitFailure;
+    }
+    std::cout << fmt::format("holmfast-server serving {0} over HTTP on {1}:{2}", command.http->root,
+                             command.http->bind, files->port())
+              << std::endl;
   }
-  std::cout << fmt::format("holmfast-server listening on {0}:{1}", command.options->bind, server.port()) << std::endl;
+  std::optional<ReferenceServer> echo;
+  std::optional<DemoGameServer> game;
+  ReferenceServer* server = nullptr;
+  if (command.options) {
+    Chlxor::Init();
+    server = command.demo ? &game.emplace(*command.options).server() : &echo.emplace(*command.options);
+    server->SetLog(print);
+    if (!server->Start(&error)) {
+      std::cerr << "holmfast-server: " << error << std::endl;
+      return kExitFailure;
+    }
+    std::cout << fmt::format("holmfast-server {0}listening on {1}:{2}", command.demo ? "(demo game) " : "",
+                             command.options->bind, server->port())
+              << std::endl;
+  }
 
   asio::io_context signals;
   asio::signal_set stop(signals, SIGINT, SIGTERM);
   stop.async_wait([](const std::error_code&, int) {});
   signals.run();
-  server.Stop();
-  std::cout << fmt::format("holmfast-server stopped: {0} connections, {1} frames", server.AcceptedConnections(),
-                           server.FramesReceived())
-            << std::endl;
+  if (server) {
+    server->Stop();
+    std::cout << fmt::format("holmfast-server stopped: {0} connections, {1} frames", server->AcceptedConnections(),
+                             server->FramesReceived())
+              << std::endl;
+  }
+  if (files) {
+    files->Stop();
+    std::cout << fmt::format("holmfast-server stopped serving HTTP after {0} requests", files->RequestsServed())
+              << std::endl;
+  }
   return kExitOk;
 }
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "net/HttpFileServer.h"
+
 namespace Holmfast {
 
 class ReferenceServer {
@@ -44,6 +46,9 @@ class ReferenceServer {
   // echoes it. Runs on the server's thread.
   using Handler = std::function<std::vector<Message>(int connection, const Message& message)>;
   using LogSink = std::function<void(const std::string& line)>;
+  // Hears that a connection has closed, either side having closed it. Runs
+  // on the server's thread.
+  using CloseHandler = std::function<void(int connection)>;
 
   ReferenceServer();
   explicit ReferenceServer(Options options);
@@ -54,6 +59,7 @@ class ReferenceServer {
   // Before Start.
   void SetHandler(Handler handler);
   void SetLog(LogSink sink);
+  void SetCloseHandler(CloseHandler handler);
 
   // Listens and starts the server's thread; false with the reason in *error.
   bool Start(std::string* error = nullptr);
@@ -64,6 +70,9 @@ class ReferenceServer {
 
   // Raw bytes to every open connection, after what is queued already.
   void SendRawToAll(std::vector<std::uint8_t> bytes);
+  // A message to one open connection, after what is queued for it already;
+  // nothing when it is closed. A handler reaches the other clients so.
+  void SendTo(int connection, const Message& message);
   // Closes every open connection (orderly, or with a reset).
   void CloseAll(bool reset = false);
   // Stops reading from every connection after the reads in progress (a
@@ -83,8 +92,12 @@ class ReferenceServer {
   static std::vector<std::uint8_t> MakeFrame(std::uint16_t id, std::span<const std::uint8_t> body);
 
   // The program: its command line and its run until SIGINT or SIGTERM.
+  // It serves the game port, a folder over HTTP, or both.
   struct Command {
-    std::optional<Options> options;  // empty: exit with exitCode
+    std::optional<Options> options;  // the game port, if one is asked for
+    std::optional<HttpFileServer::Options> http;  // the folder served, if one is asked for
+    bool demo = false;  // the game port runs the demo game (DemoGameServer)
+    bool runs() const { return options || http; }  // false: exit with exitCode
     int exitCode = 0;
     std::string out;  // for stdout
     std::string err;  // for stderr

@@ -40,6 +40,7 @@
 #include "net/NetworkManager_lua.h"
 #include "patch/BuildVersionCfg_lua.h"
 #include "patch/DownLoadMgr_lua.h"
+#include "patch/ZipInterface_lua.h"
 #include "patch/GameBuildCfg_lua.h"
 #include "patch/GlobalPath_lua.h"
 #include "patch/UtilMd5_lua.h"
@@ -114,6 +115,7 @@ void RegisterHostClasses() {
            &RegisterGlobalPath,
            &RegisterUtilMd5,
            &RegisterDownLoadMgr,
+           &RegisterZipInterface,
            &RegisterLuaManager,
            &RegisterChlxor,
            &RegisterUtilBridge,

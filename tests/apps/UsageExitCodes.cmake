@@ -19,6 +19,9 @@ set(cases
   "PLAYER|--package,/tmp,--record|2"
   "PLAYER|--package,/tmp,--replay|2"
   "PLAYER|--package,/tmp,--device,/no/such/device.json|1"
+  "PLAYER|--package,/tmp,--watch|2"
+  "PLAYER|--package,/tmp,--watch,/no/such/folder|2"
+  "PLAYER|--package,/tmp,--platform,android,--watch,/tmp|2"
   "PACK|--help|0"
   "PACK|--no-such-option|2"
   "PACK|upk,pack|2"
@@ -32,7 +35,14 @@ set(cases
   "PACK|atlas,/tmp,/tmp/out,--spacing,-1|2"
   "SERVER|--help|0"
   "SERVER|--no-such-option|2"
-  "SERVER|--port,many|2")
+  "SERVER|--port,many|2"
+  "SERVER|--demo|2"
+  "SERVER|--http-root,/no/such/folder,--http-port,0|2"
+  "SERVER|--http-root,/tmp|2"
+  "PACK|release,--help|0"
+  "PACK|release,--from,/tmp,--to,/tmp|2"
+  "PACK|release,--from,/no/such/folder,--to,/tmp,--out,/tmp/r|2"
+  "PACK|release,--from,/tmp,--to,/tmp,--out,/tmp/r,--step,huge|2")
 set(faults 0)
 foreach(case ${cases})
   string(REPLACE "|" ";" parts "${case}")

@@ -404,13 +404,20 @@ TEST(ReferenceServerCommandLine, OptionsHelpAndUsageErrors) {
       {{"--port", "1", "--bogus"}, false, 2, "--bogus"},
       {{"--port", "x"}, false, 2, "--port"},
       {{"--port", "0"}, true, 0, ""},
+      {{"--demo"}, false, 2, "--port"},
+      {{"--http-root", "/"}, false, 2, "--http-port"},
+      {{"--http-port", "0"}, false, 2, "--http-root"},
+      {{"--http-root", "/no/such/folder", "--http-port", "0"}, false, 2, "/no/such/folder"},
+      {{"--http-root", "/", "--http-port", "70000"}, false, 2, "70000"},
+      {{"--http-root", "/", "--http-port", "0"}, true, 0, ""},
+      {{"--port", "0", "--demo", "--http-root", "/", "--http-port", "0"}, true, 0, ""},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"holmfast-server"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     auto command = ReferenceServer::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     SCOPED_TRACE(command.out + command.err);
-    EXPECT_EQ(command.options.has_value(), c.runs);
+    EXPECT_EQ(command.runs(), c.runs);
     EXPECT_EQ(command.exitCode, c.exitCode);
     EXPECT_NE((command.out + command.err).find(c.text), std::string::npos);
   }
@@ -428,6 +435,16 @@ TEST(ReferenceServerCommandLine, OptionsHelpAndUsageErrors) {
   EXPECT_EQ(o.seed, 9u);
   EXPECT_EQ(o.bind, "::1");
   EXPECT_TRUE(o.verbose);
+  EXPECT_FALSE(command.http);
+  EXPECT_FALSE(command.demo);
+
+  const char* both[] = {"holmfast-server", "--port", "0", "--demo", "--http-root", "/", "--http-port", "8080", "-v"};
+  command = ReferenceServer::ParseCommandLine(static_cast<int>(std::size(both)), both);
+  ASSERT_TRUE(command.options && command.http) << command.err;
+  EXPECT_TRUE(command.demo);
+  EXPECT_EQ(command.http->root, "/");
+  EXPECT_EQ(command.http->port, 8080);
+  EXPECT_TRUE(command.http->verbose);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
--- The demo's network half: connects to the reference server, sends one
+-- The demo's network half: connects to the demo game server, sends one
 -- message built with ByteBuffer and one carrying a pb message, prints the
--- echoes and every connection state.
+-- echoes and every connection state; then logs in to the lobby, prints who
+-- is there and says hello in the chat room.
 local demo_net = {}
 local pb = require("pb")
 
 local PID_PLAIN, PID_PROTO = 1001, 1002
+local PID_LOGIN, PID_LOGIN_REPLY, PID_PLAYERS, PID_CHAT_SEND, PID_CHAT = 2001, 2002, 2003, 2004, 2005
 local greetingType = "demo.Greeting"
+local playerName = "player-" .. Holmfast.Util.ApplicationPlatform
+local protocolLoaded = false
 
 local function loadProtocol()
   local file = io.open(Holmfast.Util.AppContentPath .. "proto/demo.pb", "rb")
@@ -16,6 +20,19 @@ local function loadProtocol()
 end
 
 local function manager() return Holmfast.LuaHelper.GetNetManager() end
+
+-- A lobby message: its id, the byte count, the pb message.
+local function sendLobby(pid, typeName, fields)
+  local body = pb.encode(typeName, fields)
+  local message = Holmfast.ByteBuffer.New()
+  message:WriteUShort(pid)
+  message:WriteInt(#body)
+  message:WriteBuffer(body)
+  manager():SendMessage(message)
+end
+
+local lobbyTypes = { [PID_LOGIN_REPLY] = "demo.LoginReply", [PID_PLAYERS] = "demo.PlayerList",
+                     [PID_CHAT] = "demo.ChatMessage" }
 
 networkmgr = networkmgr or {}
 for _, name in ipairs({ "OnConnecting", "OnReconnecting", "OnSocketDisconnectWait", "OnConnectFail",
@@ -31,13 +48,15 @@ function networkmgr.OnConnected()
   plain:WriteString("hello, server")
   manager():SendMessage(plain)
 
-  if loadProtocol() then
+  protocolLoaded = loadProtocol()
+  if protocolLoaded then
     local body = pb.encode(greetingType, { from = "demo", level = 7, items = { "sword", "shield" } })
     local message = Holmfast.ByteBuffer.New()
     message:WriteUShort(PID_PROTO)
     message:WriteInt(#body)
     message:WriteBuffer(body)
     manager():SendMessage(message)
+    sendLobby(PID_LOGIN, "demo.LoginRequest", { name = playerName })
   end
 end
 
@@ -48,6 +67,16 @@ function networkmgr.OnSocket(pid, buffer)
     local greeting = pb.decode(greetingType, buffer:ReadBuffer(buffer:ReadInt()))
     print(string.format("demo: echo %d: %s at level %d with %s", pid, greeting.from, greeting.level,
                         table.concat(greeting.items, " and ")))
+  elseif lobbyTypes[pid] and protocolLoaded then
+    local m = pb.decode(lobbyTypes[pid], buffer:ReadBuffer(buffer:ReadInt()))
+    if pid == PID_LOGIN_REPLY then
+      print(string.format("demo: lobby login as %s: %s", m.name, m.ok and "welcome" or m.reason))
+      if m.ok then sendLobby(PID_CHAT_SEND, "demo.ChatSend", { text = "hello from " .. m.name }) end
+    elseif pid == PID_PLAYERS then
+      print("demo: lobby players: " .. table.concat(m.names or {}, ", "))
+    else
+      print(string.format("demo: chat %s: %s", m.from, m.text))
+    end
   end
 end
 

@@ -1,0 +1,84 @@
+#include "script/ScriptWatcher.h"
+
+#include <system_error>
+
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Variant.h"
+#include "host/Facade.h"
+#include "host/Names.h"
+#include "lua/LuaState.h"
+#include "patch/GlobalPath.h"
+#include "script/LuaManager.h"
+#include "script/ScriptBundles.h"
+
+namespace Holmfast {
+namespace fs = std::filesystem;
+
+void ScriptWatcher::Watch(std::string source) {
+  source_ = fs::absolute(source).lexically_normal().string();
+  // The folder the host's URL for the bundles names ("file://<folder>/lua").
+  std::string url = GlobalPath::GetRelPath("lua");
+  if (url.starts_with("file://")) url.erase(0, 7);
+  bundleFolder_ = fs::path(url).lexically_normal().string();
+  seen_ = Scan();
+  lastPoll_ = engine::Engine::Current().realtimeSinceStartup();
+  engine::Log::Info("watching " + source_ + " for script changes; bundles go to " + bundleFolder_);
+}
+
+std::map<std::string, ScriptWatcher::Stamp> ScriptWatcher::Scan() const {
+  std::map<std::string, Stamp> stamps;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(source_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->path().extension() != ".lua" || !it->is_regular_file(ec)) continue;
+    Stamp stamp{it->last_write_time(ec), it->file_size(ec)};
+    if (!ec) stamps[it->path().lexically_relative(source_).generic_string()] = stamp;
+  }
+  return stamps;
+}
+
+std::string ScriptWatcher::CompileErrors() const {
+  auto* host = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+  std::string errors;
+  for (const auto& [name, stamp] : seen_) {
+    auto text = engine::files::ReadText(source_ + "/" + name);
+    if (!text) continue;  // gone meanwhile: the next look sees it
+    // Compiled in the running state without being run; the chunk is dropped.
+    auto results = host->lua()->CallFunction("loadstring", std::vector<engine::Variant>{*text, "@" + name});
+    if (results.size() >= 2 && results[0].isNil()) errors += (errors.empty() ? "" : "\n") + results[1].AsString();
+  }
+  return errors;
+}
+
+void ScriptWatcher::Update() {
+  if (source_.empty()) return;
+  const double now = engine::Engine::Current().realtimeSinceStartup();
+  if (now - lastPoll_ < pollSeconds) return;
+  lastPoll_ = now;
+  auto* host = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+  if (!host || !host->lua()) return;  // between two states: look again later
+  auto stamps = Scan();
+  if (stamps == seen_) return;
+  seen_ = std::move(stamps);
+
+  if (const std::string errors = CompileErrors(); !errors.empty()) {
+    engine::Log::Error("script reload skipped, the running scripts stay: " + errors);
+    if (errorDisplay) errorDisplay(errors);
+    return;
+  }
+  try {
+    auto packed = ScriptBundles::Pack(source_, bundleFolder_);
+    ++reloads_;
+    engine::Log::Info("scripts changed: packed " + std::to_string(packed.scripts) + " scripts into " +
+                      std::to_string(packed.bundles.size()) + " bundles; restarting the scripts");
+    if (errorDisplay) errorDisplay("");
+    host->Restart();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("script reload failed, the running scripts stay: ") + e.what());
+    if (errorDisplay) errorDisplay(e.what());
+  }
+}
+
+}  // namespace Holmfast

@@ -1,0 +1,52 @@
+#pragma once
+// Reloads the scripts while the game runs, for the desktop players: when a
+// Lua file below the watched source tree changes, every file of the tree is
+// compiled first; if all compile, the script bundles are packed again into
+// the folder the script host reads them from and the host restarts in the
+// dispatcher's next step. A file that does not compile is reported (in the
+// log, and to the on-screen hook when one is set) and the scripts that run
+// keep running; the next change is checked again.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace Holmfast {
+
+class ScriptWatcher final : public engine::Component {
+ public:
+  // Where a reload error is shown on screen, when the UI can draw text.
+  static inline std::function<void(const std::string& message)> errorDisplay;
+
+  // Starts watching `source` (a Lua tree as `holmfast-pack bundle lua`
+  // takes it); the bundles go where the script host loads them from.
+  void Watch(std::string source);
+  // Seconds of real time between two looks at the tree.
+  double pollSeconds = 0.25;
+  const std::string& bundleFolder() const { return bundleFolder_; }
+  // Reloads started so far.
+  int reloads() const { return reloads_; }
+
+ protected:
+  void Update() override;
+
+ private:
+  struct Stamp {
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  std::map<std::string, Stamp> Scan() const;
+  // "" when every file compiles; otherwise the compiler's messages.
+  std::string CompileErrors() const;
+
+  std::string source_, bundleFolder_;
+  std::map<std::string, Stamp> seen_;
+  double lastPoll_ = 0;
+  int reloads_ = 0;
+};
+
+}  // namespace Holmfast

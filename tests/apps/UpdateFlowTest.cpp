@@ -1,0 +1,197 @@
+// The release loop end to end on loopback: two builds made by holmfast-pack,
+// the release between them served by the HTTP file server of this process,
+// and a headless emulated phone running the demo's own updater script.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/EglContext.h"
+#include "engine/HttpTestServer.h"
+#include "net/HttpFileServer.h"
+#include "patch/VersionCfg.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/ZipPackage.h"
+
+namespace {
+namespace fs = std::filesystem;
+using testing_support::ProgramOutcome;
+using testing_support::TempDir;
+
+// The game around the updater: it says which scripts run, updates, and quits
+// once it plays.
+constexpr const char* kGame = R"(game = {}
+local function say(what)
+  print(string.format("test: %s %s with %s", what, Holmfast.GameManager.versionCfg.version,
+                      require("network/marker").text))
+end
+function game.OnApplicationQuit() end
+function game.Main(kind)
+  say("started (" .. kind .. ") at")
+  require("common/updater").run(os.getenv("HOLMFAST_DEMO_PATCH_URL"), function(updating)
+    if not updating then
+      say("playing")
+      Engine.Application.Quit()
+    end
+  end)
+end
+)";
+
+std::string Marker(const std::string& text) { return "return { text = \"" + text + "\" }\n"; }
+
+class UpdateFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 1);
+    std::string error;
+    if (!engine::EglContext::Create(engine::GlApi::Desktop33, 1, 1, error) &&
+        !engine::EglContext::Create(engine::GlApi::Es30, 1, 1, error))
+      GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    MakeBuild("1.0.0", Marker("scripts v1"), "");
+    MakeBuild("1.1.0", Marker("scripts v2"), "build-1.1.0/notes.txt");
+    Pack({"release", "--from", dir_ / "build-1.0.0", "--to", dir_ / "build-1.1.0", "--out", dir_ / "release"});
+    // The installed package: the 1.0.0 build as the assets of a zip.
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "build-1.0.0"))
+      if (entry.is_regular_file())
+        entries["assets/" + entry.path().lexically_relative(dir_ / "build-1.0.0").generic_string()] =
+            dir_.Read(entry.path().lexically_relative(dir_.path()).string());
+    testing_support::WriteZip(dir_ / "game.apk", entries);
+  }
+
+  void Pack(std::vector<std::string> words) {
+    words.insert(words.begin(), HOLMFAST_PACK);
+    auto run = testing_support::RunProgram(words, dir_.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+  }
+
+  // Both builds carry the package's record at 1.0.0; the release steps it.
+  void MakeBuild(const std::string& name, const std::string& marker, const std::string& extra) {
+    const std::string lua = "lua-" + name;
+    dir_.Write(lua + "/game.lua", kGame);
+    dir_.Write(lua + "/network/marker.lua", marker);
+    dir_.Write(lua + "/common/updater.lua", *ReadFile(HOLMFAST_DEMO_DIR "/lua/common/updater.lua"));
+    dir_.Write("build-" + name + "/version.json", R"({"version":"1.0.0","chanel_name":"test"})");
+    if (!extra.empty()) dir_.Write(extra, "a file the new build adds");
+    Pack({"bundle", "lua", dir_ / lua, dir_ / ("build-" + name + "/lua")});
+  }
+
+  static std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // One start of the phone against the patch server at `url`.
+  ProgramOutcome Start(const std::string& url) {
+    setenv("HOLMFAST_DEMO_PATCH_URL", url.c_str(), 1);
+    return testing_support::RunProgram({HOLMFAST_PLAYER, "--platform", "android", "--package", dir_ / "game.apk",
+                                        "--data", dir_ / "data", "--headless", "--seconds", "60"},
+                                       dir_.path());
+  }
+
+  std::string DataVersion() {
+    auto text = ReadFile(dir_ / "data/version.json");
+    return text ? Holmfast::VersionCfg::Create(*text).version() : "(none)";
+  }
+
+  // Serves the release folder.
+  std::string ServeRelease() {
+    files_.emplace(Holmfast::HttpFileServer::Options{dir_ / "release"});
+    std::string error;
+    EXPECT_TRUE(files_->Start(&error)) << error;
+    return "http://127.0.0.1:" + std::to_string(files_->port()) + "/";
+  }
+
+  // The player logs on stderr.
+  static bool Has(const ProgramOutcome& run, const std::string& text) {
+    return run.err.find(text) != std::string::npos;
+  }
+
+  TempDir dir_;
+  std::optional<Holmfast::HttpFileServer> files_;
+};
+
+TEST_F(UpdateFlowTest, TheUpdateIsAppliedAndTheSecondStartHasNothingToDo) {
+  const std::string url = ServeRelease();
+  auto first = Start(url);
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_TRUE(Has(first, "test: started (game) at 1.0.0 with scripts v1")) << first.err;
+  EXPECT_TRUE(Has(first, "demo: update to 1.1.0 installed (2 files); restarting the scripts")) << first.err;
+  EXPECT_TRUE(Has(first, "test: started (ReStart) at 1.1.0 with scripts v2")) << first.err;
+  EXPECT_TRUE(Has(first, "test: playing 1.1.0 with scripts v2")) << first.err;
+  EXPECT_EQ(DataVersion(), "1.1.0");
+  EXPECT_EQ(dir_.Read("data/notes.txt"), "a file the new build adds");
+  EXPECT_EQ(dir_.Read("data/patchMd5.lua"), dir_.Read("release/patchMd5.lua"));
+
+  const auto requests = files_->RequestsServed();
+  auto second = Start(url);
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_TRUE(Has(second, "test: started (game) at 1.1.0 with scripts v2")) << second.err;
+  EXPECT_TRUE(Has(second, "demo: version 1.1.0 is up to date, nothing to download")) << second.err;
+  EXPECT_FALSE(Has(second, "ReStart")) << second.err;
+  EXPECT_EQ(files_->RequestsServed() - requests, 1u) << "only the version record is asked for";
+}
+
+TEST_F(UpdateFlowTest, ADamagedPatchIsRefusedAndTheOldVersionKeepsWorking) {
+  const std::string archive = dir_ / "release/lua.upkl";
+  const auto good = *ReadFile(archive);
+  struct Damage {
+    const char* what;
+    std::string bytes;
+  };
+  std::string flipped = good;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
+  const std::string url = ServeRelease();
+  for (const Damage& damage : {Damage{"corrupted", flipped}, Damage{"truncated", good.substr(0, good.size() / 2)}}) {
+    SCOPED_TRACE(damage.what);
+    dir_.Write("release/lua.upkl", damage.bytes);
+    fs::remove_all(dir_ / "data");
+    auto run = Start(url);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(Has(run, "demo: update refused: lua.upkl has MD5")) << run.err;
+    EXPECT_TRUE(Has(run, "staying at version 1.0.0")) << run.err;
+    EXPECT_TRUE(Has(run, "test: playing 1.0.0 with scripts v1")) << run.err;
+    EXPECT_EQ(DataVersion(), "1.0.0");
+    EXPECT_FALSE(fs::exists(dir_ / "data/patchMd5.lua"));
+    EXPECT_FALSE(fs::exists(dir_ / "data/lua"));
+  }
+  // Mended on the server, the next start updates.
+  dir_.Write("release/lua.upkl", good);
+  auto mended = Start(url);
+  EXPECT_TRUE(Has(mended, "test: playing 1.1.0 with scripts v2")) << mended.err;
+}
+
+TEST_F(UpdateFlowTest, AnInterruptedDownloadLeavesNoPartOfItAndTheNextStartDownloadsAgain) {
+  // A server that sends half of every archive and then drops the connection.
+  const std::string release = dir_ / "release";
+  testing_support::TestHttpServer dropping;
+  dropping.routes().Get(R"(/(.*))", [release](const httplib::Request& request, httplib::Response& response) {
+    auto bytes = std::make_shared<std::string>(*ReadFile(release + "/" + request.matches[1].str()));
+    if (!request.path.ends_with(".upkl")) return response.set_content(*bytes, "application/octet-stream");
+    response.set_content_provider(bytes->size(), "application/octet-stream",
+                                  [bytes](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    if (offset >= bytes->size() / 2) return false;  // the connection drops
+                                    return sink.write(bytes->data(), bytes->size() / 2);
+                                  });
+  });
+  dropping.Start();
+  auto interrupted = Start(dropping.Url("/"));
+  ASSERT_EQ(interrupted.code, 0) << interrupted.err;
+  EXPECT_TRUE(Has(interrupted, "lua.upkl did not download (1)")) << interrupted.err;
+  EXPECT_TRUE(Has(interrupted, "test: playing 1.0.0 with scripts v1")) << interrupted.err;
+  EXPECT_EQ(DataVersion(), "1.0.0");
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "data"))
+    EXPECT_EQ(entry.path().filename().string().find("lua.upkl"), std::string::npos)
+        << "a part of the download stayed: " << entry.path();
+
+  auto again = Start(ServeRelease());
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_TRUE(Has(again, "demo: lua.upkl downloaded and checked (1/2)")) << again.err;
+  EXPECT_TRUE(Has(again, "test: playing 1.1.0 with scripts v2")) << again.err;
+  EXPECT_EQ(DataVersion(), "1.1.0");
+}
+
+}  // namespace
