@@ -1,0 +1,6 @@
+#pragma once
+#include "engine/ClassRegistry.h"
+
+namespace Holmfast {
+void RegisterAnimationHooks(engine::ClassRegistry& registry);
+}
