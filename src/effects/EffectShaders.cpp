@@ -152,13 +152,18 @@ uniform float _ScratchesXSpeed;
 uniform float _ScratchesYSpeed;
 uniform float _scale;
 // Rain on the lens: two drop layers (their red and green as a refraction
-// offset around mid-gray) bend the image, which takes the rain's tint.
+// offset around mid-gray) bend the image, a quarter of the rain's colour
+// hazes it, and thin streaks fall in columns picked at random.
 void main() {
   vec2 uv1 = v_TexCoord * _scale + vec2(_dustXSpeed, _dustYSpeed) * _EffectTime * 0.1;
   vec2 uv2 = v_TexCoord * _scale + vec2(_ScratchesXSpeed, _ScratchesYSpeed) * _EffectTime * 0.1;
   vec2 bend = (texture(_RainTex1, uv1).rg - 0.5) + (texture(_RainTex2, uv2).rg - 0.5);
   vec4 image = texture(_MainTex, v_TexCoord + bend * 0.05);
-  fragColor = vec4(image.rgb * mix(vec3(1.0), _Color.rgb * 2.0, 0.5), image.a);
+  float column = floor(v_TexCoord.x * float(textureSize(_MainTex, 0).x) / 2.0);
+  float lit = step(0.85, fract(sin(column * 12.9898) * 43758.5453));
+  float fall = fract(v_TexCoord.y * _scale + _EffectTime * _dustYSpeed * (0.5 + fract(column * 0.37)));
+  float streak = lit * smoothstep(0.7, 1.0, fall) * 0.35;
+  fragColor = vec4(clamp(mix(image.rgb, _Color.rgb, 0.25) + streak, 0.0, 1.0), image.a);
 }
 )"},
     {kMosaicShader, R"(// @property _MosaicSize float 5
