@@ -154,6 +154,26 @@ TEST_P(VisibleEffectTest, EachEffectChangesThePictureOutOfTheBox) {
   }
 }
 
+TEST_P(ImageEffectPixelTest, AnEffectWhoseShaderDoesNotCompileSwitchesItselfOffAndTheImagePassesUnchanged) {
+  auto plain = PlainSpeckles();
+  std::string error;
+  auto broken = engine::Shader::Parse(R"(// @shader Game/Broken
+// @vertex
+void main() { gl_Position = vec4(0.0); }
+// @fragment
+out vec4 fragColor;
+void main() { fragColor = no_such_value; }
+)",
+                                      "broken.shader", error);
+  ASSERT_EQ(broken.size(), 1u) << error;
+  auto* effect = camera->gameObject()->AddComponent<Holmfast::Mosaic>();
+  effect->shader = broken[0];
+  auto frame = RenderFrame();
+  EXPECT_FALSE(effect->enabled());
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) ASSERT_EQ(At(*frame, x, y), At(*plain, x, y)) << x << ", " << y;
+}
+
 TEST_P(ImageEffectPixelTest, TheIntermediateImageFollowsTheCameraImageSize) {
   auto* effect = camera->gameObject()->AddComponent<Holmfast::Mosaic>();
   Frame();
