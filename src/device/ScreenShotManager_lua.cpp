@@ -2,6 +2,7 @@
 
 #include "device/ImageTool.h"
 #include "device/ScreenShotManager.h"
+#include "engine/ClassRegistry.h"
 #include "engine/Math.h"
 
 namespace Holmfast {

@@ -1,6 +1,11 @@
 #pragma once
-#include "engine/ClassRegistry.h"
+// Describes ScreenShotManager and ImageTool to the class registry, for scripts and content.
+namespace engine {
+class ClassRegistry;
+}
 
 namespace Holmfast {
+
 void RegisterScreenShotManager(engine::ClassRegistry& registry);
-}
+
+}  // namespace Holmfast

@@ -1,6 +1,7 @@
 #include "effects/Afterimages_lua.h"
 
 #include "effects/Afterimages.h"
+#include "engine/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,6 +1,11 @@
 #pragma once
-#include "engine/ClassRegistry.h"
+// Describes Shadows and GhostItem to the class registry, for scripts and content.
+namespace engine {
+class ClassRegistry;
+}
 
 namespace Holmfast {
+
 void RegisterAfterimages(engine::ClassRegistry& registry);
-}
+
+}  // namespace Holmfast

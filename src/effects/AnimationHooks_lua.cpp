@@ -1,6 +1,7 @@
 #include "effects/AnimationHooks_lua.h"
 
 #include "effects/AnimationHooks.h"
+#include "engine/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,6 +1,11 @@
 #pragma once
-#include "engine/ClassRegistry.h"
+// Describes the animation and particle hooks to the class registry, for scripts and content.
+namespace engine {
+class ClassRegistry;
+}
 
 namespace Holmfast {
+
 void RegisterAnimationHooks(engine::ClassRegistry& registry);
-}
+
+}  // namespace Holmfast

@@ -1,6 +1,7 @@
 #include "effects/Flash_lua.h"
 
 #include "effects/Flash.h"
+#include "engine/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,6 +1,7 @@
 #include "effects/ImageEffects_lua.h"
 
 #include "effects/ImageEffects.h"
+#include "engine/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,6 +1,7 @@
 #include "effects/LightingChain_lua.h"
 
 #include "effects/LightingChain.h"
+#include "engine/ClassRegistry.h"
 
 namespace Holmfast {
 

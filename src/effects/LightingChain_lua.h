@@ -1,6 +1,11 @@
 #pragma once
-#include "engine/ClassRegistry.h"
+// Describes LightingChain to the class registry, for scripts and content.
+namespace engine {
+class ClassRegistry;
+}
 
 namespace Holmfast {
+
 void RegisterLightingChain(engine::ClassRegistry& registry);
-}
+
+}  // namespace Holmfast

@@ -1,6 +1,7 @@
 #include "effects/SceneMarkers_lua.h"
 
 #include "effects/SceneMarkers.h"
+#include "engine/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,6 +1,11 @@
 #pragma once
-#include "engine/ClassRegistry.h"
+// Describes FormationEditor and PreviewStroyLine to the class registry, for scripts and content.
+namespace engine {
+class ClassRegistry;
+}
 
 namespace Holmfast {
+
 void RegisterSceneMarkers(engine::ClassRegistry& registry);
-}
+
+}  // namespace Holmfast

@@ -1,6 +1,7 @@
 #include "effects/SceneMotion_lua.h"
 
 #include "effects/SceneMotion.h"
+#include "engine/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,6 +1,11 @@
 #pragma once
-#include "engine/ClassRegistry.h"
+// Describes the motion behaviours to the class registry, for scripts and content.
+namespace engine {
+class ClassRegistry;
+}
 
 namespace Holmfast {
+
 void RegisterSceneMotion(engine::ClassRegistry& registry);
-}
+
+}  // namespace Holmfast
