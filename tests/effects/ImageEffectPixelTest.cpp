@@ -252,6 +252,33 @@ TEST_P(ImageEffectPixelTest, ACapturedFrameIsWhatWasDrawnWholeOrInPart) {
     for (int x = 0; x < 16; ++x) ASSERT_EQ(At(*part, x, y), At(*drawn, 8 + x, 4 + y)) << x << ", " << y;
 }
 
+// Asks for a capture of one frame from its Update, as a script would.
+class CaptureAsker : public engine::Component {
+ public:
+  std::shared_ptr<engine::Texture2D> shot;
+  std::int64_t askedIn = -1, calledIn = -1;
+
+ protected:
+  void Update() override {
+    if (askedIn >= 0) return;
+    askedIn = engine::Time::frameCount();
+    Holmfast::ScreenShotManager::ScreenShotFullScreen(
+        [this](bool, std::shared_ptr<engine::Texture2D> t) {
+          shot = std::move(t);
+          calledIn = engine::Time::frameCount();
+        },
+        1);
+  }
+};
+
+TEST_P(ImageEffectPixelTest, FrameCountOneCapturesAtTheEndOfTheFrameThatAsked) {
+  engine::GameObject::Create("shots")->AddComponent<Holmfast::ScreenShotManager>();
+  auto* asker = engine::GameObject::Create("asker")->AddComponent<CaptureAsker>();
+  Frame();
+  ASSERT_TRUE(asker->shot);
+  EXPECT_EQ(asker->calledIn, asker->askedIn);
+}
+
 TEST_P(ImageEffectPixelTest, ARectangleOutsideTheScreenFailsWithALog) {
   engine::GameObject::Create("shots")->AddComponent<Holmfast::ScreenShotManager>();
   int calls = 0;
