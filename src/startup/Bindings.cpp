@@ -6,9 +6,17 @@
 #include "device/DeviceID_lua.h"
 #include "device/JavaHelper_lua.h"
 #include "device/QUON_US_SDK_lua.h"
+#include "device/ScreenShotManager_lua.h"
 #include "device/SdkTools_lua.h"
 #include "device/UtilDevice_lua.h"
 #include "device/Util_System_lua.h"
+#include "effects/AnimationHooks_lua.h"
+#include "effects/Afterimages_lua.h"
+#include "effects/Flash_lua.h"
+#include "effects/ImageEffects_lua.h"
+#include "effects/LightingChain_lua.h"
+#include "effects/SceneMarkers_lua.h"
+#include "effects/SceneMotion_lua.h"
 #include "engine/Animation_lua.h"
 #include "engine/Animator_lua.h"
 #include "engine/Application_lua.h"
@@ -137,6 +145,14 @@ void RegisterHostClasses() {
            &RegisterUtilDevice,
            &RegisterQUON_US_SDK,
            &RegisterUtilExpression,
+           &RegisterScreenShotManager,
+           &RegisterImageEffects,
+           &RegisterFlash,
+           &RegisterSceneMotion,
+           &RegisterAfterimages,
+           &RegisterLightingChain,
+           &RegisterAnimationHooks,
+           &RegisterSceneMarkers,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,

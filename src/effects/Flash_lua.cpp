@@ -1,0 +1,17 @@
+#include "effects/Flash_lua.h"
+
+#include "effects/Flash.h"
+#include "engine/ClassRegistry.h"
+
+namespace Holmfast {
+
+void RegisterFlash(engine::ClassRegistry& registry) {
+  auto& flash = registry.Class<Flash, engine::Component>("Flash", "Holmfast");
+  flash.Field("an", &Flash::an);
+  flash.Field("aName", &Flash::aName);
+  flash.Field("bloom", &Flash::bloom);
+  // Animated by the flash's clip.
+  flash.Field("threshold", &Flash::threshold);
+}
+
+}  // namespace Holmfast
