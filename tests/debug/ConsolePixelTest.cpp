@@ -1,0 +1,70 @@
+// The collapsed console drawn for real: the "DEBUGGER" window with its FPS
+// button, through the off-screen display (EGL surfaceless on Mesa's software
+// rasteriser) and the GUI renderer, compared with a reference image. Without
+// EGL the test skips and says why.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "debug/ProfilerLog.h"
+#include "engine/Application.h"
+#include "engine/Display.h"
+#include "engine/GameObject.h"
+#include "support/EngineFixture.h"
+#include "support/PixelCompare.h"
+
+namespace {
+
+// Scale 0.75: the window is 135 x 90 at y 120, the font 18 pixels.
+constexpr int kWidth = 960, kHeight = 540;
+const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
+
+using Rgba = std::array<int, 4>;
+
+::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance) {
+  for (int c = 0; c < 4; ++c)
+    if (std::abs(actual[c] - expected[c]) > tolerance)
+      return ::testing::AssertionFailure() << actual[0] << " " << actual[1] << " " << actual[2] << " " << actual[3];
+  return ::testing::AssertionSuccess();
+}
+
+class ConsolePixelTest : public testing_support::EngineFixture {};
+
+TEST_F(ConsolePixelTest, TheCollapsedConsoleMatchesTheReference) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  std::string error;
+  auto display = engine::Display::Open(engine::DisplayKind::OffScreen, "console", kWidth, kHeight, error);
+  if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+  engine::Screen::SetDisplay({kWidth, kHeight});
+  engine::Screen::SetResolution(kWidth, kHeight, true);
+
+  auto* console = engine::GameObject::Create("GameManager")->AddComponent<Holmfast::ProfilerLog>();
+  // Frames of exactly 1/32 s for over two seconds, each drawn as the player
+  // draws it: the rate shown is 32 from the second measurement on (the first
+  // also counts the starting frame).
+  for (int i = 0; i < 70; ++i) {
+    Frame(1.0 / 32);
+    display->Draw();
+  }
+  ASSERT_EQ(console->fps, 32);
+  ASSERT_FALSE(console->expansion);
+  auto frame = display->ReadFrame();
+  ASSERT_EQ(frame->width(), kWidth);
+  ASSERT_EQ(frame->height(), kHeight);
+
+  // The button, white-tinted so in the style's own blue at 40% over the
+  // window's near-black, spans x 10..124, y 140..191; its text is centred.
+  const Rgba button{34, 68, 108, 255}, window{14, 14, 14, 255}, background{0, 0, 0, 255};
+  for (auto [x, y] : {std::pair{14, 144}, {14, 166}, {120, 188}})
+    EXPECT_TRUE(Near(testing_support::PixelAt(*frame, x, y), button, 2)) << "button at " << x << "," << y;
+  for (auto [x, y] : {std::pair{5, 200}, {130, 166}})
+    EXPECT_TRUE(Near(testing_support::PixelAt(*frame, x, y), window, 2)) << "window at " << x << "," << y;
+  for (auto [x, y] : {std::pair{60, 100}, {140, 166}, {60, 215}, {kWidth - 1, kHeight - 1}})
+    EXPECT_TRUE(Near(testing_support::PixelAt(*frame, x, y), background, 0)) << "background at " << x << "," << y;
+
+  EXPECT_TRUE(testing_support::MatchesReference(*frame, kData / "console_collapsed.png", 8));
+}
+
+}  // namespace
