@@ -94,9 +94,12 @@ void ProfilerGUI::EndScrollView() { ImGui::EndChild(); }
 
 GuiRect ProfilerGUI::Window(int id, const std::function<void()>& draw, std::string_view title, GuiRect rect,
                             float dragHeight) {
+  // The console lays its windows out itself and scrolls inside its own
+  // views: a window's own scroll bar would only cover its controls on a
+  // small screen.
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                     ImGuiWindowFlags_NoSavedSettings;
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
   ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height), ImGuiCond_Always);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));

@@ -36,6 +36,8 @@ GuiRenderer::~GuiRenderer() { ImGui_ImplOpenGL3_Shutdown(); }
 void GuiRenderer::Draw() {
   ImDrawData* data = GuiLayer::Instance().EndFrame();
   if (!data || data->CmdListsCount == 0) return;
+  ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+  const ImTextureID laidOutWith = fonts.TexID;
   ImGui_ImplOpenGL3_NewFrame();  // makes the shaders and font texture the first time
   int generation = GuiLayer::Instance().fontGeneration();
   if (generation != fontGeneration_) {
@@ -43,6 +45,12 @@ void GuiRenderer::Draw() {
     ImGui_ImplOpenGL3_CreateFontsTexture();
     fontGeneration_ = generation;
   }
+  // This frame was laid out before the font texture was (re)made: point its
+  // text at the new texture, or the first frame after a font change is blank.
+  if (fonts.TexID != laidOutWith)
+    for (int i = 0; i < data->CmdListsCount; ++i)
+      for (ImDrawCmd& command : data->CmdLists[i]->CmdBuffer)
+        if (command.TextureId == laidOutWith) command.TextureId = fonts.TexID;
   device_.SetRenderTarget(0, device_.screenWidth(), device_.screenHeight());
   // The GUI is laid out in Screen's size; the framebuffer may differ.
   if (data->DisplaySize.x > 0 && data->DisplaySize.y > 0)

@@ -67,4 +67,21 @@ TEST_F(ConsolePixelTest, TheCollapsedConsoleMatchesTheReference) {
   EXPECT_TRUE(testing_support::MatchesReference(*frame, kData / "console_collapsed.png", 8));
 }
 
+// The first frame draws with the font texture it makes on the way: it is not
+// blank.
+TEST_F(ConsolePixelTest, TheFirstFrameIsDrawnWhole) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  std::string error;
+  auto display = engine::Display::Open(engine::DisplayKind::OffScreen, "console", kWidth, kHeight, error);
+  if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+  engine::Screen::SetDisplay({kWidth, kHeight});
+  engine::Screen::SetResolution(kWidth, kHeight, true);
+  engine::GameObject::Create("GameManager")->AddComponent<Holmfast::ProfilerLog>();
+  Frame(1.0 / 32);
+  display->Draw();
+  auto frame = display->ReadFrame();
+  EXPECT_TRUE(Near(testing_support::PixelAt(*frame, 14, 144), {34, 68, 108, 255}, 2)) << "the button";
+  EXPECT_TRUE(Near(testing_support::PixelAt(*frame, 5, 200), {14, 14, 14, 255}, 2)) << "the window";
+}
+
 }  // namespace
