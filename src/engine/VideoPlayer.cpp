@@ -71,11 +71,8 @@ class VideoPlayer::Worker {
       duration = decoder->duration();
       pcm = decoder->DecodeAudio(frequency, error);
     }
-    {
-      std::lock_guard lock(mutex_);
-      if (!decoder || !error.empty()) return Finish(error);
-      ready_ = true;
-    }
+    if (!decoder || !error.empty()) return Fail(error);
+    // Ready with the first picture, so that playback starts showing it.
     VideoFrame frame;
     for (;;) {
       {
@@ -89,9 +86,15 @@ class VideoPlayer::Worker {
       }
       const auto result = decoder->Next(frame, error);
       std::lock_guard lock(mutex_);
-      if (result != VideoDecoder::Result::Frame) return Finish(result == VideoDecoder::Result::End ? "" : error);
+      ready_ = true;
+      if (result == VideoDecoder::Result::Error) return Finish(error);
+      if (result == VideoDecoder::Result::End) return Finish("");
       ready_frames_.push_back(std::move(frame));
     }
+  }
+  void Fail(const std::string& error) {
+    std::lock_guard lock(mutex_);
+    Finish(error);
   }
   // Under the lock.
   void Finish(const std::string& error) {
