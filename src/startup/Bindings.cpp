@@ -8,6 +8,8 @@
 #include "device/SdkTools_lua.h"
 #include "device/UtilDevice_lua.h"
 #include "device/Util_System_lua.h"
+#include "effects/ModelHelper_lua.h"
+#include "effects/VideoPlay_lua.h"
 #include "engine/Animation_lua.h"
 #include "engine/Animator_lua.h"
 #include "engine/Application_lua.h"
@@ -24,6 +26,7 @@
 #include "engine/LineRenderer_lua.h"
 #include "engine/Material_lua.h"
 #include "engine/Math_lua.h"
+#include "engine/Model_lua.h"
 #include "engine/ParticleSystem_lua.h"
 #include "engine/Renderer_lua.h"
 #include "engine/Shader_lua.h"
@@ -31,6 +34,7 @@
 #include "engine/TextAsset_lua.h"
 #include "engine/Texture2D_lua.h"
 #include "engine/TrailRenderer_lua.h"
+#include "engine/VideoPlayer_lua.h"
 #include "host/AppConst_lua.h"
 #include "host/ThreadMgr_lua.h"
 #include "host/UtilPlatform_lua.h"
@@ -85,6 +89,8 @@ void RegisterHostClasses() {
            &engine::RegisterInput,
            &engine::RegisterLayerMask,
            &engine::RegisterAudio,
+           &engine::RegisterVideoPlayer,
+           &engine::RegisterModel,
            &engine::RegisterClassInfo,
            // toolkit
            &uikit::RegisterUIWidget,
@@ -119,6 +125,8 @@ void RegisterHostClasses() {
            &RegisterDeviceID,
            &RegisterUtilDevice,
            &RegisterQUON_US_SDK,
+           &RegisterModelHelper,
+           &RegisterVideoPlay,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,
