@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Loader.h"
@@ -127,7 +126,7 @@ void VideoPlayer::Play() {
       break;
     case State::Paused:
       state_ = State::Playing;
-      if (audio_) audio_->UnPause();
+      if (auto* audio = audio_.get()) audio->UnPause();
       break;
     default:
       break;
@@ -137,7 +136,7 @@ void VideoPlayer::Play() {
 void VideoPlayer::Pause() {
   if (state_ == State::Playing) {
     state_ = State::Paused;
-    if (audio_) audio_->Pause();
+    if (auto* audio = audio_.get()) audio->Pause();
   } else if (state_ == State::Loading || state_ == State::Preparing) {
     pauseWhenReady_ = true;
   }
@@ -152,11 +151,11 @@ void VideoPlayer::Release() {
   state_ = State::Idle;
   request_.reset();
   worker_.reset();
-  if (audio_) audio_->Stop();
+  if (auto* audio = audio_.get()) audio->Stop();
 }
 
-void VideoPlayer::Fail(const std::string& reason) {
-  Release();
+void VideoPlayer::Fail(std::string reason) {
+  Release();  // `reason` is a copy: it may have come from the request released here
   Log::Error("VideoPlayer " + url + ": " + reason);
   for (auto& handler : std::vector(errorReceived)) handler(reason);
 }
@@ -188,13 +187,15 @@ void VideoPlayer::BeginPlayback() {
     texture_ = std::make_shared<VideoTexture>(worker_->width, worker_->height);
   if (targetMaterial) targetMaterial->SetMainTexture(texture_);
   if (!worker_->pcm.empty()) {
-    if (!audio_) {
-      audio_ = gameObject()->GetComponent<AudioSource>();
-      if (!audio_) audio_ = gameObject()->AddComponent<AudioSource>();
-      audio_->playOnAwake = false;
+    auto* audio = audio_.get();
+    if (!audio) {
+      audio = gameObject()->GetComponent<AudioSource>();
+      if (!audio) audio = gameObject()->AddComponent<AudioSource>();
+      audio->playOnAwake = false;
+      audio_ = audio;
     }
-    audio_->clip = std::make_shared<AudioClip>(url, 2, worker_->frequency, std::move(worker_->pcm));
-    audio_->Play();
+    audio->clip = std::make_shared<AudioClip>(url, 2, worker_->frequency, std::move(worker_->pcm));
+    audio->Play();
   }
   state_ = State::Playing;
   ShowDueFrames();

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/AudioSource.h"
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/VideoTexture.h"
 
 namespace engine {
 
-class AudioSource;
 class LoadRequest;
 
 class VideoPlayer : public Component {
@@ -58,14 +58,14 @@ class VideoPlayer : public Component {
   enum class State { Idle, Loading, Preparing, Playing, Paused };
   void BeginPlayback();
   void ShowDueFrames();
-  void Fail(const std::string& reason);
+  void Fail(std::string reason);
   void Release();
 
   State state_ = State::Idle;
   std::shared_ptr<LoadRequest> request_;
   std::unique_ptr<Worker> worker_;
   std::shared_ptr<VideoTexture> texture_;
-  AudioSource* audio_ = nullptr;
+  Ref<AudioSource> audio_;  // may go first when the object is destroyed
   double clock_ = 0;
   double length_ = 0;
   bool pauseWhenReady_ = false;
