@@ -179,6 +179,22 @@ TEST_F(VideoPlayTest, WithoutTheArtResSwitchTheNameIsAResourceOfThePackage) {
   EXPECT_EQ(VideoPlay::AddressOf("story/op.mp4"), "file://" + dir.path() + "/streaming/story/op.mp4");
 }
 
+TEST_F(VideoPlayTest, InDebugTheComponentPlaysThePlayersOwnAddressWhenItWakes) {
+  auto* debugWindow = GameObject::Create("DebugWindow");
+  auto* debugPlayer = debugWindow->AddComponent<engine::VideoPlayer>();
+  debugPlayer->url = "file://" + dir.path() + "/data/ArtRes/story/op.mp4";
+  auto* holder = GameObject::Create("DebugVideo");
+  holder->SetActive(false);
+  auto* debug = holder->AddComponent<VideoPlay>();
+  debug->_isDebug = true;
+  debug->_window = debugWindow;
+  debug->_mediaPlayer = debugPlayer;
+  holder->SetActive(true);
+  ASSERT_TRUE(debug->m_stateFunc);
+  FramesUntil([&] { return !debugWindow->activeSelf(); });
+  EXPECT_TRUE(Logged(engine::LogType::Info, "onFinished")) << "it ran to its end, to a callback that does nothing";
+}
+
 TEST_F(VideoPlayTest, WithoutAPlayerPlayOnlyRemembersTheCallback) {
   video->_mediaPlayer = nullptr;
   Play();
