@@ -135,6 +135,7 @@ struct VideoDecoder::Stream {
         error = "damaged file: " + Describe(code);
         return -1;
       }
+      NoteEnd(*packet);
       if (packet->stream_index == index) code = avcodec_send_packet(codec, packet);
       av_packet_unref(packet);
       if (code < 0 && code != AVERROR(EAGAIN)) {
@@ -142,6 +143,16 @@ struct VideoDecoder::Stream {
         return -1;
       }
     }
+  }
+
+  // Where the packets read so far reach, in seconds of any stream.
+  double end = 0;
+  void NoteEnd(const AVPacket& p) {
+    const AVStream* s = format->streams[p.stream_index];
+    const std::int64_t at = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+    if (at == AV_NOPTS_VALUE) return;
+    const std::int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
+    end = std::max(end, static_cast<double>(at - start + p.duration) * av_q2d(s->time_base));
   }
 
   double Seconds(std::int64_t timestamp) const {
@@ -175,10 +186,10 @@ VideoDecoder::Result VideoDecoder::Next(VideoFrame& frame, std::string& error) {
   if (got < 0) return Result::Error;
   if (got == 0) {
     // A cut-off file can end cleanly at a cluster boundary: what it stated
-    // as its length tells. Half a second covers streams whose stated length
-    // rounds up past their last frame.
-    if (duration_ > 0 && lastFrameEnd_ + 0.5 < duration_) {
-      error = "the file ends at " + std::to_string(lastFrameEnd_) + " s of " + std::to_string(duration_) + " s";
+    // as its length tells, against where any stream's packets reached (the
+    // sound may outlast the picture). Half a second covers lengths rounded up.
+    if (duration_ > 0 && s.end + 0.5 < duration_) {
+      error = "the file ends at " + std::to_string(s.end) + " s of " + std::to_string(duration_) + " s";
       return Result::Error;
     }
     return Result::End;
@@ -187,8 +198,6 @@ VideoDecoder::Result VideoDecoder::Next(VideoFrame& frame, std::string& error) {
   frame.width = f->width;
   frame.height = f->height;
   frame.time = s.Seconds(f->best_effort_timestamp);
-  AVRational rate = s.format->streams[s.index]->avg_frame_rate;
-  lastFrameEnd_ = frame.time + (rate.num > 0 ? av_q2d(av_inv_q(rate)) : 0);
   s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
                                   f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   frame.rgba.resize(static_cast<std::size_t>(f->width) * f->height * 4);

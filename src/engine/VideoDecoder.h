@@ -46,7 +46,6 @@ class VideoDecoder {
   std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
   std::unique_ptr<Stream> video_;
   double duration_ = 0;
-  double lastFrameEnd_ = 0;
 };
 
 }  // namespace engine

@@ -125,6 +125,18 @@ TEST_F(VideoPlayerTest, PausingHoldsTheClockAndTheSound) {
   EXPECT_EQ(events.back(), "end");
 }
 
+TEST_F(VideoPlayerTest, SoundLongerThanThePictureIsNoCutFile) {
+  const std::string path = dir / "long-sound.webm";
+  ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i color=c=red:s=64x48:r=10:d=1 -f lavfi -i "
+                         "sine=frequency=440:sample_rate=48000:duration=2.5 -c:v libvpx-vp9 -deadline realtime "
+                         "-c:a libopus -f webm '" + path + "' </dev/null").c_str()), 0);
+  PlayUntilAnEvent("file://" + path);
+  EXPECT_NEAR(player->length(), 2.5, 0.1);
+  FramesUntil([&] { return events.size() == 2; });
+  EXPECT_EQ(events, (std::vector<std::string>{"started", "end"}));
+  EXPECT_GE(player->time(), 2.4) << "the last picture stays while the sound plays on";
+}
+
 TEST_F(VideoPlayerTest, PlaysAnEntryOfThePackageThroughAJarUrl) {
   const auto clip = video_test::ReadFile(Clip("op.webm"));
   const std::string apk = dir / "game.apk";
