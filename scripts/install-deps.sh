@@ -16,6 +16,7 @@ packages=(
   libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libopenal-dev
   libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libvorbis-dev
+  libtinygltf-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   xz-utils tar zip luajit
 )
 

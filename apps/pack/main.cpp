@@ -8,15 +8,18 @@
 //   holmfast-pack resinfo build ROOT OUT            the original resource index
 //   holmfast-pack atlas SRC OUT                     a UI atlas from a folder of PNG sprites
 //   holmfast-pack release --from OLD --to NEW --out DIR   what a patch server publishes
+//   holmfast-pack model IN.gltf OUT                 a glTF model as the engine's model text
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "codec/Chlxor.h"
 #include "common/ProgressBar.h"
 #include "common/Usage.h"
 #include "engine/Files.h"
+#include "engine/GltfImport.h"
 #include "engine/Log.h"
 #include "patch/PackCommands.h"
 #include "patch/ReleaseBuilder.h"
@@ -57,6 +60,17 @@ int Cipher(const std::string& in, const std::string& out) {
   Holmfast::Chlxor::Init();
   Holmfast::Chlxor::DecodeAll(*bytes);  // the cipher is its own inverse
   engine::files::WriteAtomic(out, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  return 0;
+}
+
+int ImportModel(const std::string& in, const std::string& out) {
+  std::string error;
+  auto model = engine::ImportGltf(in, error);
+  if (!model) throw std::runtime_error(in + ": " + error);
+  engine::files::CreateDirectories(std::filesystem::path(out).parent_path().string());
+  engine::files::WriteAtomic(out, model->Write());
+  fmt::print("imported {} nodes, {} meshes and {} clips into {}\n", model->nodes.size(), model->meshes.size(),
+             model->clips.size(), out);
   return 0;
 }
 
@@ -172,6 +186,10 @@ int main(int argc, char** argv) {
       "directly in the build). DIR gets version.json, upkInfo.cfg, the .upkl archives, patchMd5.lua\n"
       "(name, MD5, archive), upkMd5.lua (archive, MD5, size) and summary.txt. The same builds give\n"
       "the same bytes.");
+  auto* model = cli.add_subcommand("model", "a glTF 2.0 model (.gltf or .glb) as the engine's model text");
+  std::string modelIn, modelOut;
+  model->add_option("IN", modelIn, "the .gltf or .glb file")->required()->check(CLI::ExistingFile);
+  model->add_option("OUT", modelOut, "the model text to write (a text asset of a bundle: NAME.model.json)")->required();
 
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
   // The archive commands' errors reach the user as exceptions; their engine log (every
@@ -189,6 +207,7 @@ int main(int argc, char** argv) {
       fmt::print("{}written to {}\n", pack::FormatReleaseSummary(s), releaseOut);
       return 0;
     }
+    if (*model) return ImportModel(modelIn, modelOut);
     if (*upkPack) {
       auto s = holmfast_app::WithProgressBar("pack", [&](auto p) { return pack::UpkPack(first, second, p); });
       fmt::print("packed {} files ({} bytes) into {} ({} bytes)\n", s.files, s.bytes, second, s.archiveBytes);

@@ -470,8 +470,9 @@ void KvNet::OnDisconnect(ENetworkState state) {
   std::lock_guard lock(m_kStateLock);
   const ENetworkState current = m_eNetState.load(std::memory_order_acquire);
   if (current == E_NWS_CONNECTING || current == E_NWS_RECONNECTING) return;
-  m_eNetState.store(state, std::memory_order_release);
+  // Logged before the state is published: whoever sees the state finds the line.
   Log::Info(fmt::format("##### OnDisconnect state:{0}, id:{1}", ENetworkStateName(state), id));
+  m_eNetState.store(state, std::memory_order_release);
 }
 
 void KvNet::OnProtocolError() {

@@ -17,6 +17,8 @@
 #include "effects/LightingChain_lua.h"
 #include "effects/SceneMarkers_lua.h"
 #include "effects/SceneMotion_lua.h"
+#include "effects/ModelHelper_lua.h"
+#include "effects/VideoPlay_lua.h"
 #include "engine/Animation_lua.h"
 #include "engine/Animator_lua.h"
 #include "engine/Application_lua.h"
@@ -33,6 +35,7 @@
 #include "engine/LineRenderer_lua.h"
 #include "engine/Material_lua.h"
 #include "engine/Math_lua.h"
+#include "engine/Model_lua.h"
 #include "engine/ParticleSystem_lua.h"
 #include "engine/Renderer_lua.h"
 #include "engine/Shader_lua.h"
@@ -40,6 +43,7 @@
 #include "engine/TextAsset_lua.h"
 #include "engine/Texture2D_lua.h"
 #include "engine/TrailRenderer_lua.h"
+#include "engine/VideoPlayer_lua.h"
 #include "host/AppConst_lua.h"
 #include "host/ThreadMgr_lua.h"
 #include "host/UtilPlatform_lua.h"
@@ -102,6 +106,8 @@ void RegisterHostClasses() {
            &engine::RegisterInput,
            &engine::RegisterLayerMask,
            &engine::RegisterAudio,
+           &engine::RegisterVideoPlayer,
+           &engine::RegisterModel,
            &engine::RegisterClassInfo,
            // toolkit
            &uikit::RegisterUIWidget,
@@ -153,6 +159,8 @@ void RegisterHostClasses() {
            &RegisterLightingChain,
            &RegisterAnimationHooks,
            &RegisterSceneMarkers,
+           &RegisterModelHelper,
+           &RegisterVideoPlay,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,

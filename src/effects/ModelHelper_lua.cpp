@@ -1,0 +1,14 @@
+#include "effects/ModelHelper_lua.h"
+
+#include "effects/ModelHelper.h"
+#include "engine/ClassRegistry.h"
+
+namespace Holmfast {
+
+void RegisterModelHelper(engine::ClassRegistry& registry) {
+  auto& c = registry.Class<ModelHelper>("ModelHelper", "Holmfast");
+  c.Static("BuildModel", &ModelHelper::BuildModel);
+  c.Static("AddSkinnedMeshRendererToChild", &ModelHelper::AddSkinnedMeshRendererToChild);
+}
+
+}  // namespace Holmfast
