@@ -180,6 +180,7 @@ TEST_F(SceneBehaviourTest, AnAfterimageSetEveryTenthOfASecondOfMovementEachGoneA
 
 TEST_F(SceneBehaviourTest, AGhostsAlphaShrinksByItsRemainingShareEveryFrame) {
   auto* object = GameObject::Create("ghost");
+  engine::Ref<GameObject> ghost(object);
   auto* renderer = object->AddComponent<engine::MeshRenderer>();
   auto material = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Transparent Colored"));
   material->SetColor({1, 1, 1, 1});
@@ -194,7 +195,7 @@ TEST_F(SceneBehaviourTest, AGhostsAlphaShrinksByItsRemainingShareEveryFrame) {
   EXPECT_NEAR(material->color().a, 0.75f * 0.5f, 1e-5f) << "the factors multiply";
   Frames(2, 0.25);
   Frame(0.25);
-  EXPECT_FALSE(object->IsAlive());
+  EXPECT_FALSE(ghost);
 }
 
 TEST_F(SceneBehaviourTest, TrailsAreClearedWhenEnabledOrDisabledAndAnObjectWithoutThemLosesTheComponent) {
@@ -342,12 +343,12 @@ TEST_F(SceneBehaviourTest, TheSmallHooks) {
   // The formation editor survives a scene change.
   auto* editor = GameObject::Create("editor");
   editor->AddComponent<Holmfast::FormationEditor>();
-  auto* other = GameObject::Create("other");
+  engine::Ref<GameObject> other(GameObject::Create("other"));
   Frame();
   engine::Engine::Current().LoadScene("next");
   Frame();
   EXPECT_TRUE(editor->IsAlive());
-  EXPECT_FALSE(other->IsAlive());
+  EXPECT_FALSE(other);
 }
 
 }  // namespace

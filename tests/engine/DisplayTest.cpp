@@ -12,6 +12,7 @@
 #include "engine/Graphics.h"
 #include "engine/RenderTestScene.h"
 #include "support/EngineFixture.h"
+#include "support/SdlLeaks.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ TEST(WindowEventsTest, ASizeChangeResizesTheScreenAndScalesTheInputThatFollows) 
 }
 
 TEST(DisplayTest, AWindowSystemNeedsADisplayVariableAndADriverThatShowsWindows) {
+  testing_support::IgnoreLeaksOfSdlVideo();
   struct Case {
     const char* display;
     const char* wayland;
@@ -183,6 +185,7 @@ TEST_F(DisplayDrawTest, AFrameIsWhatTheCamerasDraw) {
 }
 
 TEST_F(DisplayDrawTest, AWindowFollowsTheGamesResolution) {
+  testing_support::IgnoreLeaksOfSdlVideo();
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::Screen::SetDisplay({64, 48});
   auto display = Open(DisplayKind::Window, 64, 48);

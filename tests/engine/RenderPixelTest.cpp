@@ -8,12 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "support/EngineFixture.h"
 #include "support/PixelCompare.h"
+#include "support/SdlLeaks.h"
 #include "engine/RenderTestScene.h"
 #include "engine/EglContext.h"
 #include "engine/Graphics.h"
@@ -296,11 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Apis, RenderPixelTest, ::testing::Values(GlApi::Desktop
 // The desktop window, under SDL's invisible "offscreen" driver: it draws and
 // reads back like the off-screen context.
 TEST(SdlWindowTest, OffscreenWindowDrawsAndReadsBack) {
-#if defined(__SANITIZE_ADDRESS__)
-  // SDL unloads Mesa's driver when it shuts down, and the driver's own
-  // allocations would be reported as leaks of a module that is gone.
-  __lsan_disable();
-#endif
+  testing_support::IgnoreLeaksOfSdlVideo();
   setenv("LP_NUM_THREADS", "2", 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::Engine engine(std::make_unique<engine::ManualClock>());
