@@ -55,6 +55,7 @@
 #include "startup/LuaHelper_lua.h"
 #include "ui/TouchLoading_lua.h"
 #include "ui/UtilExpression_lua.h"
+#include "ui/WidgetHandlers_lua.h"
 #include "uikit/UICamera_lua.h"
 #include "uikit/UIGrid_lua.h"
 #include "uikit/UILabel_lua.h"
@@ -133,6 +134,7 @@ void RegisterHostClasses() {
            &RegisterUtilDevice,
            &RegisterQUON_US_SDK,
            &RegisterUtilExpression,
+           &RegisterWidgetHandlers,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,

@@ -13,11 +13,13 @@
 #include "engine/RenderMath.h"
 #include "uikit/Font.h"
 #include "uikit/TextPrinter.h"
+#include "uikit/UIEventReceiver.h"
+#include "uikit/UIExtension.h"
 #include "uikit/UIWidget.h"
 
 namespace uikit {
 
-class UILabel : public UIWidget {
+class UILabel : public UIWidget, public UIEventReceiver, public UIExtensible {
  public:
   enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
   enum class Effect { None, Shadow, Outline };
@@ -77,6 +79,8 @@ class UILabel : public UIWidget {
   std::string GetUrlAtCharacterIndex(int index) const;
 
   void OnFill(UIGeometry& geometry) override;
+  void OnPress(bool pressed) override { ExtendPress(pressed); }
+  void OnClick() override { ExtendClick(); }
   engine::Texture* mainTexture() const override { return font_ ? font_->texture() : nullptr; }
   // Lays a changed text out (resizing the widget as its overflow method
   // says), and marks the label changed when its font's texture grew: the

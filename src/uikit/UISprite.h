@@ -7,11 +7,13 @@
 #include <string>
 
 #include "uikit/UIAtlas.h"
+#include "uikit/UIEventReceiver.h"
+#include "uikit/UIExtension.h"
 #include "uikit/UIWidget.h"
 
 namespace uikit {
 
-class UISprite : public UIWidget {
+class UISprite : public UIWidget, public UIEventReceiver, public UIExtensible {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
   // Horizontal fills from the left, Vertical from the bottom, the radial
@@ -46,8 +48,13 @@ class UISprite : public UIWidget {
   void MakePixelPerfect();
 
   void OnFill(UIGeometry& geometry) override;
+  void OnPress(bool pressed) override { ExtendPress(pressed); }
+  void OnClick() override { ExtendClick(); }
   engine::Texture* mainTexture() const override { return atlas_ ? atlas_->texture().get() : nullptr; }
   engine::Material* material() const override { return atlas_ ? atlas_->material().get() : nullptr; }
+
+ protected:
+  void Update() override { ExtendUpdate(); }
 
  private:
   std::shared_ptr<UIAtlas> atlas_;

@@ -5,11 +5,13 @@
 
 #include "engine/Material.h"
 #include "engine/Texture2D.h"
+#include "uikit/UIEventReceiver.h"
+#include "uikit/UIExtension.h"
 #include "uikit/UIWidget.h"
 
 namespace uikit {
 
-class UITexture : public UIWidget {
+class UITexture : public UIWidget, public UIEventReceiver, public UIExtensible {
  public:
   // Scripts and content know it as "mainTexture".
   const std::shared_ptr<engine::Texture2D>& texture() const { return texture_; }
@@ -27,6 +29,8 @@ class UITexture : public UIWidget {
   void MakePixelPerfect();
 
   void OnFill(UIGeometry& geometry) override;
+  void OnPress(bool pressed) override { ExtendPress(pressed); }
+  void OnClick() override { ExtendClick(); }
   engine::Texture* mainTexture() const override { return texture_.get(); }
   engine::Material* material() const override { return material_.get(); }
 
