@@ -53,6 +53,7 @@
 #include "script/UtilInvoke_lua.h"
 #include "startup/GameManager_lua.h"
 #include "startup/LuaHelper_lua.h"
+#include "ui/DragDropParts_lua.h"
 #include "ui/TouchLoading_lua.h"
 #include "ui/UtilExpression_lua.h"
 #include "ui/WidgetHandlers_lua.h"
@@ -135,6 +136,7 @@ void RegisterHostClasses() {
            &RegisterQUON_US_SDK,
            &RegisterUtilExpression,
            &RegisterWidgetHandlers,
+           &RegisterDragDropParts,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,

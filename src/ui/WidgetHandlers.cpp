@@ -7,17 +7,12 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "script/UtilBridge.h"
+#include "ui/SamePosition.h"
 #include "uikit/UICamera.h"
 #include "uikit/UICollider.h"
 
 namespace Holmfast {
 namespace {
-
-// The engine's equality of positions: within a hundred-thousandth.
-bool SamePosition(engine::Vector3 a, engine::Vector3 b) {
-  const engine::Vector3 d = a - b;
-  return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
-}
 
 float Distance(engine::Vector3 a, engine::Vector3 b) {
   const engine::Vector3 d = a - b;

@@ -1,34 +1,17 @@
 #include "ui/WidgetHandlers_lua.h"
 
-#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/ClassRegistry.h"
 #include "engine/Log.h"
 #include "host/UtilPlatform.h"
+#include "ui/HandlerBinding.h"
 #include "ui/WidgetHandlers.h"
 #include "uikit/UIEventListener.h"
 
 namespace Holmfast {
 namespace {
-
-using Register = void (*)(void* self, engine::CallablePtr func, std::vector<engine::Variant> args);
-
-// `w:Name(f, a, b)`: the function first, every further argument an extra
-// argument it is later called with.
-void FunctionWithArgs(engine::ClassInfo& c, const std::string& name, Register add) {
-  engine::Overload o;
-  o.arity = 1;
-  o.check = [](std::span<const engine::Variant> args) {
-    return !args.empty() && args[0].isCallable() ? engine::Match::Exact : engine::Match::No;
-  };
-  o.describe = [] { return std::string("(function, ...)"); };
-  o.invoke = [add](void* self, std::span<const engine::Variant> args, std::vector<engine::Variant>&) {
-    add(self, args[0].AsCallable(), std::vector<engine::Variant>(args.begin() + 1, args.end()));
-  };
-  c.methods.push_back({name, {std::move(o)}});
-}
 
 // The click registrations every one of the four widgets has.
 template <class W, class H>
