@@ -53,6 +53,7 @@
 #include "script/UtilInvoke_lua.h"
 #include "startup/GameManager_lua.h"
 #include "startup/LuaHelper_lua.h"
+#include "ui/CircleTrack_lua.h"
 #include "ui/DragDropParts_lua.h"
 #include "ui/TouchLoading_lua.h"
 #include "ui/UtilExpression_lua.h"
@@ -137,6 +138,7 @@ void RegisterHostClasses() {
            &RegisterUtilExpression,
            &RegisterWidgetHandlers,
            &RegisterDragDropParts,
+           &RegisterCircleTrack,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,
