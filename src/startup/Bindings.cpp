@@ -56,6 +56,7 @@
 #include "ui/CircleTrack_lua.h"
 #include "ui/DragDropParts_lua.h"
 #include "ui/TouchLoading_lua.h"
+#include "ui/UtilColors_lua.h"
 #include "ui/UtilExpression_lua.h"
 #include "ui/WidgetHandlers_lua.h"
 #include "uikit/UICamera_lua.h"
@@ -139,6 +140,7 @@ void RegisterHostClasses() {
            &RegisterWidgetHandlers,
            &RegisterDragDropParts,
            &RegisterCircleTrack,
+           &RegisterUtilColors,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,
