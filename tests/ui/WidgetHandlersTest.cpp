@@ -7,8 +7,15 @@
 
 #include "engine/Callable.h"
 #include "engine/Variant.h"
+#include "engine/Application.h"
+#include "host/Facade.h"
+#include "host/Names.h"
 #include "lua/LuaState.h"
+#include "script/LuaManager.h"
+#include "script/ScriptBundles.h"
 #include "startup/Bindings.h"
+#include "startup/StartUpCommand.h"
+#include "support/TempDir.h"
 #include "ui/WidgetHandlers.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollider.h"
@@ -268,6 +275,42 @@ TEST_F(WidgetHandlers, ALabelLinkGoesToItsCallbackAndBesideItToTheClickList) {
   h.SetUseUrl(false);
   Click(-30, 0);
   EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"click"}));
+}
+
+// Without onClickUrl, a link goes to the running scripts' game.onClickUrl.
+TEST_F(WidgetHandlers, ALinkWithoutItsCallbackCallsTheScriptsGameOnClickUrl) {
+  testing_support::TempDir dir;
+  dir.Write("app/StreamingAssets/version.json", "{\"version\":\"1.0.0\"}\n");
+  dir.Write("src/game.lua", R"(
+game = {}
+function game.Main() started = true end
+function game.onClickUrl(target) clicked = (clicked or "") .. target end
+)");
+  Holmfast::ScriptBundles::Pack(dir / "src", dir / "app/StreamingAssets/lua");
+  engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer);
+  engine::Application::SetFolders(dir / "app", dir / "data", dir / "app/StreamingAssets");
+  engine::GameObject::Create("GameManager")->AddComponent<Holmfast::Main>();
+  auto eval = [](const std::string& expression) -> std::string {
+    auto* manager = Holmfast::AppFacade::Instance().GetManager<Holmfast::LuaManager>(Holmfast::ManagerName::Lua);
+    std::vector<Variant> results;
+    if (!manager || !manager->lua() || !manager->lua()->DoString("return tostring(" + expression + ")", "eval", &results))
+      return "no state";
+    return results[0].AsString();
+  };
+  ASSERT_TRUE(FramesUntil([&] { return eval("started") == "true"; }, 600));
+
+  auto* label = Child(panel->gameObject(), "l")->AddComponent<uikit::UILabel>();
+  label->SetFont(text_test::Blocks());
+  label->SetFontSize(10);
+  label->SetOverflowMethod(uikit::UILabel::Overflow::ResizeFreely);
+  label->SetText("[url=shop]aaaa[/url]bbbbbbbb");
+  auto& h = LabelHandlers::Of(*label);
+  h.SetUseUrl(true);
+  h.AddClick(Recorder("click"), {});
+  Frame();
+  Click(-30, 0);
+  EXPECT_EQ(eval("clicked"), "shop");
+  EXPECT_TRUE(TakeCalls().empty()) << "the link ends the click";
 }
 
 TEST_F(WidgetHandlers, ScriptsRegisterWithExtraArgumentsAndUtilAddClick) {
