@@ -9,7 +9,12 @@
 namespace Holmfast {
 
 void EventHandler::Run() const {
-  if (func) func->CallRaising(args);
+  if (!func) return;
+  try {
+    func->CallRaising(args);
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+  }
 }
 
 FunctionKey KeyOf(const engine::Callable* func) {
@@ -20,13 +25,7 @@ void Execute(const EventHandlerList& list) {
   std::size_t index = 0;
   while (index < list.size()) {
     const EventHandlerPtr entry = list[index];
-    if (entry) {
-      try {
-        entry->Run();
-      } catch (const std::exception& e) {
-        engine::Log::Error(e.what());
-      }
-    }
+    if (entry) entry->Run();
     if (list.size() <= index) break;
     if (list[index] == entry) ++index;
   }

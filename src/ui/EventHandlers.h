@@ -19,7 +19,8 @@ struct EventHandler {
   engine::CallablePtr func;
   std::vector<engine::Variant> args;
 
-  // Calls the function with exactly the extra arguments; results are dropped.
+  // Calls the function with exactly the extra arguments; results are
+  // dropped, an error (a script's included) is logged.
   void Run() const;
 };
 

@@ -15,8 +15,11 @@
 namespace Holmfast {
 namespace {
 
+// A copy runs: the callback may replace or clear its own slot.
 void Run(const std::optional<EventHandler>& handler) {
-  if (handler) Execute({std::make_shared<EventHandler>(*handler)});
+  if (!handler) return;
+  const EventHandler running = *handler;
+  running.Run();
 }
 
 // Widgets below a moved object look for their panel again.
