@@ -77,6 +77,27 @@ TEST_F(GrayRendering, ATextureWithAMaterialKeepsItsShaderWhenGray) {
   EXPECT_EQ(texture->shader()->name(), "Unlit/Transparent Gray");
 }
 
+TEST_F(GrayRendering, AnAssignedShaderGoesIntoTheSlotOfTheCurrentType) {
+  uikit::UISprite* s = Sprite("s", OneSpriteAtlas("a"), 1);
+  auto custom = engine::Shader::Find("Unlit/Transparent Colored (SoftClip)");
+  ASSERT_TRUE(custom);
+  s->SetShaderType(1);
+  s->SetShader(custom);
+  EXPECT_EQ(s->shader(), custom);
+  s->SetShaderType(0);
+  EXPECT_EQ(s->shader()->name(), "Unlit/Transparent Colored") << "the normal slot kept its shader";
+  s->SetShaderType(2);
+  s->SetShader(custom);
+  s->SetShaderType(1);
+  EXPECT_EQ(s->shader(), custom) << "type 2 stored nothing";
+
+  auto* texture = Child(panel->gameObject(), "t")->AddComponent<uikit::UITexture>();
+  texture->SetCustomMaterial(std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Transparent Colored")));
+  texture->SetShader(custom);
+  EXPECT_EQ(texture->customMaterial(), nullptr) << "the material goes";
+  EXPECT_EQ(texture->shader(), custom);
+}
+
 TEST_F(GrayRendering, AGrayLabelShowsTheLuminanceOfItsOwnColour) {
   auto* label = Child(panel->gameObject(), "l")->AddComponent<uikit::UILabel>();
   label->SetColor({1, 0, 0, 0.5f});
