@@ -25,6 +25,9 @@ void BindClicks(engine::ClassDef<W>& c) {
     H::Of(w).CopyClickFuncs(ClickHandlers::Of(target));
   });
   c.StaticProperty("current", [] { return H::current; }, [](W* w) { H::current = w; });
+  // The list itself, entries shared: a script may reorder or copy it.
+  c.Property("onClick", [](W& w) { return H::Of(w).onClick; },
+             [](W& w, EventHandlerList list) { H::Of(w).onClick = std::move(list); });
 }
 
 // The press callback and the long press of sprites, textures and labels.
@@ -47,6 +50,11 @@ void BindLongPress(engine::ClassDef<W>& c) {
 }  // namespace
 
 void RegisterWidgetHandlers(engine::ClassRegistry& registry) {
+  auto& entry = registry.Class<EventHandler>("EventHandler", "Holmfast");
+  entry.Property("func", [](const EventHandler& e) { return e.func; });
+  entry.Property("args", [](const EventHandler& e) { return e.args; });
+  entry.Method("Run", &EventHandler::Run);
+
   auto& sprite = registry.Class<uikit::UISprite, uikit::UIWidget>("UISprite");
   BindClicks<uikit::UISprite, SpriteHandlers>(sprite);
   BindLongPress<uikit::UISprite, SpriteHandlers>(sprite);
@@ -92,6 +100,10 @@ void RegisterWidgetHandlers(engine::ClassRegistry& registry) {
   button.Method("RemovePressUpClick",
                 [](uikit::UIButton& b, engine::CallablePtr f) { ButtonHandlers::Of(b).RemovePressUpClick(f); });
   button.Method("RemoveAllPressUpClick", [](uikit::UIButton& b) { ButtonHandlers::Of(b).RemoveAllPressUpClick(); });
+  button.Property("onPressDownClick", [](uikit::UIButton& b) { return ButtonHandlers::Of(b).onPressDownClick; },
+                  [](uikit::UIButton& b, EventHandlerList list) { ButtonHandlers::Of(b).onPressDownClick = std::move(list); });
+  button.Property("onPressUpClick", [](uikit::UIButton& b) { return ButtonHandlers::Of(b).onPressUpClick; },
+                  [](uikit::UIButton& b, EventHandlerList list) { ButtonHandlers::Of(b).onPressUpClick = std::move(list); });
   button.Property("_pressTime", [](uikit::UIButton& b) { return ButtonHandlers::Of(b)._pressTime; },
                   [](uikit::UIButton& b, float t) { ButtonHandlers::Of(b)._pressTime = t; });
 

@@ -331,11 +331,16 @@ TEST_F(WidgetHandlers, ScriptsRegisterWithExtraArgumentsAndUtilAddClick) {
     local function listened() calls[#calls + 1] = "listener" end
     Holmfast.Util.AddClick(go, listened)
     Holmfast.Util.AddClick(go, listened)
+    local list = sprite.onClick
+    firstArg, count = list[1].args[1], #list
+    button.onClick = list  -- the same entries, now also the button's
   )")) << testing::PrintToString(Messages(engine::LogType::Error));
   Click(0, 0);
   std::vector<Variant> result;
-  ASSERT_TRUE(lua.DoString("return table.concat(calls, ';'), UISprite.current", "check", &result));
-  EXPECT_EQ(result[0].AsString(), "up;x,7;listener;listener");
+  ASSERT_TRUE(lua.DoString("return table.concat(calls, ';'), UISprite.current, firstArg, count", "check", &result));
+  EXPECT_EQ(result[0].AsString(), "up;x,7;x,7;listener;listener");
+  EXPECT_EQ(result[2].AsString(), "x");
+  EXPECT_EQ(result[3].AsInteger(), 1);
   EXPECT_TRUE(result[1].isNil());
   EXPECT_TRUE(Logged(engine::LogType::Warning, "添加事件重复 sprite name:b "));
   EXPECT_FLOAT_EQ(ButtonHandlers::Of(*engine::GameObject::Find("b")->GetComponent<uikit::UIButton>())._pressTime, 0.25f);
