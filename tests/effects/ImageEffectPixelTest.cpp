@@ -18,6 +18,7 @@
 #include "engine/RenderTestScene.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "support/EngineFixture.h"
+#include "support/OffscreenFrame.h"
 
 namespace {
 
@@ -45,29 +46,21 @@ std::array<int, 4> At(const engine::Texture2D& image, int x, int y) {
 
 float Lightness(std::array<int, 4> c) { return (0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2]) / 255.0f; }
 
-std::string ApiName(const ::testing::TestParamInfo<GlApi>& info) {
-  return info.param == GlApi::Es30 ? "GLES30" : "GL33";
-}
+using testing_support::ApiName;
 
-class ImageEffectPixelTest : public testing_support::EngineFixture, public ::testing::WithParamInterface<GlApi> {
+class ImageEffectPixelTest : public testing_support::EngineFixture, public ::testing::WithParamInterface<GlApi>,
+                             protected testing_support::OffscreenFrame {
  protected:
   void SetUp() override {
-    setenv("LP_NUM_THREADS", "2", 1);
     std::string error;
-    context = engine::EglContext::Create(GetParam(), kSize, kSize, error);
-    if (!context) GTEST_SKIP() << "no EGL surfaceless context: " << error;
-    device = context->CreateDevice();
-    engine::Graphics::SetDevice(device);
-    pipeline = std::make_unique<engine::RenderPipeline>(*device);
+    if (!OpenContext(GetParam(), kSize, kSize, error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
     engine::Screen::SetResolution(kSize, kSize, false);
     camera = AddCamera("camera");
   }
-  void TearDown() override { engine::Graphics::SetDevice(nullptr); }
 
   std::shared_ptr<engine::Texture2D> RenderFrame() {
     Frame();
-    pipeline->Render();
-    return engine::Graphics::ReadPixels(*device, nullptr);
+    return DrawAndRead();
   }
   // The speckled image as the camera sees it, before any effect.
   std::shared_ptr<engine::Texture2D> PlainSpeckles() {
@@ -75,9 +68,6 @@ class ImageEffectPixelTest : public testing_support::EngineFixture, public ::tes
     return RenderFrame();
   }
 
-  std::unique_ptr<engine::EglContext> context;
-  std::shared_ptr<engine::GlDevice> device;
-  std::unique_ptr<engine::RenderPipeline> pipeline;
   engine::Camera* camera = nullptr;
 };
 

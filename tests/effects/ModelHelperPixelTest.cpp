@@ -12,6 +12,7 @@
 #include "engine/RenderTestScene.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "support/EngineFixture.h"
+#include "support/OffscreenFrame.h"
 
 namespace {
 
@@ -56,18 +57,14 @@ std::shared_ptr<engine::Mesh> CostumeMesh() {
   return mesh;
 }
 
-class ModelHelperPixelTest : public testing_support::EngineFixture {
+class ModelHelperPixelTest : public testing_support::EngineFixture,
+                             protected testing_support::OffscreenFrame {
  protected:
   void SetUp() override {
-    setenv("LP_NUM_THREADS", "2", 1);  // llvmpipe would otherwise start a thread for every core
     std::string error;
-    context = engine::EglContext::Create(engine::GlApi::Desktop33, kSize, kSize, error);
-    if (!context) GTEST_SKIP() << "no EGL surfaceless context: " << error;
-    device = context->CreateDevice();
-    engine::Graphics::SetDevice(device);
-    pipeline = std::make_unique<engine::RenderPipeline>(*device);
+    if (!OpenContext(engine::GlApi::Desktop33, kSize, kSize, error))
+      GTEST_SKIP() << "no EGL surfaceless context: " << error;
   }
-  void TearDown() override { engine::Graphics::SetDevice(nullptr); }
 
   // RGBA at world (x, y) of the camera that sees -1 to 1.
   std::array<int, 4> At(const engine::Texture2D& frame, float x, float y) const {
@@ -78,13 +75,9 @@ class ModelHelperPixelTest : public testing_support::EngineFixture {
   }
   std::shared_ptr<engine::Texture2D> RenderFrame() {
     Frame();
-    pipeline->Render();
-    return engine::Graphics::ReadPixels(*device, nullptr);
+    return DrawAndRead();
   }
 
-  std::unique_ptr<engine::EglContext> context;
-  std::shared_ptr<engine::GlDevice> device;
-  std::unique_ptr<engine::RenderPipeline> pipeline;
 };
 
 TEST_F(ModelHelperPixelTest, TheDressedCostumeFollowsTheBaseSkeleton) {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "support/EngineFixture.h"
+#include "support/OffscreenFrame.h"
 #include "support/PixelCompare.h"
 #include "support/SdlLeaks.h"
 #include "engine/RenderTestScene.h"
@@ -38,33 +39,21 @@ using testing_support::PixelAt;
   return testing_support::MatchesReference(actual, kData / name, tolerance);
 }
 
-std::string ApiName(const ::testing::TestParamInfo<GlApi>& info) {
-  return info.param == GlApi::Es30 ? "GLES30" : "GL33";
-}
+using testing_support::ApiName;
 
-class RenderPixelTest : public testing_support::EngineFixture, public ::testing::WithParamInterface<GlApi> {
+class RenderPixelTest : public testing_support::EngineFixture, public ::testing::WithParamInterface<GlApi>,
+                        protected testing_support::OffscreenFrame {
  protected:
   void SetUp() override {
-    // llvmpipe would otherwise start a thread for every core.
-    setenv("LP_NUM_THREADS", "2", 1);
     std::string error;
-    context = engine::EglContext::Create(GetParam(), kSize, kSize, error);
-    if (!context) GTEST_SKIP() << "no EGL surfaceless context: " << error;
-    device = context->CreateDevice();
-    engine::Graphics::SetDevice(device);
-    pipeline = std::make_unique<engine::RenderPipeline>(*device);
+    if (!OpenContext(GetParam(), kSize, kSize, error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
   }
-  void TearDown() override { engine::Graphics::SetDevice(nullptr); }
 
   std::shared_ptr<engine::Texture2D> RenderFrame() {
     Frame();
-    pipeline->Render();
-    return engine::Graphics::ReadPixels(*device, nullptr);
+    return DrawAndRead();
   }
 
-  std::unique_ptr<engine::EglContext> context;
-  std::shared_ptr<engine::GlDevice> device;
-  std::unique_ptr<engine::RenderPipeline> pipeline;
 };
 
 TEST_P(RenderPixelTest, TexturedQuadMatchesTheReferenceAfterAPngRoundTrip) {

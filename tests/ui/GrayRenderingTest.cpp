@@ -205,9 +205,7 @@ TEST_P(GrayWindowPixels, AGrayWindowDrawsItsSpritesInShadesOfGray) {
   EXPECT_TRUE(ui_test::LooksLike(*image, kData, "gray_window.png"));
 }
 
-std::string ApiName(const ::testing::TestParamInfo<engine::GlApi>& info) {
-  return info.param == engine::GlApi::Es30 ? "GLES30" : "GL33";
-}
+using testing_support::ApiName;
 INSTANTIATE_TEST_SUITE_P(Apis, GrayWindowPixels, ::testing::Values(engine::GlApi::Desktop33, engine::GlApi::Es30),
                          ApiName);
 

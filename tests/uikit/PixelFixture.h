@@ -13,6 +13,7 @@
 #include "engine/Graphics.h"
 #include "engine/RenderPipeline.h"
 #include "support/PixelCompare.h"
+#include "support/OffscreenFrame.h"
 #include "uikit/UiFixture.h"
 
 namespace ui_test {
@@ -30,25 +31,19 @@ inline ::testing::AssertionResult LooksLike(const engine::Texture2D& frame, cons
   return testing_support::MatchesReference(frame, data / name, tolerance);
 }
 
-class PixelFixture : public UiFixture, public ::testing::WithParamInterface<GlApi> {
+class PixelFixture : public UiFixture, public ::testing::WithParamInterface<GlApi>,
+                     protected testing_support::OffscreenFrame {
  protected:
   void SetUp() override {
-    setenv("LP_NUM_THREADS", "2", 1);
     std::string error;
-    context = engine::EglContext::Create(GetParam(), kSize, kSize, error);
-    if (!context) GTEST_SKIP() << "no EGL surfaceless context: " << error;
-    device = context->CreateDevice();
-    engine::Graphics::SetDevice(device);
-    pipeline = std::make_unique<engine::RenderPipeline>(*device);
+    if (!OpenContext(GetParam(), kSize, kSize, error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
     // 64 UI units from the bottom of the frame to the top: a unit is a pixel.
     uiRoot->manualHeight = kSize;
   }
-  void TearDown() override { engine::Graphics::SetDevice(nullptr); }
 
   std::shared_ptr<engine::Texture2D> RenderFrame() {
     Frame();
-    pipeline->Render();
-    return engine::Graphics::ReadPixels(*device, nullptr);
+    return DrawAndRead();
   }
   // An atlas of one 16x16 sprite: a 4-pixel red frame around green.
   std::shared_ptr<uikit::UIAtlas> FrameAtlas() {
@@ -69,9 +64,6 @@ class PixelFixture : public UiFixture, public ::testing::WithParamInterface<GlAp
     return a;
   }
 
-  std::unique_ptr<engine::EglContext> context;
-  std::shared_ptr<engine::GlDevice> device;
-  std::unique_ptr<engine::RenderPipeline> pipeline;
 };
 
 }  // namespace ui_test

@@ -53,9 +53,7 @@ TEST_P(UiPixelTest, ASoftClippedPanelFadesAtTheEdgesOfItsRegion) {
   EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "soft_clip_panel.png"));
 }
 
-std::string ApiName(const ::testing::TestParamInfo<GlApi>& info) {
-  return info.param == GlApi::Es30 ? "GLES30" : "GL33";
-}
+using testing_support::ApiName;
 
 INSTANTIATE_TEST_SUITE_P(Apis, UiPixelTest, ::testing::Values(GlApi::Desktop33, GlApi::Es30), ApiName);
 
