@@ -28,6 +28,8 @@ class Log {
   // Returns an id for RemoveListener.
   static int AddListener(Listener listener);
   static int AddListener(TracedListener listener);
+  // Once it returns the listener runs on no other thread and is never called
+  // again, so its owner may go (a listener may remove itself while it runs).
   static void RemoveListener(int id);
 
   // The console sink prints entries at or above this level to stderr.
