@@ -79,7 +79,8 @@ std::vector<Source> ReadSources(const fs::path& folder) {
   }
   const fs::path bordersFile = folder / "borders.json";
   for (const auto& [name, b] : ReadBorders(bordersFile)) {
-    auto it = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.name == name; });
+    const std::string& sprite = name;
+    auto it = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.name == sprite; });
     if (it == sources.end()) throw std::runtime_error(bordersFile.string() + ": " + name + ": no " + name + ".png");
     if (b[0] + b[2] > it->image->width() || b[1] + b[3] > it->image->height())
       throw std::runtime_error(bordersFile.string() + ": " + name + ": the borders are larger than the sprite");

@@ -18,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/RenderMath.h"
+#include "uikit/UIEventReceiver.h"
 
 namespace engine {
 class Camera;
@@ -25,7 +26,6 @@ class Camera;
 
 namespace uikit {
 
-class UIEventReceiver;
 
 class UICamera : public engine::Component {
  public:

@@ -151,7 +151,7 @@ TEST_F(ProfilerLogTest, ClickingTheFpsButtonExpandsTheWindow) {
   Frame();
   // The button lies below the title, inside the collapsed window at y 120 (from the top).
   Holmfast::GuiRect r = console->minWindowRect;
-  engine::Vector3 at(r.x + r.width / 2, engine::Screen::height() - (r.y + r.height - 30), 0);
+  engine::Vector3 at{r.x + r.width / 2, engine::Screen::height() - (r.y + r.height - 30), 0};
   engine::Input::Inject(engine::InputEvent::MouseMove(at));
   Frame();
   engine::Input::Inject(engine::InputEvent::MouseButton(0, true, at));
