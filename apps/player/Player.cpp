@@ -21,9 +21,8 @@
 #include "engine/Log.h"
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
-#include "ui/TouchLoading.h"
-#include "uikit/UILabel.h"
-#include "uikit/UISprite.h"
+#include "ui/LoadingScreen.h"
+#include "uikit/FontFace.h"
 
 namespace holmfast_app {
 namespace fs = std::filesystem;
@@ -75,23 +74,12 @@ static std::string Absolute(const std::string& path) {
   return out;
 }
 
-// The first scene: the loading screen with its indicator, and the host
-// object whose Main starts the application.
+// The first scene: the loading screen with its indicator, drawn, and the
+// host object whose Main starts the application. Its texts take the
+// desktop's DejaVu Sans when it is installed (fonts-dejavu-core).
 static void BuildFirstScene() {
-  auto* screen = engine::GameObject::Create("LoadingScreen");
-  screen->SetActive(false);  // wired up before it wakes, as a loaded layout is
-  auto child = [screen](const char* name) {
-    auto* object = engine::GameObject::Create(name);
-    object->transform().SetParent(&screen->transform(), false);
-    return object;
-  };
-  auto* loading = screen->AddComponent<Holmfast::TouchLoading>();
-  loading->m_text = engine::Ref<uikit::UILabel>(child("Cue")->AddComponent<uikit::UILabel>());
-  loading->m_progress = engine::Ref<uikit::UISprite>(child("Bar")->AddComponent<uikit::UISprite>());
-  loading->m_icon = engine::Ref<uikit::UISprite>(child("Runner")->AddComponent<uikit::UISprite>());
-  loading->m_progress_text = engine::Ref<uikit::UILabel>(child("Percent")->AddComponent<uikit::UILabel>());
-  screen->SetActive(true);
-
+  std::string error;
+  Holmfast::BuildLoadingScreen(uikit::FontFace::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", error));
   engine::GameObject::Create("GameManager")->AddComponent<Holmfast::Main>();
 }
 

@@ -67,8 +67,12 @@
 #include "script/UtilInvoke_lua.h"
 #include "startup/GameManager_lua.h"
 #include "startup/LuaHelper_lua.h"
+#include "ui/CircleTrack_lua.h"
+#include "ui/DragDropParts_lua.h"
 #include "ui/TouchLoading_lua.h"
+#include "ui/UtilColors_lua.h"
 #include "ui/UtilExpression_lua.h"
+#include "ui/WidgetHandlers_lua.h"
 #include "uikit/UICamera_lua.h"
 #include "uikit/UIGrid_lua.h"
 #include "uikit/UILabel_lua.h"
@@ -161,6 +165,10 @@ void RegisterHostClasses() {
            &RegisterSceneMarkers,
            &RegisterModelHelper,
            &RegisterVideoPlay,
+           &RegisterWidgetHandlers,
+           &RegisterDragDropParts,
+           &RegisterCircleTrack,
+           &RegisterUtilColors,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,

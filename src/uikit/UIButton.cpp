@@ -54,6 +54,11 @@ void UIButton::OnHover(bool over) {
 }
 
 void UIButton::OnPress(bool isPressed) {
+  ShowPress(isPressed);
+  ExtendPress(isPressed);
+}
+
+void UIButton::ShowPress(bool isPressed) {
   if (!isEnabled_) return;
   if (isPressed) {
     SetState(State::Pressed, false);

@@ -11,10 +11,11 @@
 #include "engine/Object.h"
 #include "engine/RenderMath.h"
 #include "uikit/UIEventReceiver.h"
+#include "uikit/UIExtension.h"
 
 namespace uikit {
 
-class UIButton : public engine::Component, public UIEventReceiver {
+class UIButton : public engine::Component, public UIEventReceiver, public UIExtensible {
  public:
   enum class State { Normal, Hover, Pressed, Disabled };
 
@@ -37,16 +38,20 @@ class UIButton : public engine::Component, public UIEventReceiver {
   // Shows a state: tweened, or at once.
   void SetState(State state, bool immediate);
 
+  // The state first, then the extension.
   void OnPress(bool isPressed) override;
+  void OnClick() override { ExtendClick(); }
   void OnHover(bool over) override;
   void OnDragEnd() override;
 
  protected:
   void Start() override;
+  void Update() override { ExtendUpdate(); }
   void OnDisable() override;
 
  private:
   engine::GameObject* target() const;
+  void ShowPress(bool isPressed);
   void TakeDefaults();
 
   bool isEnabled_ = true;

@@ -3,6 +3,7 @@
 // clockwise from the bottom left), with texture coordinates and colours. A
 // widget fills it when it has changed; its panel turns the geometry of its
 // widgets into draw calls.
+#include <array>
 #include <vector>
 
 #include "engine/Math.h"
@@ -23,10 +24,15 @@ struct UIGeometry {
     cols.clear();
   }
   void AddQuad(const engine::Vector3 (&corners)[4], const engine::Vector2 (&uv)[4], engine::Color32 colour) {
+    AddQuad(corners, uv, std::array<engine::Color32, 4>{colour, colour, colour, colour});
+  }
+  // A colour per corner.
+  void AddQuad(const engine::Vector3 (&corners)[4], const engine::Vector2 (&uv)[4],
+               const std::array<engine::Color32, 4>& colours) {
     for (int i = 0; i < 4; ++i) {
       verts.push_back(corners[i]);
       uvs.push_back(uv[i]);
-      cols.push_back(colour);
+      cols.push_back(colours[i]);
     }
   }
 };

@@ -22,6 +22,14 @@ void UILabel::SetDeletelineColor(const engine::Color& color) {
   SetLockLineColor(true);
 }
 
+engine::Color UILabel::color() const {
+  const engine::Color own = UIWidget::color();
+  if (colorType_ != 1) return own;
+  const float l = 0.299f * own.r + 0.587f * own.g + 0.114f * own.b;
+  grayColor_ = {l, l, l, own.a};
+  return grayColor_;
+}
+
 PrintSettings UILabel::Settings(int size) const {
   PrintSettings s;
   s.font = font_.get();

@@ -13,11 +13,13 @@
 #include "engine/RenderMath.h"
 #include "uikit/Font.h"
 #include "uikit/TextPrinter.h"
+#include "uikit/UIEventReceiver.h"
+#include "uikit/UIExtension.h"
 #include "uikit/UIWidget.h"
 
 namespace uikit {
 
-class UILabel : public UIWidget {
+class UILabel : public UIWidget, public UIEventReceiver, public UIExtensible {
  public:
   enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
   enum class Effect { None, Shadow, Outline };
@@ -56,6 +58,14 @@ class UILabel : public UIWidget {
   const engine::Vector2& effectDistance() const { return effectDistance_; }
   void SetEffectDistance(const engine::Vector2& distance) { Set(effectDistance_, distance); }
 
+  // 1: the text shows the luminance of its colour (with its alpha); any
+  // other value its colour. The label's own colour stays as it is.
+  int colorType() const { return colorType_; }
+  void SetColorType(int type) { Set(colorType_, type); }
+  engine::Color color() const override;
+  // The last gray colour shown.
+  const engine::Color& grayColor() const { return grayColor_; }
+
   // Underlines and strikethrough in colours of their own; setting either
   // colour switches the lock on.
   bool lockLineColor() const { return lockLineColor_; }
@@ -77,6 +87,8 @@ class UILabel : public UIWidget {
   std::string GetUrlAtCharacterIndex(int index) const;
 
   void OnFill(UIGeometry& geometry) override;
+  void OnPress(bool pressed) override { ExtendPress(pressed); }
+  void OnClick() override { ExtendClick(); }
   engine::Texture* mainTexture() const override { return font_ ? font_->texture() : nullptr; }
   // Lays a changed text out (resizing the widget as its overflow method
   // says), and marks the label changed when its font's texture grew: the
@@ -109,6 +121,8 @@ class UILabel : public UIWidget {
   Effect effect_ = Effect::None;
   engine::Color effectColor_{0, 0, 0, 1};
   engine::Vector2 effectDistance_{1, 1};
+  int colorType_ = 0;
+  mutable engine::Color grayColor_{0, 0, 0, 1};
   bool lockLineColor_ = false;
   engine::Color underlineColor_ = engine::Color::White();
   engine::Color deletelineColor_ = engine::Color::White();

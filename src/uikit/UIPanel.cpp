@@ -150,7 +150,8 @@ void UIPanel::Refresh(int& queue) {
       w->dirty_ = false;
       const bool wanted = !w->geometry_.empty() && w->mainTexture();
       if (wanted != w->drawn_ || (wanted && (w->depth() != w->drawnDepth_ || w->mainTexture() != w->drawnTexture_ ||
-                                             w->material() != w->drawnMaterial_)))
+                                             w->material() != w->drawnMaterial_ ||
+                                             w->shader().get() != w->drawnShader_)))
         rebuild_ = true;
     }
     // Most widgets sit right below their panel: their own values tell whether they moved.
@@ -206,16 +207,21 @@ void UIPanel::Rebuild() {
   });
   drawCalls_.clear();
   const engine::Material* runMaterial = nullptr;
+  const engine::Shader* runShader = nullptr;
   for (UIWidget* w : sorted) {
     w->drawn_ = false;
     w->drawCall_ = nullptr;
     w->drawnDepth_ = w->depth();
     w->drawnTexture_ = w->mainTexture();
     w->drawnMaterial_ = w->material();
+    const std::shared_ptr<engine::Shader> shader = w->shader();
+    w->drawnShader_ = shader.get();
     if (w->geometry_.empty() || !w->mainTexture()) continue;
-    if (drawCalls_.empty() || drawCalls_.back()->texture() != w->mainTexture() || runMaterial != w->material()) {
+    if (drawCalls_.empty() || drawCalls_.back()->texture() != w->mainTexture() || runMaterial != w->material() ||
+        runShader != shader.get()) {
       drawCalls_.push_back(std::make_shared<UIDrawCall>(MaterialFor(*w), w->mainTexture()));
       runMaterial = w->material();
+      runShader = shader.get();
     }
     drawCalls_.back()->Add(w);
   }
@@ -231,7 +237,9 @@ void UIPanel::Rebuild() {
 std::shared_ptr<engine::Material> UIPanel::MaterialFor(const UIWidget& widget) const {
   const engine::Material& base = widget.material() ? *widget.material() : DefaultMaterial();
   auto material = std::make_shared<engine::Material>(base);
-  if (clipping_ != Clipping::None) material->SetShader(ClippingShader(base.shader(), clipping_ == Clipping::TextureMask));
+  if (auto shader = widget.shader()) material->SetShader(std::move(shader));
+  if (clipping_ != Clipping::None)
+    material->SetShader(ClippingShader(material->shader(), clipping_ == Clipping::TextureMask));
   return material;
 }
 

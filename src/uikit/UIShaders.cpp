@@ -102,4 +102,27 @@ std::shared_ptr<engine::Shader> ClippingShader(const std::shared_ptr<engine::Sha
   return engine::Shader::Find(std::string(kColored) + suffix);
 }
 
+bool UIShaderChoice::SetType(int type) {
+  if (type == type_) return false;
+  type_ = type;
+  return true;
+}
+
+void UIShaderChoice::LookUp() const {
+  if (!normal_) normal_ = engine::Shader::Find("Unlit/Transparent Colored");
+  if (!gray_) gray_ = engine::Shader::Find("Unlit/Transparent Gray");
+}
+
+std::shared_ptr<engine::Shader> UIShaderChoice::current() const {
+  LookUp();
+  return type_ == 0 ? normal_ : type_ == 1 ? gray_ : nullptr;
+}
+
+bool UIShaderChoice::Assign(std::shared_ptr<engine::Shader> shader) {
+  std::shared_ptr<engine::Shader>* slot = type_ == 0 ? &normal_ : type_ == 1 ? &gray_ : nullptr;
+  if (!slot || *slot == shader) return false;
+  *slot = std::move(shader);
+  return true;
+}
+
 }  // namespace uikit

@@ -8,6 +8,26 @@
 
 namespace uikit {
 
+// The shader a sprite or texture picks by its shader type: 0 the normal
+// "Unlit/Transparent Colored", 1 "Unlit/Transparent Gray" (the game's
+// asset, drawing the texture in shades of gray), any other none (the
+// material's). Each is looked up by name the first time it is wanted.
+class UIShaderChoice {
+ public:
+  int type() const { return type_; }
+  // False when the type is the one it had.
+  bool SetType(int type);
+  std::shared_ptr<engine::Shader> current() const;
+  // Into the current type's slot; false when it holds that shader already
+  // or the type has no slot.
+  bool Assign(std::shared_ptr<engine::Shader> shader);
+
+ private:
+  void LookUp() const;
+  mutable std::shared_ptr<engine::Shader> normal_, gray_;
+  int type_ = 0;
+};
+
 // Adds them to the shader registry, once.
 void RegisterUIShaders();
 // The clipping form of `base`: "<name> (SoftClip)" or "<name> (TextureClip)"

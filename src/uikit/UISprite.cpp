@@ -134,7 +134,13 @@ void UISprite::OnFill(UIGeometry& geometry) {
   const float kx = (widget.x1 - widget.x0) / outerW, ky = (widget.y1 - widget.y0) / outerH;
   const Rect area{widget.x0 + s->paddingLeft * kx, widget.y0 + s->paddingBottom * ky,
                   widget.x1 - s->paddingRight * kx, widget.y1 - s->paddingTop * ky};
-  if (type_ == Type::Simple || fillAmount_ >= 1) {
+  if (type_ == Type::Simple) {
+    const engine::Vector3 corners[4] = {{area.x0, area.y0, 0}, {area.x0, area.y1, 0}, {area.x1, area.y1, 0}, {area.x1, area.y0, 0}};
+    const Vector2 uvs[4] = {{uv.x0, uv.y0}, {uv.x0, uv.y1}, {uv.x1, uv.y1}, {uv.x1, uv.y0}};
+    geometry.AddQuad(corners, uvs, SimpleQuadColours());
+    return;
+  }
+  if (fillAmount_ >= 1) {
     quads.Add(area, uv);
     return;
   }

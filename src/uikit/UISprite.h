@@ -7,11 +7,14 @@
 #include <string>
 
 #include "uikit/UIAtlas.h"
+#include "uikit/UIEventReceiver.h"
+#include "uikit/UIExtension.h"
+#include "uikit/UIShaders.h"
 #include "uikit/UIWidget.h"
 
 namespace uikit {
 
-class UISprite : public UIWidget {
+class UISprite : public UIWidget, public UIEventReceiver, public UIExtensible {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
   // Horizontal fills from the left, Vertical from the bottom, the radial
@@ -45,9 +48,26 @@ class UISprite : public UIWidget {
   // to whole units.
   void MakePixelPerfect();
 
+  // 0 the normal shader, 1 gray, any other none of its own (see
+  // UIShaderChoice); a gray sprite never shares a draw call with normal ones.
+  int shaderType() const { return shaderChoice_.type(); }
+  void SetShaderType(int type) {
+    if (shaderChoice_.SetType(type)) MarkAsChanged();
+  }
+  // Replaces the shader of the current type.
+  void SetShader(std::shared_ptr<engine::Shader> shader) {
+    if (shaderChoice_.Assign(std::move(shader))) MarkAsChanged();
+  }
+  std::shared_ptr<engine::Shader> shader() const override { return shaderChoice_.current(); }
+
   void OnFill(UIGeometry& geometry) override;
+  void OnPress(bool pressed) override { ExtendPress(pressed); }
+  void OnClick() override { ExtendClick(); }
   engine::Texture* mainTexture() const override { return atlas_ ? atlas_->texture().get() : nullptr; }
   engine::Material* material() const override { return atlas_ ? atlas_->material().get() : nullptr; }
+
+ protected:
+  void Update() override { ExtendUpdate(); }
 
  private:
   std::shared_ptr<UIAtlas> atlas_;
@@ -57,6 +77,7 @@ class UISprite : public UIWidget {
   float fillAmount_ = 1.0f;
   bool invert_ = false;
   bool fillCenter_ = true;
+  UIShaderChoice shaderChoice_;
 };
 
 }  // namespace uikit

@@ -16,7 +16,7 @@ void UITexture::OnFill(UIGeometry& geometry) {
   const engine::Vector3 corners[4] = {c[0], c[1], c[2], c[3]};
   const float u0 = uvRect_.x, v0 = uvRect_.y, u1 = uvRect_.x + uvRect_.z, v1 = uvRect_.y + uvRect_.w;
   const engine::Vector2 uvs[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-  geometry.AddQuad(corners, uvs, engine::Color32::From(color()));
+  geometry.AddQuad(corners, uvs, SimpleQuadColours());
 }
 
 }  // namespace uikit

@@ -20,6 +20,18 @@ void UIWidget::SetAlpha(float alpha) {
   SetAndMark(color_, changed);
 }
 
+std::array<engine::Color32, 4> UIWidget::SimpleQuadColours() const {
+  const engine::Color c = color();
+  if (!colorTransition_) {
+    const engine::Color32 all = engine::Color32::From(c);
+    return {all, all, all, all};
+  }
+  auto times = [&c](const engine::Color& corner) {
+    return engine::Color32::From({corner.r * c.r, corner.g * c.g, corner.b * c.b, corner.a * c.a});
+  };
+  return {times(leftDownColor_), times(leftUpColor_), times(rightUpColor_), times(rightDownColor_)};
+}
+
 void UIWidget::SetWidth(int width) { SetAndMark(width_, std::max(width, 2)); }
 void UIWidget::SetHeight(int height) { SetAndMark(height_, std::max(height, 2)); }
 void UIWidget::SetDimensions(int width, int height) {

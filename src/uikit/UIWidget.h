@@ -6,6 +6,7 @@
 // again and clears the flag.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Component.h"
@@ -17,6 +18,7 @@
 
 namespace engine {
 class Material;
+class Shader;
 class Texture;
 }  // namespace engine
 
@@ -34,7 +36,8 @@ class UIWidget : public engine::Component {
   int depth() const { return depth_; }
   void SetDepth(int depth);
 
-  const engine::Color& color() const { return color_; }
+  // The colour it draws with: its own, unless a derived widget shows another.
+  virtual engine::Color color() const { return color_; }
   void SetColor(const engine::Color& color);
   // The colour's alpha.
   float alpha() const { return color_.a; }
@@ -82,10 +85,29 @@ class UIWidget : public engine::Component {
   // Fills `geometry` (empty on entry) with the widget's quads in its local
   // space. Called by the panel when the widget has changed.
   virtual void OnFill(UIGeometry& /*geometry*/) {}
+  // Four corner colours over the simple fill of sprites and textures, each
+  // multiplied with the widget's colour; off by default, all white.
+  bool colorTransition() const { return colorTransition_; }
+  void SetColorTransition(bool on) { SetAndMark(colorTransition_, on); }
+  const engine::Color& leftUpColor() const { return leftUpColor_; }
+  void SetLeftUpColor(const engine::Color& c) { SetAndMark(leftUpColor_, c); }
+  const engine::Color& leftDownColor() const { return leftDownColor_; }
+  void SetLeftDownColor(const engine::Color& c) { SetAndMark(leftDownColor_, c); }
+  const engine::Color& rightUpColor() const { return rightUpColor_; }
+  void SetRightUpColor(const engine::Color& c) { SetAndMark(rightUpColor_, c); }
+  const engine::Color& rightDownColor() const { return rightDownColor_; }
+  void SetRightDownColor(const engine::Color& c) { SetAndMark(rightDownColor_, c); }
+  // The vertex colours of a simple quad, in UIGeometry's corner order
+  // (bottom left, top left, top right, bottom right).
+  std::array<engine::Color32, 4> SimpleQuadColours() const;
+
   // The texture the quads sample; widgets without one draw nothing.
   virtual engine::Texture* mainTexture() const { return nullptr; }
   // nullptr: the toolkit's default material ("Unlit/Transparent Colored").
   virtual engine::Material* material() const { return nullptr; }
+  // nullptr: the material's shader. Widgets with different shaders never
+  // share a draw call.
+  virtual std::shared_ptr<engine::Shader> shader() const { return nullptr; }
 
   // True from creation until the drawing side has taken the widget's
   // current state. Setting a value the widget already has is no change.
@@ -115,6 +137,9 @@ class UIWidget : public engine::Component {
   int height_ = 100;
   Pivot pivot_ = Pivot::Center;
   bool dirty_ = true;
+  bool colorTransition_ = false;
+  engine::Color leftUpColor_ = engine::Color::White(), leftDownColor_ = engine::Color::White(),
+                rightUpColor_ = engine::Color::White(), rightDownColor_ = engine::Color::White();
 
   // The panel's record of the widget: its geometry in local space and in
   // the panel's space (as vertices, with the panel's alpha), the transform
@@ -135,6 +160,7 @@ class UIWidget : public engine::Component {
   int drawnDepth_ = 0;
   const engine::Texture* drawnTexture_ = nullptr;
   const engine::Material* drawnMaterial_ = nullptr;
+  const engine::Shader* drawnShader_ = nullptr;
   UIDrawCall* drawCall_ = nullptr;
 };
 

@@ -1,78 +1,19 @@
-// What panels draw, pixel by pixel, through an EGL surfaceless context on
-// Mesa's software rasteriser, in OpenGL 3.3 core and OpenGL ES 3.0: a
-// sliced sprite and a softly clipped panel, against the reference images
-// in data/ within a tolerance. Without EGL the tests skip and say why.
+// What panels draw, pixel by pixel (see PixelFixture.h): a sliced sprite
+// and a softly clipped panel, against the reference images in data/.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
-#include "engine/EglContext.h"
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
-#include "UiFixture.h"
-#include "support/PixelCompare.h"
+#include "uikit/PixelFixture.h"
 
 namespace {
 
 using engine::GlApi;
-using Rgba = std::array<int, 4>;
-
-constexpr int kSize = 64;
+using ui_test::PixelAt;
+using ui_test::Rgba;
 const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
 
-using testing_support::PixelAt;
-
-::testing::AssertionResult LooksLike(const engine::Texture2D& frame, const std::string& name, int tolerance = 4) {
-  return testing_support::MatchesReference(frame, kData / name, tolerance);
-}
-
-class UiPixelTest : public ui_test::UiFixture, public ::testing::WithParamInterface<GlApi> {
- protected:
-  void SetUp() override {
-    setenv("LP_NUM_THREADS", "2", 1);
-    std::string error;
-    context = engine::EglContext::Create(GetParam(), kSize, kSize, error);
-    if (!context) GTEST_SKIP() << "no EGL surfaceless context: " << error;
-    device = context->CreateDevice();
-    engine::Graphics::SetDevice(device);
-    pipeline = std::make_unique<engine::RenderPipeline>(*device);
-    // 64 UI units from the bottom of the frame to the top: a unit is a pixel.
-    uiRoot->manualHeight = kSize;
-  }
-  void TearDown() override { engine::Graphics::SetDevice(nullptr); }
-
-  std::shared_ptr<engine::Texture2D> RenderFrame() {
-    Frame();
-    pipeline->Render();
-    return engine::Graphics::ReadPixels(*device, nullptr);
-  }
-  // An atlas of one 16x16 sprite: a 4-pixel red frame around green.
-  std::shared_ptr<uikit::UIAtlas> FrameAtlas() {
-    auto a = Atlas("frame atlas",
-                   {{.name = "frame", .width = 16, .height = 16, .borderLeft = 4, .borderBottom = 4, .borderRight = 4,
-                     .borderTop = 4}},
-                   16, 16);
-    std::vector<std::uint8_t> rgba(16 * 16 * 4);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) {
-        const bool edge = x < 4 || y < 4 || x >= 12 || y >= 12;
-        std::uint8_t* p = &rgba[(y * 16 + x) * 4];
-        p[0] = edge ? 255 : 0, p[1] = edge ? 0 : 255, p[2] = 0, p[3] = 255;
-      }
-    auto texture = std::make_shared<engine::Texture2D>(16, 16, rgba);
-    texture->filterMode = engine::FilterMode::Point;
-    a->SetTexture(texture);
-    return a;
-  }
-
-  std::unique_ptr<engine::EglContext> context;
-  std::shared_ptr<engine::GlDevice> device;
-  std::unique_ptr<engine::RenderPipeline> pipeline;
-};
+using UiPixelTest = ui_test::PixelFixture;
 
 TEST_P(UiPixelTest, ASlicedSpriteKeepsItsFrameWhereverItIsStretched) {
   auto* sprite = Child(panel->gameObject(), "sliced")->AddComponent<uikit::UISprite>();
@@ -90,7 +31,7 @@ TEST_P(UiPixelTest, ASlicedSpriteKeepsItsFrameWhereverItIsStretched) {
   EXPECT_EQ(PixelAt(*frame, 30, 16), (Rgba{255, 0, 0, 255})) << "the top border";
   EXPECT_EQ(PixelAt(*frame, 30, 20), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(PixelAt(*frame, 4, 4), (Rgba{0, 0, 0, 255})) << "outside: the background";
-  EXPECT_TRUE(LooksLike(*frame, "sliced_sprite.png"));
+  EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "sliced_sprite.png"));
 }
 
 TEST_P(UiPixelTest, ASoftClippedPanelFadesAtTheEdgesOfItsRegion) {
@@ -109,7 +50,7 @@ TEST_P(UiPixelTest, ASoftClippedPanelFadesAtTheEdgesOfItsRegion) {
   EXPECT_GT(halfway, 60);
   EXPECT_LT(halfway, 200);
   EXPECT_LT(PixelAt(*frame, 13, 32)[0], halfway) << "fainter towards the edge";
-  EXPECT_TRUE(LooksLike(*frame, "soft_clip_panel.png"));
+  EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "soft_clip_panel.png"));
 }
 
 std::string ApiName(const ::testing::TestParamInfo<GlApi>& info) {

@@ -1,0 +1,77 @@
+#pragma once
+// Pixel tests of the UI through an EGL surfaceless context on Mesa's
+// software rasteriser, in OpenGL 3.3 core or OpenGL ES 3.0: a 64x64 frame
+// where a UI unit is a pixel, and frames compared with reference images
+// within a tolerance (support/PixelCompare.h). Without EGL the tests skip and say why.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/EglContext.h"
+#include "engine/Graphics.h"
+#include "engine/RenderPipeline.h"
+#include "support/PixelCompare.h"
+#include "uikit/UiFixture.h"
+
+namespace ui_test {
+
+using engine::GlApi;
+using Rgba = std::array<int, 4>;
+
+constexpr int kSize = 64;
+
+using testing_support::PixelAt;
+
+// `data` is the folder of the reference images.
+inline ::testing::AssertionResult LooksLike(const engine::Texture2D& frame, const std::filesystem::path& data,
+                                            const std::string& name, int tolerance = 4) {
+  return testing_support::MatchesReference(frame, data / name, tolerance);
+}
+
+class PixelFixture : public UiFixture, public ::testing::WithParamInterface<GlApi> {
+ protected:
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 1);
+    std::string error;
+    context = engine::EglContext::Create(GetParam(), kSize, kSize, error);
+    if (!context) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    device = context->CreateDevice();
+    engine::Graphics::SetDevice(device);
+    pipeline = std::make_unique<engine::RenderPipeline>(*device);
+    // 64 UI units from the bottom of the frame to the top: a unit is a pixel.
+    uiRoot->manualHeight = kSize;
+  }
+  void TearDown() override { engine::Graphics::SetDevice(nullptr); }
+
+  std::shared_ptr<engine::Texture2D> RenderFrame() {
+    Frame();
+    pipeline->Render();
+    return engine::Graphics::ReadPixels(*device, nullptr);
+  }
+  // An atlas of one 16x16 sprite: a 4-pixel red frame around green.
+  std::shared_ptr<uikit::UIAtlas> FrameAtlas() {
+    auto a = Atlas("frame atlas",
+                   {{.name = "frame", .width = 16, .height = 16, .borderLeft = 4, .borderBottom = 4, .borderRight = 4,
+                     .borderTop = 4}},
+                   16, 16);
+    std::vector<std::uint8_t> rgba(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool edge = x < 4 || y < 4 || x >= 12 || y >= 12;
+        std::uint8_t* p = &rgba[(y * 16 + x) * 4];
+        p[0] = edge ? 255 : 0, p[1] = edge ? 0 : 255, p[2] = 0, p[3] = 255;
+      }
+    auto texture = std::make_shared<engine::Texture2D>(16, 16, rgba);
+    texture->filterMode = engine::FilterMode::Point;
+    a->SetTexture(texture);
+    return a;
+  }
+
+  std::unique_ptr<engine::EglContext> context;
+  std::shared_ptr<engine::GlDevice> device;
+  std::unique_ptr<engine::RenderPipeline> pipeline;
+};
+
+}  // namespace ui_test
