@@ -67,8 +67,8 @@ demo_net.name = playerName
 -- done() runs when the server has let this player in.
 function demo_net.login(done)
   if not protocolLoaded then
-    print("demo: not connected to the demo server, no login")
-    return screens.loginRefused("no server")
+    print("demo: no login: not connected, or the protocol (proto/demo.pb) could not be read here")
+    return screens.loginRefused("no connection or no protocol")
   end
   onLoggedIn = done
   sendLobby(PID_LOGIN, "demo.LoginRequest", { name = playerName })
