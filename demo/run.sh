@@ -10,6 +10,8 @@
 #   3. the same phone again: it starts at 1.1.0 with nothing to download;
 #   4. a fresh 1.0.0 phone while the server's patch is corrupted: the update
 #      is refused and 1.0.0 goes on working.
+# Each run plays the game by itself (HOLMFAST_DEMO_SHOTS) and saves its
+# screens as out/<run>-<screen>.png.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,6 +39,12 @@ echo "== building 1.0.0, and 1.1.0 with a changed script, and the release betwee
 cp -r "$here/assets" "$out/assets"
 mkdir -p "$out/assets/ui/fonts"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$out/assets/ui/fonts/dejavusans.ttf"
+# The UI's pictures are drawn by a script: the atlas's sprites, the pixel
+# font with its coin, the sparkle.
+luajit "$here/art/sprites.lua" "$out/art"
+"$pack" atlas "$out/art/demo" "$out/assets/ui/atlas/demo"
+cp "$out/art/pixel.png" "$out/art/pixelfont.json" "$out/assets/ui/fonts/"
+cp "$out/art/spark.png" "$out/assets/ui/texture/common/"
 "$pack" bundle assets "$out/assets" "$out/bundles"
 make_build "$here/lua" "$out/build-1.0.0"
 cp -r "$here/lua" "$out/lua-1.1.0"
@@ -66,7 +74,8 @@ mkdir -p "$out/desktop/package/StreamingAssets" "$out/desktop/data"
 cp -r "$out/build-1.0.0/." "$out/desktop/package/StreamingAssets/"
 # The built-in resources live in the application folder.
 cp "$out/bundles/resources.bundle3d" "$out/desktop/package/resources.bundle3d"
-"$player" --package "$out/desktop/package" --data "$out/desktop/data" --seconds 3 --screenshot "$out/desktop.png"
+HOLMFAST_DEMO_SHOTS="$out/desktop" "$player" --package "$out/desktop/package" --data "$out/desktop/data" \
+  --seconds 5 --screenshot "$out/desktop.png"
 
 # The phone's package: the 1.0.0 build as the assets/ folder of a zip.
 android="$out/android"
@@ -75,7 +84,8 @@ cp -r "$out/build-1.0.0" "$android/package/assets"
 (cd "$android/package" && zip -qr ../game.apk assets)
 phone() {
   local data=$1 shot=$2
-  "$player" --platform android --package "$android/game.apk" --data "$data" --seconds 4 --screenshot "$shot"
+  HOLMFAST_DEMO_SHOTS="${shot%.png}" "$player" --platform android --package "$android/game.apk" --data "$data" \
+    --seconds 4 --screenshot "$shot"
   echo "version record now: $(cat "$data/version.json")"
 }
 

@@ -1,7 +1,7 @@
 -- The demo game: on a phone it first brings itself up to the patch server's
 -- version (common/updater); then it logs from game.Main, runs a repeating
--- timer and a per-frame listener, talks to the game server and loads its
--- content.
+-- timer and a per-frame listener, talks to the game server and shows its
+-- screens: the login window, then the lobby.
 game = {}
 schedule = {}
 
@@ -20,11 +20,28 @@ local function onUpdate(dt, unscaled)
   end
 end
 
+-- What the autoplay does on each screen, as a player would.
+local function playByItself(screen)
+  local autoplay, screens = require("common/autoplay"), require("common/screens")
+  local function click(name) autoplay.click(name, screens.click, screens.button(name)) end
+  if screen == "login" then
+    autoplay.after(15, function() autoplay.screenshot("login") end)
+    autoplay.after(5, function() click("Login") end)
+  else
+    autoplay.after(40, function() click("Sparkle") end)
+    autoplay.after(8, function() autoplay.screenshot("lobby") end)
+    autoplay.after(4, function() click("Locked") end)
+    autoplay.after(2, function() autoplay.click("the rules link", screens.openRules, "rules") end)
+  end
+end
+
 local function play()
   print("demo: md5 of 'holmfast' is " .. Holmfast.Util.md5("holmfast"))
   require("network/greeting").hello()
-  require("network/demo_net").start()
-  require("common/demo_res").start()
+  local net, res = require("network/demo_net"), require("common/demo_res")
+  net.start()
+  if require("common/autoplay").on() then require("common/screens").onShown = playByItself end
+  res.start(net.name, function() net.login(res.openLobby) end)
   require("common/demo_console").start()
   UpdateBeat:Add(onUpdate)
   Holmfast.Util.InvokeFunc(7, 500, true, 4)
@@ -39,6 +56,7 @@ function game.Main(startType, p1, p2)
     print("demo: no update check (" .. (patchServer and "a desktop player runs its build as it is" or "no patch server given") .. ")")
     return play()
   end
+  if startType ~= "ReStart" then require("common/autoplay").screenshot("start") end
   require("common/updater").run(patchServer, function(updating)
     if not updating then play() end
   end)

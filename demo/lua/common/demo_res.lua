@@ -1,11 +1,14 @@
--- The demo's content, packed from demo/assets: the lobby screen, an object
--- template loaded from a bundle and cloned, its font from another bundle, a
--- scene change, a built-in template, and every bundle released again, with
--- the reference counts logged on the way.
+-- The demo's content, packed from demo/assets: the fonts, the login window
+-- and the lobby as object templates loaded from bundles and cloned, the
+-- sparkles' texture, a scene change, a built-in template, and every bundle
+-- released again, with the reference counts logged on the way.
 local M = {}
+local screens = require("common/screens")
 
 local res
-local lobbyTask, fontTask, lobby
+local tasks = {}
+local loaded = {}
+local loginTask, login, lobbyTask, lobby
 local framesToRelease = -1
 
 local function usage(when)
@@ -33,42 +36,55 @@ function layermgr.OnLevelWasLoaded(name, failed)
     sign and sign:GetComponent("UILabel").text or "?",
     lobby.activeSelf and "survived the change" or "is gone"))
   usage("after the scene change")
-  -- Released without the clone: the bundles go, the lobby stays on screen
-  -- (its texture and font live as long as the widgets that show them).
+  -- Released without the lobby's clone: the bundles go, the lobby stays on
+  -- screen (its textures and fonts live as long as the widgets that show
+  -- them). The login window is done with, so its clone goes too.
+  res:UnLoadRes(loginTask, login)
   res:UnLoadRes(lobbyTask)
-  res:UnLoadRes(fontTask)
-  framesToRelease = 3
+  for _, task in ipairs(tasks) do res:UnLoadRes(task) end
+  -- One release is carried out a frame.
+  framesToRelease = 3 + #tasks
 end
 
 local function onUpdate()
   if framesToRelease < 0 then return end
   framesToRelease = framesToRelease - 1
   if framesToRelease == 0 then
-    print("demo: lobby and font released (the clone is " .. (tostring(lobby):find("destroyed") and "destroyed" or "still on screen") .. ")")
+    print("demo: lobby and fonts released (the clone is " .. (tostring(lobby):find("destroyed") and "destroyed" or "still on screen") .. ")")
     usage("after the release")
   end
-end
-
-local function onFont(name, asset)
-  -- Fonts travel as bytes assets; the lobby's title is printed with this one.
-  local title = lobby.transform:Find("Window/Title").gameObject:GetComponent("UILabel")
-  title.font = UIFont.FromBytes(asset.bytes)
-  print("demo: the title is set in " .. title.font.name)
-  res:LoadScene("scenes/town")
 end
 
 local function onLobby(name, object)
   lobby = object
   print("demo: loaded a clone of " .. describe(object))
-  fontTask = res:LoadRes("ui/fonts", "dejavusans", false, onFont)
   local coin = object.transform:Find("Window/Coin").gameObject:GetComponent("UITexture")
   local texture = coin.mainTexture
   print(string.format("demo: its coin shows a %dx%d texture from another bundle", texture.width, texture.height))
   print("demo: the load depends on a ui/texture bundle: " .. tostring(res:GetIsDependTexture(lobbyTask)))
   usage("while the lobby is loaded")
+  screens.showLobby(object)
+  res:LoadScene("scenes/town")
 end
 
-function M.start()
+function M.openLobby()
+  lobbyTask = res:LoadRes("ui/lobby", "lobby", true, onLobby)
+end
+
+-- Each asset of `list` ({bundle, name}) loaded in turn, then done(assets by name).
+local function loadAll(list, done)
+  local function step(i)
+    if i > #list then return done() end
+    tasks[#tasks + 1] = res:LoadRes(list[i][1], list[i][2], false, function(name, asset)
+      loaded[list[i][2]] = asset
+      step(i + 1)
+    end)
+  end
+  step(1)
+end
+
+-- login(): the login window's button, asking the server.
+function M.start(playerName, loginAction)
   res = Holmfast.LuaHelper.GetResManager()
   local banner = Holmfast.Util.LoadPrefab("resources/banner")
   if banner then
@@ -78,7 +94,19 @@ function M.start()
   UpdateBeat:Add(onUpdate)
   res:initialize(function(ok)
     print("demo: resources ready: " .. tostring(ok))
-    lobbyTask = res:LoadRes("ui/lobby", "lobby", true, onLobby)
+    loadAll({ { "ui/fonts", "dejavusans" }, { "ui/fonts", "pixel" }, { "ui/fonts", "pixelfont" },
+              { "ui/texture/common", "spark" } }, function()
+      -- Fonts travel as bytes assets; the screens are printed with these.
+      local text = UIFont.FromBytes(loaded.dejavusans.bytes)
+      local pixel = UIFont.FromBitmap(loaded.pixelfont.text, loaded.pixel)
+      print("demo: the screens are set in " .. text.name .. " and the " .. pixel.name .. " bitmap font")
+      screens.setFonts(text, pixel)
+      screens.setSparkTexture(loaded.spark)
+      loginTask = res:LoadRes("ui/login", "login", true, function(name, object)
+        login = object
+        screens.showLogin(object, playerName, loginAction)
+      end)
+    end)
   end)
 end
 

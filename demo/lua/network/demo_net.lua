@@ -1,15 +1,18 @@
 -- The demo's network half: connects to the demo game server, sends one
 -- message built with ByteBuffer and one carrying a pb message, prints the
--- echoes and every connection state; then logs in to the lobby, prints who
--- is there and says hello in the chat room.
+-- echoes and every connection state; when the login window's button asks,
+-- it logs in to the lobby, shows who is there and says hello in the chat
+-- room, whose lines go to the lobby's chat list.
 local demo_net = {}
 local pb = require("pb")
+local screens = require("common/screens")
 
 local PID_PLAIN, PID_PROTO = 1001, 1002
 local PID_LOGIN, PID_LOGIN_REPLY, PID_PLAYERS, PID_CHAT_SEND, PID_CHAT = 2001, 2002, 2003, 2004, 2005
 local greetingType = "demo.Greeting"
 local playerName = "player-" .. Holmfast.Util.ApplicationPlatform
 local protocolLoaded = false
+local onLoggedIn
 
 local function loadProtocol()
   local file = io.open(Holmfast.Util.AppContentPath .. "proto/demo.pb", "rb")
@@ -56,8 +59,19 @@ function networkmgr.OnConnected()
     message:WriteInt(#body)
     message:WriteBuffer(body)
     manager():SendMessage(message)
-    sendLobby(PID_LOGIN, "demo.LoginRequest", { name = playerName })
   end
+end
+
+demo_net.name = playerName
+
+-- done() runs when the server has let this player in.
+function demo_net.login(done)
+  if not protocolLoaded then
+    print("demo: no login: not connected, or the protocol (proto/demo.pb) could not be read here")
+    return screens.loginRefused("no connection or no protocol")
+  end
+  onLoggedIn = done
+  sendLobby(PID_LOGIN, "demo.LoginRequest", { name = playerName })
 end
 
 function networkmgr.OnSocket(pid, buffer)
@@ -71,11 +85,15 @@ function networkmgr.OnSocket(pid, buffer)
     local m = pb.decode(lobbyTypes[pid], buffer:ReadBuffer(buffer:ReadInt()))
     if pid == PID_LOGIN_REPLY then
       print(string.format("demo: lobby login as %s: %s", m.name, m.ok and "welcome" or m.reason))
-      if m.ok then sendLobby(PID_CHAT_SEND, "demo.ChatSend", { text = "hello from " .. m.name }) end
+      if not m.ok then return screens.loginRefused(m.reason) end
+      if onLoggedIn then onLoggedIn() end
+      sendLobby(PID_CHAT_SEND, "demo.ChatSend", { text = "hello from " .. m.name })
     elseif pid == PID_PLAYERS then
       print("demo: lobby players: " .. table.concat(m.names or {}, ", "))
+      screens.showPlayers(m.names or {}, playerName)
     else
       print(string.format("demo: chat %s: %s", m.from, m.text))
+      screens.addChatLine(m.from, m.text)
     end
   end
 end

@@ -1,0 +1,177 @@
+-- The demo's screens, made from object templates (demo/assets/ui): the
+-- login window, then the lobby with its chat list, the other players, a
+-- button that plays sparkles, a locked gray button, a label with a link
+-- and a picture, and a gem to drag between two slots. Every button's click
+-- goes through screens.click, whether the pointer or the demo's own
+-- autoplay (common/autoplay) pressed it.
+local screens = {}
+local Util = Holmfast.Util
+
+local fonts = {}
+local login, lobby
+local actions = {}
+local chatLines = 0
+local sparkTexture
+-- What the server said before the lobby was up.
+local early = { lines = {} }
+
+local function find(root, path) return root.transform:Find(path).gameObject end
+local function labelOf(root, path) return find(root, path):GetComponent("UILabel") end
+
+local function versionText()
+  local version = Holmfast.GameManager.versionCfg
+  return "version " .. (version and version.version or "?")
+end
+
+-- Labels come from templates without a font (fonts are no asset kind):
+-- every label below `object` gets the screens' font.
+local function setFonts(object)
+  local label = object:GetComponent("UILabel")
+  if label then label.font = fonts.text end
+  for i = 0, object.transform.childCount - 1 do setFonts(object.transform:GetChild(i).gameObject) end
+end
+
+function screens.click(go)
+  local action = actions[go.name]
+  if action then action(go) end
+end
+
+local function onClicks(root, names)
+  for name, action in pairs(names) do
+    actions[name] = action
+    UIEventListener.Get(find(root, "Window/" .. name)).onClick = screens.click
+  end
+end
+
+-- The object of a button by its name, on the screen that is up.
+function screens.button(name)
+  local root = (lobby and lobby.activeSelf) and lobby or login
+  return root and find(root, "Window/" .. name)
+end
+
+function screens.setFonts(text, pixel)
+  fonts.text, fonts.pixel = text, pixel
+  -- {coin} prints the coin in the lower right quarter of the pixel font's texture.
+  Util.AddExpressionInfo("coin", 0.75, 0, 0.25)
+end
+
+-- login(name) asks the server; the reply comes to screens.loggedIn.
+function screens.showLogin(object, name, loginAction)
+  login = object
+  local loading = Engine.GameObject.Find("LoadingScreen")
+  if loading then loading:SetActive(false) end
+  setFonts(login)
+  labelOf(login, "Window/Name").text = "Playing as " .. name
+  labelOf(login, "Window/Version").text = versionText()
+  onClicks(login, { Login = function()
+    labelOf(login, "Window/Status").text = "Logging in..."
+    loginAction()
+  end })
+  print("demo: the login window is up for " .. name)
+  if screens.onShown then screens.onShown("login") end
+end
+
+function screens.loginRefused(reason)
+  if login then labelOf(login, "Window/Status").text = "Refused: " .. reason end
+end
+
+-- The chat list shows the last lines on rows made when the lobby opens
+-- (the atlas's bundle is released after that, so rows are reused, the
+-- oldest going to the end).
+local chatRows = 8
+
+function screens.addChatLine(from, text)
+  if not lobby then
+    early.lines[#early.lines + 1] = { from, text }
+    return
+  end
+  local grid = find(lobby, "Chat/Grid")
+  local line
+  if chatLines < chatRows then
+    line = grid.transform:GetChild(chatLines).gameObject
+  else
+    line = grid.transform:GetChild(0).gameObject
+    line.transform:SetSiblingIndex(chatRows - 1)
+  end
+  chatLines = chatLines + 1
+  line:SetActive(true)
+  labelOf(line, "Text").text = string.format("[ffd27a]%s[-]  %s", from, text)
+  grid:GetComponent("UIGrid"):Reposition()
+end
+
+function screens.showPlayers(names, me)
+  if not lobby then
+    early.players = { names, me }
+    return
+  end
+  local others = {}
+  for _, n in ipairs(names) do
+    if n ~= me then others[#others + 1] = n end
+  end
+  labelOf(lobby, "Window/PlayersBox/Names").text = #others > 0 and table.concat(others, "\n") or "nobody else yet"
+end
+
+local function playSparkles()
+  local sparks = find(lobby, "Window/Sparks"):GetComponent("Engine.ParticleSystem")
+  sparks:Clear()
+  sparks:AddBurst(0, 60)
+  sparks:Play()
+  print("demo: sparkles playing")
+end
+
+local function tryLocked(go)
+  if go:GetComponent("UIButton").isEnabled then return end
+  print("demo: " .. go.name .. " is locked (gray); nothing happens")
+end
+
+function screens.openRules(target)
+  print("demo: the link to '" .. target .. "' was clicked")
+  screens.addChatLine("demo", "the rules: be kind, and have fun")
+end
+
+local function setUpSparks()
+  local sparks = find(lobby, "Window/Sparks"):GetComponent("Engine.ParticleSystem")
+  local material = Engine.Material.New(Engine.Shader.Find("Unlit/Transparent Colored"))
+  material.mainTexture = sparkTexture
+  -- Over the panels' draw calls (3000 and up).
+  material.renderQueue = 4000
+  sparks.sharedMaterial = material
+  sparks.shapeType = Engine.ParticleSystemShapeType.Sphere
+  sparks.startColor = Engine.Color.New(1, 0.85, 0.3, 1)
+end
+
+function screens.setSparkTexture(texture) sparkTexture = texture end
+
+function screens.showLobby(object, me)
+  lobby = object
+  setFonts(lobby)
+  if login then login:SetActive(false) end
+  labelOf(lobby, "Window/Version").text = versionText()
+  labelOf(lobby, "Window/PlayersBox/Names").text = "nobody else yet"
+
+  local grid, row = find(lobby, "Chat/Grid"), find(lobby, "Chat/Line")
+  for i = 1, chatRows do Engine.GameObject.Instantiate(row, grid.transform).name = "line" .. i end
+  local chat = find(lobby, "Chat"):GetComponent("UIPanel")
+  chat.clipping = UIPanel.Clipping.SoftClip
+  chat.clipRange = Engine.Vector4.New(0, 20, 580, 320)
+  chat.clipSoftness = Engine.Vector2.New(4, 8)
+
+  local rules = labelOf(lobby, "Window/Rules")
+  rules.font = fonts.pixel
+  rules.UseUrl = true
+  rules.onClickUrl = screens.openRules
+
+  local locked = find(lobby, "Window/Locked")
+  locked:GetComponent("UIButton").isEnabled = false
+  Util.SetGameObjectGray(locked, true, false)
+  Util.SetGameObjectGray(find(lobby, "Window/Lock"), true, false)
+
+  setUpSparks()
+  onClicks(lobby, { Sparkle = playSparkles, Locked = tryLocked })
+  if early.players then screens.showPlayers(early.players[1], early.players[2]) end
+  for _, line in ipairs(early.lines) do screens.addChatLine(line[1], line[2]) end
+  if screens.onShown then screens.onShown("lobby") end
+  print("demo: the lobby is up: chat, players, sparkles, a locked button, a link, a gem to drag")
+end
+
+return screens
