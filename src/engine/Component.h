@@ -13,6 +13,7 @@ class Transform;
 
 class Component : public Object {
  public:
+  // nullptr once the object is gone while something still holds the component.
   GameObject* gameObject() const { return gameObject_; }
   Transform& transform() const;
 

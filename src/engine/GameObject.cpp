@@ -124,7 +124,11 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 // ---- GameObject ----
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // A component may outlive its object (a widget keeps the atlas it draws
+  // with): it then belongs to no object, rather than to a freed one.
+  for (auto& component : components_) component->gameObject_ = nullptr;
+}
 
 GameObject* GameObject::Create(std::string name) { return Engine::Current().CreateObject(std::move(name)); }
 

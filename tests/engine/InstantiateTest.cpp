@@ -84,6 +84,16 @@ TEST_F(InstantiateTest, CopyOfATemplateIsADeepLiveTreeWithItsReferencesRemapped)
       << "the disabled probe wakes but neither starts nor updates";
 }
 
+// A component something else still holds (a widget's atlas) outlives its
+// template: it then has no object, where it used to point at freed memory
+// that copying or reading it touched.
+TEST_F(InstantiateTest, AComponentHeldPastItsTemplateBelongsToNoObject) {
+  auto original = Template();
+  std::shared_ptr<engine::Component> kept = original->components().front();
+  original.reset();
+  EXPECT_EQ(kept->gameObject(), nullptr);
+}
+
 TEST_F(InstantiateTest, CloneAndOriginalAreIndependent) {
   auto original = Template();
   GameObject* clone = GameObject::Instantiate(*original);
