@@ -1,14 +1,18 @@
-// A UI screen of 1,000 sprites from 4 atlases (250 each, in depth order: 4
-// draw calls) on one panel: the CPU time of a frame (the engine's frame and
-// the render pass on the NullDevice, so no rasteriser time is in it) when
-// nothing changes, when one widget changes every frame, and when the whole
-// panel moves every frame; against the bare SpriteBatch adding and drawing
-// the same 1,000 quads each frame ("vs_sprite_batch": the UI's frame time
+// A UI screen of 1,000 widgets on one panel: 700 sprites from 4 atlases and
+// 300 count labels in 3 fonts, in depth order (7 draw calls). The CPU time of
+// a frame (the engine's frame and the render pass on the NullDevice, so no
+// rasteriser time is in it) when nothing changes, when one widget changes
+// colour every frame, when one label's text changes every frame, and when the
+// whole panel moves every frame; against the bare SpriteBatch adding and
+// drawing the same quads each frame ("vs_sprite_batch": the UI's frame time
 // over the batch's).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -18,13 +22,28 @@
 #include "engine/RenderPipeline.h"
 #include "engine/Shader.h"
 #include "engine/SpriteBatch.h"
+#include "uikit/FontFace.h"
+#include "uikit/UILabel.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIRoot.h"
 #include "uikit/UISprite.h"
 
 namespace {
 
-constexpr int kWidgets = 1000, kAtlases = 4;
+constexpr int kWidgets = 1000, kSprites = 700, kAtlases = 4, kFonts = 3;
+constexpr const char* kFontFiles[kFonts] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                            "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
+
+std::shared_ptr<uikit::Font> LoadFont(const char* path) {
+  std::string error;
+  auto font = uikit::FontFace::FromFile(path, error);
+  if (!font) {
+    std::fprintf(stderr, "%s: %s (fonts-dejavu-core)\n", path, error.c_str());
+    std::abort();
+  }
+  return font;
+}
 
 struct UiScreen {
   engine::ManualClock* clock;
@@ -37,7 +56,9 @@ struct UiScreen {
   engine::RenderPipeline pipeline{*device};
   uikit::UIPanel* panel = nullptr;
   std::vector<uikit::UISprite*> sprites;
+  std::vector<uikit::UILabel*> labels;
   std::vector<std::shared_ptr<uikit::UIAtlas>> atlases;
+  std::vector<std::shared_ptr<uikit::Font>> fonts;
 
   UiScreen() {
     engine::Graphics::SetDevice(device);
@@ -62,16 +83,28 @@ struct UiScreen {
       atlas->SetSprites(table);
       atlases.push_back(atlas);
     }
+    for (const char* path : kFontFiles) fonts.push_back(LoadFont(path));
     for (int i = 0; i < kWidgets; ++i) {
       engine::GameObject* object = engine::GameObject::Create("w");
       object->transform().SetParent(&panelObject->transform(), false);
       object->transform().localPosition = {static_cast<float>(i % 40 * 30 - 600), static_cast<float>(i / 40 * 28 - 350), 0};
-      auto* sprite = object->AddComponent<uikit::UISprite>();
-      sprite->SetAtlas(atlases[i * kAtlases / kWidgets]);
-      sprite->SetSpriteName("s" + std::to_string(i % 16));
-      sprite->SetDepth(i);
-      sprite->SetDimensions(28, 26);
-      sprites.push_back(sprite);
+      if (i < kSprites) {
+        auto* sprite = object->AddComponent<uikit::UISprite>();
+        sprite->SetAtlas(atlases[i * kAtlases / kSprites]);
+        sprite->SetSpriteName("s" + std::to_string(i % 16));
+        sprite->SetDepth(i);
+        sprite->SetDimensions(28, 26);
+        sprites.push_back(sprite);
+      } else {
+        // Every font's labels print every digit, so a count shown later adds no glyph.
+        auto* label = object->AddComponent<uikit::UILabel>();
+        label->SetFont(fonts[(i - kSprites) * kFonts / (kWidgets - kSprites)]);
+        label->SetFontSize(12);
+        label->SetText(std::to_string(i));
+        label->SetDepth(i);
+        label->SetDimensions(28, 26);
+        labels.push_back(label);
+      }
     }
     Frame();
     Frame();
@@ -156,6 +189,11 @@ void BM_Ui1000_OneWidgetChangesEveryFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Ui1000_OneWidgetChangesEveryFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Ui1000_OneLabelChangesEveryFrame(benchmark::State& state) {
+  RunUi(state, [](UiScreen& ui, std::int64_t frame) { ui.labels[150]->SetText(std::to_string(frame % 1000)); });
+}
+BENCHMARK(BM_Ui1000_OneLabelChangesEveryFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_Ui1000_ThePanelMovesEveryFrame(benchmark::State& state) {
   RunUi(state, [](UiScreen& ui, std::int64_t frame) {
