@@ -10,8 +10,8 @@
 #   3. the same phone again: it starts at 1.1.0 with nothing to download;
 #   4. a fresh 1.0.0 phone while the server's patch is corrupted: the update
 #      is refused and 1.0.0 goes on working.
-# Each run plays the game by itself (HOLMFAST_DEMO_SHOTS) and saves its
-# screens as out/<run>-<screen>.png.
+# Each run plays the game by itself (HOLMFAST_DEMO_SHOTS), skipping the
+# story video it starts with, and saves its screens as out/<run>-<screen>.png.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,6 +29,8 @@ make_build() {
   cp "$here/package/version.json" "$dest/version.json"
   "$pack" bundle lua "$lua" "$dest/lua"
   cp -r "$out/bundles/." "$dest/"
+  mkdir -p "$dest/story"
+  cp "$out/art/op.webm" "$dest/story/op.webm"
   protoc --proto_path="$here/proto" --descriptor_set_out="$dest/proto/demo.pb" --include_imports \
     "$here/proto/demo.proto"
 }
@@ -45,6 +47,11 @@ luajit "$here/art/sprites.lua" "$out/art"
 "$pack" atlas "$out/art/demo" "$out/assets/ui/atlas/demo"
 cp "$out/art/pixel.png" "$out/art/pixelfont.json" "$out/assets/ui/fonts/"
 cp "$out/art/spark.png" "$out/assets/ui/texture/common/"
+# The story video before the login: two seconds of a title over moving
+# colours, VP9 in WebM, read from the package as story/op.webm.
+ffmpeg -hide_banner -loglevel error -y -f lavfi \
+  -i "gradients=s=640x360:r=25:d=2:speed=0.05,drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:text='Long ago, in Holmfast...':fontsize=40:fontcolor=white:x=(w-tw)/2:y=(h-th)/2" \
+  -c:v libvpx-vp9 -b:v 400k -deadline realtime -cpu-used 8 -an "$out/art/op.webm"
 "$pack" bundle assets "$out/assets" "$out/bundles"
 make_build "$here/lua" "$out/build-1.0.0"
 cp -r "$here/lua" "$out/lua-1.1.0"
@@ -75,7 +82,7 @@ cp -r "$out/build-1.0.0/." "$out/desktop/package/StreamingAssets/"
 # The built-in resources live in the application folder.
 cp "$out/bundles/resources.bundle3d" "$out/desktop/package/resources.bundle3d"
 HOLMFAST_DEMO_SHOTS="$out/desktop" "$player" --package "$out/desktop/package" --data "$out/desktop/data" \
-  --seconds 5 --screenshot "$out/desktop.png"
+  --seconds 6 --screenshot "$out/desktop.png"
 
 # The phone's package: the 1.0.0 build as the assets/ folder of a zip.
 android="$out/android"
@@ -85,7 +92,7 @@ cp -r "$out/build-1.0.0" "$android/package/assets"
 phone() {
   local data=$1 shot=$2
   HOLMFAST_DEMO_SHOTS="${shot%.png}" "$player" --platform android --package "$android/game.apk" --data "$data" \
-    --seconds 4 --screenshot "$shot"
+    --seconds 6 --screenshot "$shot"
   echo "version record now: $(cat "$data/version.json")"
 }
 

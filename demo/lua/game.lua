@@ -1,7 +1,8 @@
 -- The demo game: on a phone it first brings itself up to the patch server's
 -- version (common/updater); then it logs from game.Main, runs a repeating
 -- timer and a per-frame listener, talks to the game server and shows its
--- screens: the login window, then the lobby.
+-- screens: the story video (common/story), the login window, then the
+-- lobby.
 game = {}
 schedule = {}
 
@@ -24,7 +25,11 @@ end
 local function playByItself(screen)
   local autoplay, screens = require("common/autoplay"), require("common/screens")
   local function click(name) autoplay.click(name, screens.click, screens.button(name)) end
-  if screen == "login" then
+  if screen == "story" then
+    autoplay.after(10, function() autoplay.screenshot("story") end)
+    autoplay.after(4, function() click("Skip") end)
+    autoplay.after(4, function() click("ChooseBox/Yes") end)
+  elseif screen == "login" then
     autoplay.after(15, function() autoplay.screenshot("login") end)
     autoplay.after(5, function() click("Login") end)
   else

@@ -1,6 +1,7 @@
--- The demo's content, packed from demo/assets: the fonts, the login window
--- and the lobby as object templates loaded from bundles and cloned, the
--- sparkles' texture, a scene change, a built-in template, and every bundle
+-- The demo's content, packed from demo/assets: the fonts, the story video's
+-- controls, the login window and the lobby as object templates loaded from
+-- bundles and cloned, the sparkles' texture, a scene change, a built-in
+-- template, and every bundle
 -- released again, with the reference counts logged on the way.
 local M = {}
 local screens = require("common/screens")
@@ -95,16 +96,18 @@ function M.start(playerName, loginAction)
   res:initialize(function(ok)
     print("demo: resources ready: " .. tostring(ok))
     loadAll({ { "ui/fonts", "dejavusans" }, { "ui/fonts", "pixel" }, { "ui/fonts", "pixelfont" },
-              { "ui/texture/common", "spark" } }, function()
+              { "ui/texture/common", "spark" }, { "ui/story", "story" } }, function()
       -- Fonts travel as bytes assets; the screens are printed with these.
       local text = UIFont.FromBytes(loaded.dejavusans.bytes)
       local pixel = UIFont.FromBitmap(loaded.pixelfont.text, loaded.pixel)
       print("demo: the screens are set in " .. text.name .. " and the " .. pixel.name .. " bitmap font")
       screens.setFonts(text, pixel)
       screens.setSparkTexture(loaded.spark)
-      loginTask = res:LoadRes("ui/login", "login", true, function(name, object)
-        login = object
-        screens.showLogin(object, playerName, loginAction)
+      require("common/story").play(loaded.story, function()
+        loginTask = res:LoadRes("ui/login", "login", true, function(name, object)
+          login = object
+          screens.showLogin(object, playerName, loginAction)
+        end)
       end)
     end)
   end)

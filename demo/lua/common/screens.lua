@@ -8,7 +8,7 @@ local screens = {}
 local Util = Holmfast.Util
 
 local fonts = {}
-local login, lobby
+local story, login, lobby
 local actions = {}
 local chatLines = 0
 local sparkTexture
@@ -45,7 +45,8 @@ end
 
 -- The object of a button by its name, on the screen that is up.
 function screens.button(name)
-  local root = (lobby and lobby.activeSelf) and lobby or login
+  local function up(root) return root and root.activeInHierarchy and root end
+  local root = up(lobby) or up(story) or login
   return root and find(root, "Window/" .. name)
 end
 
@@ -53,6 +54,21 @@ function screens.setFonts(text, pixel)
   fonts.text, fonts.pixel = text, pixel
   -- {coin} prints the coin in the lower right quarter of the pixel font's texture.
   Util.AddExpressionInfo("coin", 0.75, 0, 0.25)
+end
+
+-- The story video's controls: Skip asks whether to skip (pausing the
+-- video), Yes skips, No plays on.
+function screens.showStory(object, video)
+  story = object
+  local loading = Engine.GameObject.Find("LoadingScreen")
+  if loading then loading:SetActive(false) end
+  setFonts(story)
+  actions.Skip = function() video:onClickContinue() end
+  actions.Yes = function() video:onClickChooseBoxYes() end
+  actions.No = function() video:onClickChooseBoxNo() end
+  for _, path in ipairs({ "Window/Skip", "Window/ChooseBox/Yes", "Window/ChooseBox/No" }) do
+    UIEventListener.Get(find(story, path)).onClick = screens.click
+  end
 end
 
 -- login(name) asks the server; the reply comes to screens.loggedIn.

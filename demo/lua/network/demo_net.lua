@@ -14,12 +14,13 @@ local playerName = "player-" .. Holmfast.Util.ApplicationPlatform
 local protocolLoaded = false
 local onLoggedIn
 
-local function loadProtocol()
-  local file = io.open(Holmfast.Util.AppContentPath .. "proto/demo.pb", "rb")
-  if not file then return false end
-  local bytes = file:read("*a")
-  file:close()
-  return pb.load(bytes)
+-- Read through the host's loader, where the game's files are (a patched
+-- copy in the data folder, or the package: on a phone an entry of the apk,
+-- which io.open cannot read); done(ok) when it is loaded or cannot be.
+local function loadProtocol(done)
+  Holmfast.Util.DownLoadText(Holmfast.GlobalPath.GetRelPath("proto/demo.pb"), "", function(ok, bytes)
+    done(ok and pb.load(bytes))
+  end)
 end
 
 local function manager() return Holmfast.LuaHelper.GetNetManager() end
@@ -51,15 +52,16 @@ function networkmgr.OnConnected()
   plain:WriteString("hello, server")
   manager():SendMessage(plain)
 
-  protocolLoaded = loadProtocol()
-  if protocolLoaded then
+  loadProtocol(function(loaded)
+    protocolLoaded = loaded
+    if not loaded then return end
     local body = pb.encode(greetingType, { from = "demo", level = 7, items = { "sword", "shield" } })
     local message = Holmfast.ByteBuffer.New()
     message:WriteUShort(PID_PROTO)
     message:WriteInt(#body)
     message:WriteBuffer(body)
     manager():SendMessage(message)
-  end
+  end)
 end
 
 demo_net.name = playerName
