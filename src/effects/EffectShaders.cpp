@@ -19,17 +19,8 @@ constexpr std::string_view kPassHeader = R"(// @queue Overlay
 // @property _EffectTime float 0
 )";
 
-constexpr std::string_view kPassVertex = R"(// @vertex
-in vec3 a_Position;
-in vec2 a_TexCoord;
-uniform mat4 u_MatrixMVP;
-out vec2 v_TexCoord;
-void main() {
-  v_TexCoord = a_TexCoord;
-  gl_Position = u_MatrixMVP * vec4(a_Position, 1.0);
-}
-// @fragment
-uniform sampler2D _MainTex;
+// What every pass's fragment stage starts with, after the engine's textured vertex stage.
+constexpr std::string_view kPassFragmentHead = R"(uniform sampler2D _MainTex;
 uniform float _EffectTime;
 in vec2 v_TexCoord;
 out vec4 fragColor;
@@ -258,23 +249,14 @@ void main() {
 };
 
 // The afterimage: the mesh in one translucent colour, drawn after the scene.
-constexpr std::string_view kShadowSource = R"(// @shader TRQ/Shadow
+constexpr std::string_view kShadowHeader = R"(// @shader TRQ/Shadow
 // @queue Transparent
 // @blend alpha
 // @zwrite off
 // @property _MainTex texture white
 // @property _Color color 0 0 1 1
-// @vertex
-in vec3 a_Position;
-in vec2 a_TexCoord;
-uniform mat4 u_MatrixMVP;
-out vec2 v_TexCoord;
-void main() {
-  v_TexCoord = a_TexCoord;
-  gl_Position = u_MatrixMVP * vec4(a_Position, 1.0);
-}
-// @fragment
-uniform sampler2D _MainTex;
+)";
+constexpr std::string_view kShadowFragment = R"(uniform sampler2D _MainTex;
 uniform vec4 _Color;
 in vec2 v_TexCoord;
 out vec4 fragColor;
@@ -299,10 +281,11 @@ void RegisterDefaultShaders() {
   for (const Pass& pass : kPasses) {
     std::string source = "// @shader ";
     source.append(pass.name).append("\n").append(kPassHeader).append(pass.properties);
-    source.append(kPassVertex).append(pass.fragment);
+    source.append(engine::kTexturedVertexStage).append(kPassFragmentHead).append(pass.fragment);
     AddIfMissing(pass.name, source);
   }
-  AddIfMissing(kShadowShader, std::string(kShadowSource));
+  AddIfMissing(kShadowShader,
+               std::string(kShadowHeader).append(engine::kTexturedVertexStage).append(kShadowFragment));
 }
 
 }  // namespace Holmfast

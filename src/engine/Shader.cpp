@@ -6,17 +6,8 @@
 #include "engine/Log.h"
 
 namespace engine {
-namespace {
 
-// The built-in shaders, in the format of the game's shader assets.
-constexpr std::string_view kBuiltIn = R"(
-// @shader Unlit/Transparent Colored
-// The UI's shader: the texture tinted by the vertex colour, alpha blended.
-// @queue Transparent
-// @blend alpha
-// @zwrite off
-// @property _MainTex texture white
-// @vertex
+const std::string_view kColoredVertexStage = R"(// @vertex
 in vec3 a_Position;
 in vec2 a_TexCoord;
 in vec4 a_Color;
@@ -29,7 +20,33 @@ void main() {
   gl_Position = u_MatrixMVP * vec4(a_Position, 1.0);
 }
 // @fragment
-uniform sampler2D _MainTex;
+)";
+
+const std::string_view kTexturedVertexStage = R"(// @vertex
+in vec3 a_Position;
+in vec2 a_TexCoord;
+uniform mat4 u_MatrixMVP;
+out vec2 v_TexCoord;
+void main() {
+  v_TexCoord = a_TexCoord;
+  gl_Position = u_MatrixMVP * vec4(a_Position, 1.0);
+}
+// @fragment
+)";
+
+namespace {
+
+// The built-in shaders, in the format of the game's shader assets.
+std::string BuiltInSource() {
+  std::string source;
+  source.append(R"(// @shader Unlit/Transparent Colored
+// The UI's shader: the texture tinted by the vertex colour, alpha blended.
+// @queue Transparent
+// @blend alpha
+// @zwrite off
+// @property _MainTex texture white
+)");
+  source.append(kColoredVertexStage).append(R"(uniform sampler2D _MainTex;
 in vec2 v_TexCoord;
 in vec4 v_Color;
 out vec4 fragColor;
@@ -43,20 +60,8 @@ void main() {
 // @blend alpha
 // @zwrite off
 // @property _MainTex texture white
-// @vertex
-in vec3 a_Position;
-in vec2 a_TexCoord;
-in vec4 a_Color;
-uniform mat4 u_MatrixMVP;
-out vec2 v_TexCoord;
-out vec4 v_Color;
-void main() {
-  v_TexCoord = a_TexCoord;
-  v_Color = a_Color;
-  gl_Position = u_MatrixMVP * vec4(a_Position, 1.0);
-}
-// @fragment
-uniform sampler2D _MainTex;
+)");
+  source.append(kColoredVertexStage).append(R"(uniform sampler2D _MainTex;
 in vec2 v_TexCoord;
 in vec4 v_Color;
 out vec4 fragColor;
@@ -73,23 +78,16 @@ void main() {
 // @ztest off
 // @zwrite off
 // @property _MainTex texture white
-// @vertex
-in vec3 a_Position;
-in vec2 a_TexCoord;
-uniform mat4 u_MatrixMVP;
-out vec2 v_TexCoord;
-void main() {
-  v_TexCoord = a_TexCoord;
-  gl_Position = u_MatrixMVP * vec4(a_Position, 1.0);
-}
-// @fragment
-uniform sampler2D _MainTex;
+)");
+  source.append(kTexturedVertexStage).append(R"(uniform sampler2D _MainTex;
 in vec2 v_TexCoord;
 out vec4 fragColor;
 void main() {
   fragColor = texture(_MainTex, v_TexCoord);
 }
-)";
+)");
+  return source;
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -293,7 +291,7 @@ ShaderRegistry& ShaderRegistry::Instance() {
 
 ShaderRegistry::ShaderRegistry() {
   std::string error;
-  AddSource(kBuiltIn, "built-in shaders", error);
+  AddSource(BuiltInSource(), "built-in shaders", error);
 }
 
 void ShaderRegistry::Add(std::shared_ptr<Shader> shader) {

@@ -37,6 +37,12 @@ inline constexpr int Transparent = 3000;
 inline constexpr int Overlay = 4000;
 }  // namespace RenderQueue
 
+// The vertex stages of the built-in shaders, for shader sources written in
+// code: from "// @vertex" to "// @fragment", the fragment body to follow.
+// The colored stage passes v_TexCoord and v_Color, the textured one v_TexCoord.
+extern const std::string_view kColoredVertexStage;
+extern const std::string_view kTexturedVertexStage;
+
 class Shader : public Object {
  public:
   // Parses every shader of a source text; nothing, with `error` naming
