@@ -25,7 +25,7 @@ void PutTag(Bytes& b, const char* tag) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-struct WavSpec {
+struct WavFormat {
   std::uint16_t format = 1;
   std::uint16_t channels = 1;
   std::uint32_t rate = 8000;
@@ -37,7 +37,7 @@ struct WavSpec {
 };
 
 // A WAV file as a recorder writes it: RIFF, "fmt ", maybe other chunks, "data".
-Bytes Wav(const WavSpec& s) {
+Bytes Wav(const WavFormat& s) {
   Bytes body;
   PutTag(body, "WAVE");
   PutTag(body, "fmt ");
@@ -83,7 +83,7 @@ class AudioClipTest : public testing_support::EngineFixture {};
 TEST_F(AudioClipTest, WavPcmIsDecodedTo16BitSamples) {
   struct Case {
     const char* what;
-    WavSpec spec;
+    WavFormat format;
     int channels, samples;
     std::vector<std::int16_t> pcm;
   };
@@ -98,7 +98,7 @@ TEST_F(AudioClipTest, WavPcmIsDecodedTo16BitSamples) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto clip = AudioClip::Decode(Wav(c.spec), "beep");
+    auto clip = AudioClip::Decode(Wav(c.format), "beep");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->name, "beep");
     EXPECT_EQ(clip->channels(), c.channels);

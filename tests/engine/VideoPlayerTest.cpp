@@ -27,9 +27,9 @@ class VideoPlayerTest : public testing_support::EngineFixture {
     player->loopPointReached.push_back([this] { events.push_back("end"); });
   }
 
-  std::string Clip(const std::string& name, const video_test::ClipSpec& spec = {}) {
+  std::string Clip(const std::string& name, const video_test::ClipSettings& settings = {}) {
     const std::string path = dir / name;
-    EXPECT_TRUE(video_test::MakeClip(path, spec)) << "ffmpeg could not make " << path;
+    EXPECT_TRUE(video_test::MakeClip(path, settings)) << "ffmpeg could not make " << path;
     return path;
   }
 

@@ -12,7 +12,7 @@ namespace video_test {
 
 inline bool HaveFfmpeg() { return std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") == 0; }
 
-struct ClipSpec {
+struct ClipSettings {
   double seconds = 1;
   int fps = 10;
   const char* colour = "red";
@@ -20,13 +20,13 @@ struct ClipSpec {
 };
 
 // A VP9 WebM clip of one colour at 64x48; false when ffmpeg failed.
-inline bool MakeClip(const std::string& path, const ClipSpec& spec = {}) {
+inline bool MakeClip(const std::string& path, const ClipSettings& settings = {}) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::string command = "ffmpeg -v error -y -f lavfi -i color=c=" + std::string(spec.colour) +
-                        ":s=64x48:r=" + std::to_string(spec.fps) + ":d=" + std::to_string(spec.seconds);
-  if (spec.sound) command += " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + std::to_string(spec.seconds);
+  std::string command = "ffmpeg -v error -y -f lavfi -i color=c=" + std::string(settings.colour) +
+                        ":s=64x48:r=" + std::to_string(settings.fps) + ":d=" + std::to_string(settings.seconds);
+  if (settings.sound) command += " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + std::to_string(settings.seconds);
   command += " -c:v libvpx-vp9 -deadline realtime -pix_fmt yuv420p";
-  if (spec.sound) command += " -c:a libopus";
+  if (settings.sound) command += " -c:a libopus";
   command += " -f webm '" + path + "' </dev/null";
   return std::system(command.c_str()) == 0;
 }
