@@ -23,6 +23,7 @@
 #include "device/ScreenShotManager.h"
 #include "effects/Afterimages.h"
 #include "effects/ImageEffects.h"
+#include "BareGl.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/EglContext.h"
@@ -46,7 +47,7 @@ struct Scene {
   std::string error;
 
   Scene() {
-    setenv("LP_NUM_THREADS", "2", 1);
+    bench::DefaultRasteriserThreads();
     auto manual = std::make_unique<engine::ManualClock>();
     clock = manual.get();
     engine = std::make_unique<engine::Engine>(std::move(manual));

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BareGl.h"
 #include "engine/EglContext.h"
 #include "engine/VideoDecoder.h"
 #include "engine/VideoTexture.h"
@@ -76,7 +77,7 @@ void BM_FfmpegDecodeToNull(benchmark::State& state) {
 void BM_PlayerDecodeToTexture(benchmark::State& state) {
   auto& clip = Clip::Get();
   if (!clip.bytes) return state.SkipWithError("ffmpeg could not make the clip");
-  setenv("LP_NUM_THREADS", "2", 1);
+  bench::DefaultRasteriserThreads();
   std::string error;
   auto context = engine::EglContext::Create(engine::GlApi::Desktop33, 16, 16, error);
   std::shared_ptr<engine::GlDevice> device = context ? context->CreateDevice() : nullptr;

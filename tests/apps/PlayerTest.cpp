@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "engine/EglContext.h"
 #include "engine/Files.h"
 #include "engine/Texture2D.h"
+#include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -18,11 +18,8 @@ using testing_support::ProgramOutcome;
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("LP_NUM_THREADS", "2", 1);
     std::string error;
-    if (!engine::EglContext::Create(engine::GlApi::Desktop33, 1, 1, error) &&
-        !engine::EglContext::Create(engine::GlApi::Es30, 1, 1, error))
-      GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!testing_support::CanDrawOffscreen(error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
     dir.Write("package/StreamingAssets/.keep", "");
   }
 

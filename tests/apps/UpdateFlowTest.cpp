@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/EglContext.h"
 #include "engine/HttpTestServer.h"
 #include "net/HttpFileServer.h"
 #include "patch/VersionCfg.h"
+#include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"
@@ -44,11 +44,8 @@ std::string Marker(const std::string& text) { return "return { text = \"" + text
 class UpdateFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("LP_NUM_THREADS", "2", 1);
     std::string error;
-    if (!engine::EglContext::Create(engine::GlApi::Desktop33, 1, 1, error) &&
-        !engine::EglContext::Create(engine::GlApi::Es30, 1, 1, error))
-      GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!testing_support::CanDrawOffscreen(error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
     MakeBuild("1.0.0", Marker("scripts v1"), "");
     MakeBuild("1.1.0", Marker("scripts v2"), "build-1.1.0/notes.txt");
     Pack({"release", "--from", dir_ / "build-1.0.0", "--to", dir_ / "build-1.1.0", "--out", dir_ / "release"});

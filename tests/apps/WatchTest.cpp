@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/EglContext.h"
+#include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -40,11 +40,8 @@ std::string Marker(const std::string& text) { return "return { text = \"" + text
 class WatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("LP_NUM_THREADS", "2", 1);
     std::string error;
-    if (!engine::EglContext::Create(engine::GlApi::Desktop33, 1, 1, error) &&
-        !engine::EglContext::Create(engine::GlApi::Es30, 1, 1, error))
-      GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!testing_support::CanDrawOffscreen(error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
     dir_.Write("src/game.lua", kGame);
     dir_.Write("src/common/marker.lua", Marker("one"));
     dir_.Write("package/StreamingAssets/version.json", R"({"version":"1.0.0"})");

@@ -10,6 +10,12 @@ std::string ApiName(const ::testing::TestParamInfo<engine::GlApi>& info) {
   return info.param == engine::GlApi::Es30 ? "GLES30" : "GL33";
 }
 
+bool CanDrawOffscreen(std::string& error) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  return engine::EglContext::Create(engine::GlApi::Desktop33, 1, 1, error) ||
+         engine::EglContext::Create(engine::GlApi::Es30, 1, 1, error);
+}
+
 OffscreenFrame::~OffscreenFrame() {
   if (device) engine::Graphics::SetDevice(nullptr);
 }

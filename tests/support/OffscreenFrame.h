@@ -15,6 +15,10 @@
 
 namespace testing_support {
 
+// Whether this machine gives an off-screen context of either API, as the
+// player needs; false with `error` saying why (llvmpipe limited to 2 threads).
+bool CanDrawOffscreen(std::string& error);
+
 // The test name suffix of an API: "GL33" or "GLES30".
 std::string ApiName(const ::testing::TestParamInfo<engine::GlApi>& info);
 
