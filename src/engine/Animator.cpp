@@ -135,10 +135,12 @@ void Animator::Take(const AnimatorStateTransition& transition) {
   transitionDuration_ = transition.duration;
 }
 
-void Animator::AnimationUpdate() {
+void Animator::AnimationUpdate() { Evaluate(Time::deltaTime()); }
+
+void Animator::Evaluate(float deltaTime) {
   if (!controller_ || controller_->states().empty()) return;
   if (current_.state < 0) Enter(current_, 0, 0);
-  const float dt = Time::deltaTime() * speed;
+  const float dt = deltaTime * speed;
   Advance(current_, dt);
   if (inTransition_) {
     Advance(next_, dt);

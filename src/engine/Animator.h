@@ -57,6 +57,10 @@ class Animator : public Component {
   void SetTrigger(std::string_view name) { Set(name, 1); }
   void ResetTrigger(std::string_view name) { Set(name, 0); }
 
+  // Advances by `deltaTime` (times `speed`) and writes the pose now, as the
+  // animation pass does each frame; 0 shows the current pose at once.
+  void Evaluate(float deltaTime);
+
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int /*layer*/ = 0) const;
   bool IsInTransition(int /*layer*/ = 0) const { return inTransition_; }
 

@@ -73,9 +73,11 @@ void RenderPipeline::DrawScene(Camera& camera, const std::shared_ptr<RenderTextu
     const auto& materials = renderer->sharedMaterials();
     for (std::size_t i = 0; i < materials.size(); ++i)
       if (materials[i])
-        items_.push_back({renderer, static_cast<int>(i), materials[i]->renderQueue(), distance, order});
+        items_.push_back(
+            {renderer, static_cast<int>(i), renderer->sortingOrder, materials[i]->renderQueue(), distance, order});
   }
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.distance != b.distance)
       return a.queue > RenderQueue::GeometryLast ? a.distance > b.distance : a.distance < b.distance;

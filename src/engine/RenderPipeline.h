@@ -51,6 +51,7 @@ class RenderPipeline {
   struct Item {
     Renderer* renderer;
     int index;
+    int sortingOrder;
     int queue;
     float distance;  // in front of the camera
     int order;       // of enabling

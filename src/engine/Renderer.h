@@ -1,8 +1,10 @@
 #pragma once
 // Renderers draw an object with materials: material i draws part i of what
 // the renderer has (a mesh's sub-mesh i). The object's layer decides which
-// cameras see it; the materials' render queues decide when it draws.
+// cameras see it; its sorting order, then the materials' render queues,
+// decide when it draws.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -24,6 +26,12 @@ class Renderer : public Component {
   // material by a copy, so that changing it changes no other renderer.
   std::shared_ptr<Material> material();
   const std::vector<std::shared_ptr<Material>>& materials();
+
+  // Lower orders draw first, before render queues are compared. The engine
+  // has one sorting layer, "Default"; the name is kept for scripts and
+  // content that set it.
+  std::string sortingLayerName = "Default";
+  int sortingOrder = 0;
 
   // Enabled renderers in the order they were enabled.
   static const std::vector<Renderer*>& enabledRenderers();

@@ -12,6 +12,8 @@ void RegisterRenderer(ClassRegistry& registry) {
   r.Property("materials", &Renderer::materials, &Renderer::SetSharedMaterials);
   r.Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial);
   r.Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials);
+  r.Field("sortingLayerName", &Renderer::sortingLayerName);
+  r.Field("sortingOrder", &Renderer::sortingOrder);
 
   registry.Class<MeshRenderer, Renderer>("MeshRenderer", "Engine");
 }

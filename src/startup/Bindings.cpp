@@ -70,7 +70,9 @@
 #include "ui/CircleTrack_lua.h"
 #include "ui/DragDropParts_lua.h"
 #include "ui/TouchLoading_lua.h"
+#include "ui/UIInvisibleWidget_lua.h"
 #include "ui/UtilColors_lua.h"
+#include "ui/UtilEffects_lua.h"
 #include "ui/UtilExpression_lua.h"
 #include "ui/WidgetHandlers_lua.h"
 #include "uikit/UICamera_lua.h"
@@ -169,6 +171,8 @@ void RegisterHostClasses() {
            &RegisterDragDropParts,
            &RegisterCircleTrack,
            &RegisterUtilColors,
+           &RegisterUIInvisibleWidget,
+           &RegisterUtilEffects,
            // start-up
            &RegisterGameManager,
            &RegisterLuaHelper,

@@ -9,8 +9,14 @@ void UIDrawCall::Add(UIWidget* widget) {
   if (widgets_.empty()) depthStart_ = widget->depth();
   depthEnd_ = widget->depth();
   widgets_.push_back(widget);
+  if (widget->renderNotice_) notified_.push_back(widget);
   widget->drawCall_ = this;
   widget->drawn_ = true;
+}
+
+void UIDrawCall::NotifyRender() const {
+  for (UIWidget* widget : notified_)
+    if (widget->renderNotice_) widget->renderNotice_();
 }
 
 void UIDrawCall::Fill() {

@@ -32,6 +32,11 @@ class UIDrawCall {
   const std::vector<engine::Vertex>& vertices() const { return vertices_; }
 
   void Add(UIWidget* widget);
+  // Tells the widgets that asked for it (UIWidget::SetRenderNotice) that
+  // the draw call is about to render.
+  void NotifyRender() const;
+  // A widget leaving its panel is told nothing more, even before the panel rebuilds.
+  void StopNotifying(const UIWidget* widget) { std::erase(notified_, widget); }
   // Takes the panel-space vertices of its widgets again.
   void Fill();
   // Draws with `model` (the panel's transform).
@@ -41,6 +46,7 @@ class UIDrawCall {
   std::shared_ptr<engine::Material> material_;
   engine::Texture* texture_;
   std::vector<UIWidget*> widgets_;
+  std::vector<UIWidget*> notified_;
   int depthStart_ = 0, depthEnd_ = 0;
   std::vector<engine::Vertex> vertices_;
   std::vector<std::uint32_t> indices_;

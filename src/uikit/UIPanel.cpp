@@ -99,10 +99,17 @@ void UIPanel::AddWidget(UIWidget* widget) {
 
 void UIPanel::RemoveWidget(UIWidget* widget) {
   std::erase(widgets_, widget);
+  if (widget->drawCall_) widget->drawCall_->StopNotifying(widget);
   widget->panel_ = nullptr;
   widget->drawn_ = false;
   widget->drawCall_ = nullptr;
   rebuild_ = true;
+}
+
+void UIPanel::SetAddDepth(int value) {
+  CaptureRealDepth();
+  const int depth = realDepth_ * 100 + value;
+  if (depth != depth_) SetDepth(depth);
 }
 
 void UIPanel::SetAlpha(float alpha) { alpha_ = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0f, 1.0f); }
@@ -145,8 +152,10 @@ void UIPanel::Refresh(int& queue) {
     // Only a changed widget can have changed its depth, texture or material (their setters mark it).
     const bool refill = w->dirty_;
     if (refill) {
-      w->geometry_.Clear();
-      w->OnFill(w->geometry_);
+      if (!w->fixedGeometry_) {
+        w->geometry_.Clear();
+        w->OnFill(w->geometry_);
+      }
       w->dirty_ = false;
       const bool wanted = !w->geometry_.empty() && w->mainTexture();
       if (wanted != w->drawn_ || (wanted && (w->depth() != w->drawnDepth_ || w->mainTexture() != w->drawnTexture_ ||
@@ -258,8 +267,10 @@ void UIPanel::ApplyClipping(engine::Material& material) const {
 
 void UIPanel::Render(engine::RenderContext& context, int index) {
   if (index >= static_cast<int>(drawCalls_.size())) return;
+  UIDrawCall& drawCall = *drawCalls_[index];
+  drawCall.NotifyRender();
   const engine::Transform& t = transform();
-  drawCalls_[index]->Draw(context, engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale()));
+  drawCall.Draw(context, engine::Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale()));
 }
 
 }  // namespace uikit

@@ -39,8 +39,18 @@ class UIPanel : public engine::Renderer {
   // done once per frame after the updates, and by tests.
   static void UpdateAll();
 
-  int depth() const { return depth_; }
+  // Reading the depth captures realDepth, once.
+  int depth() const {
+    CaptureRealDepth();
+    return depth_;
+  }
   void SetDepth(int depth) { depth_ = depth; }
+  // The depth the panel was authored with: taken the first time the depth
+  // is read, if it is 9 or less then; -1 until then, or for ever when not.
+  int realDepth() const { return realDepth_; }
+  // Re-bases the panel's depth on `value`: realDepth * 100 + value, so that
+  // panels authored at 0...9 keep their order above a base depth of a window.
+  void SetAddDepth(int value);
   // Multiplies the alpha of every widget of the panel.
   float alpha() const { return alpha_; }
   void SetAlpha(float alpha);
@@ -90,7 +100,12 @@ class UIPanel : public engine::Renderer {
   void ApplyClipping(engine::Material& material) const;
   std::shared_ptr<engine::Material> MaterialFor(const UIWidget& widget) const;
 
+  void CaptureRealDepth() const {
+    if (realDepth_ == -1 && depth_ <= 9) realDepth_ = depth_;
+  }
+
   int depth_ = 0;
+  mutable int realDepth_ = -1;
   float alpha_ = 1;
   Clipping clipping_ = Clipping::None;
   engine::Vector4 clipRange_{0, 0, 300, 200};

@@ -30,6 +30,8 @@ void RegisterUIPanel(engine::ClassRegistry& registry) {
   auto& panel = registry.Class<UIPanel, engine::Renderer>("UIPanel");
   panel.Enum("Clipping", {{"None", 0}, {"SoftClip", 1}, {"TextureMask", 2}});
   panel.Property("depth", &UIPanel::depth, &UIPanel::SetDepth);
+  panel.Property("realDepth", &UIPanel::realDepth);
+  panel.Method("SetAddDepth", &UIPanel::SetAddDepth);
   panel.Property("alpha", &UIPanel::alpha, &UIPanel::SetAlpha);
   panel.Field("startingRenderQueue", &UIPanel::startingRenderQueue);
   panel.Property("clipping", &UIPanel::clipping, &UIPanel::SetClipping);

@@ -32,6 +32,19 @@ std::array<engine::Color32, 4> UIWidget::SimpleQuadColours() const {
   return {times(leftDownColor_), times(leftUpColor_), times(rightUpColor_), times(rightDownColor_)};
 }
 
+void UIWidget::SetRenderNotice(std::function<void()> notice) {
+  renderNotice_ = std::move(notice);
+  if (panel_) panel_->rebuild_ = true;  // draw calls list the widgets they notify
+}
+
+void UIWidget::SetFixedGeometry(UIGeometry geometry) {
+  geometry_ = std::move(geometry);
+  fixedGeometry_ = true;
+  dirty_ = false;
+  drawnAlpha_ = -1;  // its panel-space vertices are made anew
+  if (panel_) panel_->rebuild_ = true;
+}
+
 void UIWidget::SetWidth(int width) { SetAndMark(width_, std::max(width, 2)); }
 void UIWidget::SetHeight(int height) { SetAndMark(height_, std::max(height, 2)); }
 void UIWidget::SetDimensions(int width, int height) {

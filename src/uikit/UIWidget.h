@@ -6,6 +6,7 @@
 // again and clears the flag.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,9 +83,19 @@ class UIWidget : public engine::Component {
   // Looks for the panel again, after the widget was moved to another parent.
   void ParentHasChanged();
 
+  // The draw call that draws the widget, or nullptr while it draws nothing
+  // (no panel, no geometry or no texture).
+  UIDrawCall* drawCall() const { return drawCall_; }
+
+  // Called each time the widget's draw call is about to render (once per
+  // camera that draws it). Only widgets given one cost their draw call a call.
+  void SetRenderNotice(std::function<void()> notice);
+
   // Fills `geometry` (empty on entry) with the widget's quads in its local
   // space. Called by the panel when the widget has changed.
   virtual void OnFill(UIGeometry& /*geometry*/) {}
+  // The widget draws `geometry` from now on and is never filled again.
+  void SetFixedGeometry(UIGeometry geometry);
   // Four corner colours over the simple fill of sprites and textures, each
   // multiplied with the widget's colour; off by default, all white.
   bool colorTransition() const { return colorTransition_; }
@@ -137,6 +148,7 @@ class UIWidget : public engine::Component {
   int height_ = 100;
   Pivot pivot_ = Pivot::Center;
   bool dirty_ = true;
+  bool fixedGeometry_ = false;
   bool colorTransition_ = false;
   engine::Color leftUpColor_ = engine::Color::White(), leftDownColor_ = engine::Color::White(),
                 rightUpColor_ = engine::Color::White(), rightDownColor_ = engine::Color::White();
@@ -162,6 +174,7 @@ class UIWidget : public engine::Component {
   const engine::Material* drawnMaterial_ = nullptr;
   const engine::Shader* drawnShader_ = nullptr;
   UIDrawCall* drawCall_ = nullptr;
+  std::function<void()> renderNotice_;
 };
 
 }  // namespace uikit

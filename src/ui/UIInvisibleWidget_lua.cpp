@@ -1,0 +1,30 @@
+#include "ui/UIInvisibleWidget_lua.h"
+
+#include "engine/ClassRegistry.h"
+#include "ui/BindRenderQueueToWidget.h"
+#include "ui/UIInvisibleWidget.h"
+
+namespace Holmfast {
+
+void RegisterUIInvisibleWidget(engine::ClassRegistry& registry) {
+  auto& w = registry.Class<UIInvisibleWidget, uikit::UIWidget>("UIInvisibleWidget");
+  w.Method("Show", &UIInvisibleWidget::Show);
+  w.Method("AddChild", &UIInvisibleWidget::AddChild);
+  w.Method("RemoveChild", &UIInvisibleWidget::RemoveChild);
+  w.Field("IsCopyMaterials", &UIInvisibleWidget::IsCopyMaterials);
+  w.Field("IsTriggerHide", &UIInvisibleWidget::IsTriggerHide);
+  w.Field("SetRenderingAction", &UIInvisibleWidget::SetRenderingAction);
+  // Its own empty texture and no material, whatever is written.
+  w.Property("mainTexture", &UIInvisibleWidget::texture,
+             [](UIInvisibleWidget&, const std::shared_ptr<engine::Texture2D>&) {});
+  w.Property("material", &UIInvisibleWidget::customMaterial,
+             [](UIInvisibleWidget&, const std::shared_ptr<engine::Material>&) {});
+
+  auto& b = registry.Class<BindRenderQueueToWidget, engine::Component>("BindRenderQueueToWidget");
+  b.Field("BindTarget", &BindRenderQueueToWidget::BindTarget);
+  b.Property("RenderQueueReadOnly", [](const BindRenderQueueToWidget& bind) { return bind.RenderQueueReadOnly; });
+  b.Method("ClearRendererList", &BindRenderQueueToWidget::ClearRendererList);
+  b.Method("AddRendererList", &BindRenderQueueToWidget::AddRendererList);
+}
+
+}  // namespace Holmfast

@@ -1,0 +1,11 @@
+#pragma once
+// Describes UIInvisibleWidget and BindRenderQueueToWidget to the class registry.
+namespace engine {
+class ClassRegistry;
+}
+
+namespace Holmfast {
+
+void RegisterUIInvisibleWidget(engine::ClassRegistry& registry);
+
+}  // namespace Holmfast

@@ -1,0 +1,26 @@
+#include "ui/UtilEffects_lua.h"
+
+#include "engine/ClassRegistry.h"
+#include "engine/Material.h"
+#include "engine/Texture2D.h"
+#include "host/UtilPlatform.h"
+#include "ui/UtilEffects.h"
+
+namespace Holmfast {
+
+void RegisterUtilEffects(engine::ClassRegistry& registry) {
+  auto& util = registry.Class<UtilClass>("Util", "Holmfast");
+  util.Static("BindEffectToWidget", &UtilEffects::BindEffectToWidget);
+  util.Static("HandleEffectAnimator", &UtilEffects::HandleEffectAnimator);
+  util.Static("BindLive2DToWidget", &UtilEffects::BindLive2DToWidget);
+  util.Static("SetLive2DMaterialTexture2D", &UtilEffects::SetLive2DMaterialTexture2D);
+  util.Static("SetMaterialsShaderColorA", &UtilEffects::SetMaterialsShaderColorA);
+  util.Static("CleanMaterialList", &UtilEffects::CleanMaterialList);
+  util.Static("AddMaterial", &UtilEffects::AddMaterial);
+  util.Static("GetMaterialSet", &UtilEffects::GetMaterialSet);
+  util.Static("ResetPanelDepth", &UtilEffects::ResetPanelDepth);
+  util.Static("RestTpPanelForParent", &UtilEffects::RestTpPanelForParent);
+  util.Static("ResetPanelAnchor", &UtilEffects::ResetPanelAnchor);
+}
+
+}  // namespace Holmfast
