@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/AnimationJson.h"
+#include "engine/Animator.h"
 #include "engine/Graphics.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/Mesh.h"
 #include "engine/RenderPipeline.h"
 #include "engine/Shader.h"
@@ -25,6 +28,8 @@
 namespace {
 
 using Holmfast::BindRenderQueueToWidget;
+using ui_test::PixelAt;
+using ui_test::Rgba;
 using Holmfast::UIInvisibleWidget;
 
 class EffectsInUi : public ui_test::UiFixture {
@@ -283,7 +288,62 @@ TEST_F(EffectsInUiScripts, PanelsAreReBasedOnADepthKeepingTheirAuthoredOrder) {
   EXPECT_EQ(host->depth(), 300);
 }
 
-TEST_F(EffectsInUiScripts, TheMaterialSetIsTakenOnceAndMaterialAlphasAreSet) {
+TEST_F(EffectsInUiScripts, EffectAnimatorsShowTheirFirstPoseAtOnce) {
+  std::string error;
+  auto controller = engine::ParseAnimatorController(R"({"name": "glow", "clips": [{"name": "on", "length": 1,
+      "curves": [{"property": "localPosition.x", "interpolation": "constant", "keys": [[0, 10]]}]}],
+      "states": [{"name": "on", "clip": "on"}]})", error);
+  ASSERT_TRUE(controller) << error;
+  engine::GameObject* effect = engine::GameObject::Create("effect");
+  auto animated = [&](const std::string& name) {
+    engine::GameObject* object = Child(effect, name);
+    object->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(controller);
+    return object;
+  };
+  engine::GameObject* shown = animated("shown");
+  engine::GameObject* disabled = animated("disabled");
+  disabled->GetComponent<engine::Animator>()->SetEnabled(false);
+  engine::GameObject* inactive = animated("inactive");
+  inactive->SetActive(false);
+  Run("Holmfast.Util.HandleEffectAnimator(Engine.GameObject.Find('effect'))");
+  EXPECT_EQ(shown->transform().localPosition.x, 10) << "posed without a frame";
+  EXPECT_EQ(disabled->transform().localPosition.x, 0);
+  EXPECT_EQ(inactive->transform().localPosition.x, 0);
+}
+
+TEST_F(EffectsInUiScripts, AlphaIsSetOnTheOwnMaterialsOfActiveSkinnedMeshes) {
+  auto shared = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Transparent Colored"));
+  shared->SetColor("_TintColor", {1, 0.5f, 0.25f, 1});
+  engine::GameObject* model = engine::GameObject::Create("model");
+  auto skinned = [&](const std::string& name) {
+    auto* r = Child(model, name)->AddComponent<engine::SkinnedMeshRenderer>();
+    r->SetSharedMaterial(shared);
+    return r;
+  };
+  engine::SkinnedMeshRenderer* body = skinned("body");
+  engine::SkinnedMeshRenderer* hidden = skinned("hidden");
+  hidden->gameObject()->SetActive(false);
+  Run("Holmfast.Util.SetMaterialsShaderColorA(Engine.GameObject.Find('model').transform, '_TintColor', 0.25)");
+  EXPECT_NE(body->sharedMaterial(), shared) << "its own copy";
+  EXPECT_EQ(body->sharedMaterial()->GetColor("_TintColor"), (engine::Color{1, 0.5f, 0.25f, 0.25f}));
+  EXPECT_EQ(shared->GetColor("_TintColor"), (engine::Color{1, 0.5f, 0.25f, 1}));
+  EXPECT_EQ(hidden->sharedMaterial(), shared);
+  Run("Holmfast.Util.SetMaterialsShaderColorA(nil, '_TintColor', 0)");
+}
+
+TEST_F(EffectsInUiScripts, AnchorsOfAWindowAreUpdatedAtOnce) {
+  uikit::UISprite* frame = Sprite(panel->gameObject(), "frame", 1);
+  frame->SetDimensions(200, 100);
+  uikit::UISprite* inset = Sprite(panel->gameObject(), "inset", 2);
+  inset->SetAnchor(frame->gameObject(), 10, 10, -10, -10);
+  Frame();
+  frame->transform().localPosition = {50, 0, 0};
+  Run("Holmfast.Util.ResetPanelAnchor(Engine.GameObject.Find('panel'))");
+  EXPECT_EQ(inset->transform().localPosition.x, 50);
+  EXPECT_EQ(inset->width(), 180);
+}
+
+TEST_F(EffectsInUiScripts, TheMaterialSetIsTakenOnce) {
   Run(R"(
     local shader = Engine.Shader.Find("Unlit/Transparent Colored")
     first, second = Engine.Material.New(shader), Engine.Material.New(shader)
@@ -300,5 +360,55 @@ TEST_F(EffectsInUiScripts, TheMaterialSetIsTakenOnceAndMaterialAlphasAreSet) {
             (std::vector<engine::Variant>{engine::Variant(2), engine::Variant(true), engine::Variant(true),
                                           engine::Variant(0)}));
 }
+
+class EffectBetweenSprites : public ui_test::PixelFixture {};
+
+TEST_P(EffectBetweenSprites, DrawsOverTheLowerSpriteUnderTheUpperAndHidesOutsideTheClipPanel) {
+  panel->SetClipping(uikit::UIPanel::Clipping::SoftClip);
+  panel->SetClipRange({0, 0, 64, 64});
+  panel->SetClipSoftness({0, 0});
+  auto sprite = [&](const std::string& name, float x, int depth, engine::Color colour) {
+    auto* s = Child(panel->gameObject(), name, {x, 0, 0})->AddComponent<uikit::UISprite>();
+    s->SetAtlas(OneSpriteAtlas(name));
+    s->SetSpriteName("box");
+    s->SetDimensions(24, 24);
+    s->SetDepth(depth);
+    s->SetColor(colour);
+  };
+  sprite("lower", -8, 1, {1, 0, 0, 1});
+  sprite("upper", 8, 3, {0, 0, 1, 1});
+  auto* holder = Child(panel->gameObject(), "holder")->AddComponent<UIInvisibleWidget>();
+  holder->SetDepth(2);
+  holder->SetDimensions(8, 8);
+  holder->IsTriggerHide = true;
+  // A green square of 32 units under the placeholder, over both sprites' overlap.
+  auto* effect = Child(holder->gameObject(), "effect")->AddComponent<engine::MeshRenderer>();
+  effect->mesh = render_test::QuadMesh(16);
+  effect->SetSharedMaterial(render_test::MaterialOf("Unlit/Transparent Colored", render_test::Solid(0, 255, 0)));
+  effect->sharedMaterial()->SetRenderQueue(4000);  // left alone, it would draw over every widget
+  Holmfast::UtilEffects::BindEffectToWidget(holder->gameObject(), effect->gameObject());
+  RenderFrame();  // the queue is handed over while this frame draws
+  auto image = RenderFrame();
+  // Pixel columns from the left edge: UI x + 32; rows from the top: 32 - UI y.
+  EXPECT_EQ(PixelAt(*image, 32 - 14, 32), (Rgba{0, 255, 0, 255})) << "over the lower sprite";
+  EXPECT_EQ(PixelAt(*image, 32, 32), (Rgba{0, 0, 255, 255})) << "under the upper sprite";
+  EXPECT_EQ(PixelAt(*image, 32 + 14, 32), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(PixelAt(*image, 32 - 18, 32), (Rgba{255, 0, 0, 255})) << "beside the effect";
+  EXPECT_EQ(PixelAt(*image, 32, 32 - 14), (Rgba{0, 255, 0, 255})) << "above both sprites";
+
+  holder->transform().localPosition = {30, 0, 0};  // a corner leaves the clip region
+  RenderFrame();
+  image = RenderFrame();
+  int green = 0;
+  for (int y = 0; y < ui_test::kSize; ++y)
+    for (int x = 0; x < ui_test::kSize; ++x) green += PixelAt(*image, x, y) == Rgba{0, 255, 0, 255};
+  EXPECT_EQ(green, 0) << "hidden with its placeholder";
+  EXPECT_EQ(PixelAt(*image, 32 - 14, 32), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(*image, 32 + 14, 32), (Rgba{0, 0, 255, 255}));
+}
+
+using testing_support::ApiName;
+INSTANTIATE_TEST_SUITE_P(Apis, EffectBetweenSprites, ::testing::Values(engine::GlApi::Desktop33, engine::GlApi::Es30),
+                         ApiName);
 
 }  // namespace
