@@ -195,6 +195,20 @@ TEST_F(RenderPipelineTest, SortsByQueueThenOpaqueFrontToBackAndTransparentBackTo
                                                               Id(sameDepthLater), Id(glassNear)}));
 }
 
+TEST_F(RenderPipelineTest, ALowerSortingOrderDrawsFirstWhateverItsQueue) {
+  AddCamera("camera");
+  std::shared_ptr<engine::Texture> overlay = Solid(1, 0, 0), background = Solid(2, 0, 0), plain = Solid(3, 0, 0);
+  auto queued = [](std::shared_ptr<engine::Texture> t, int queue) {
+    auto m = MaterialOf("Unlit/Transparent Colored", std::move(t));
+    m->SetRenderQueue(queue);
+    return m;
+  };
+  AddQuad("overlay", queued(overlay, engine::RenderQueue::Overlay))->sortingOrder = -1;
+  AddQuad("background", queued(background, engine::RenderQueue::Background))->sortingOrder = 2;
+  AddQuad("plain", queued(plain, engine::RenderQueue::Transparent));
+  EXPECT_EQ(DrawnTextures(), (std::vector<engine::TextureId>{Id(overlay), Id(plain), Id(background)}));
+}
+
 TEST_F(RenderPipelineTest, CamerasDrawByDepthWhatTheirMaskSeesWhileRenderersAreEnabled) {
   auto* second = AddCamera("second", 5, 1 << 9);
   AddCamera("first", -1, (1 << 8) | (1 << 9));
