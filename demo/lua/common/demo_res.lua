@@ -36,6 +36,7 @@ function layermgr.OnLevelWasLoaded(name, failed)
   print(string.format("demo: scene %s loaded, its sign says \"%s\"; the lobby %s", name,
     sign and sign:GetComponent("UILabel").text or "?",
     lobby.activeSelf and "survived the change" or "is gone"))
+  screens.showTown()
   usage("after the scene change")
   -- Released without the lobby's clone: the bundles go, the lobby stays on
   -- screen (its textures and fonts live as long as the widgets that show

@@ -156,6 +156,42 @@ local function setUpSparks()
   sparks.startColor = Engine.Color.New(1, 0.85, 0.3, 1)
 end
 
+-- A glow around the Sparkles button, drawn between the button (depth 4)
+-- and its label (6) through the placeholder at depth 5 in between.
+local function setUpGlow()
+  local slot = find(lobby, "Window/Sparkle/GlowSlot")
+  local glow = find(lobby, "Window/Sparkle/GlowSlot/Glow")
+  local particles = glow:GetComponent("Engine.ParticleSystem")
+  local material = Engine.Material.New(Engine.Shader.Find("Unlit/Transparent Colored"))
+  material.mainTexture = sparkTexture
+  particles.sharedMaterial = material
+  particles.shapeType = Engine.ParticleSystemShapeType.Sphere
+  particles.startColor = Engine.Color.New(0.55, 1, 1, 0.85)
+  Util.BindEffectToWidget(slot, glow)
+  Util.HandleEffectAnimator(glow)
+  print("demo: a glow draws between the Sparkles button and its label")
+end
+
+-- The town behind the lobby: its camera draws first, with a bloom, and the
+-- lobby's camera keeps that picture (it clears depth only). A fountain of
+-- sparks glows in the corner.
+function screens.showTown()
+  local camera = Engine.GameObject.Find("TownCamera"):GetComponent("Engine.Camera")
+  camera.backgroundColor = Engine.Color.New(0.06, 0.09, 0.2, 1)
+  local fountain = Engine.GameObject.Find("Square/Fountain"):AddComponent("Engine.ParticleSystem")
+  local material = Engine.Material.New(Engine.Shader.Find("Unlit/Transparent Colored"))
+  material.mainTexture = sparkTexture
+  fountain.sharedMaterial = material
+  fountain.shapeType = Engine.ParticleSystemShapeType.Sphere
+  fountain.shapeRadius = 0.05
+  fountain.startSpeed, fountain.startLifetime, fountain.startSize = 0.22, 1.6, 0.07
+  fountain.emissionRate, fountain.randomSeed = 30, 11
+  fountain.startColor = Engine.Color.New(1, 0.8, 0.35, 1)
+  fountain:Simulate(1.6)
+  if lobby then find(lobby, "Camera"):GetComponent("Engine.Camera").clearFlags = Engine.CameraClearFlags.Depth end
+  print("demo: the town's camera draws behind the lobby through a bloom")
+end
+
 function screens.setSparkTexture(texture) sparkTexture = texture end
 
 function screens.showLobby(object, me)
@@ -183,6 +219,7 @@ function screens.showLobby(object, me)
   Util.SetGameObjectGray(find(lobby, "Window/Lock"), true, false)
 
   setUpSparks()
+  setUpGlow()
   onClicks(lobby, { Sparkle = playSparkles, Locked = tryLocked })
   if early.players then screens.showPlayers(early.players[1], early.players[2]) end
   for _, line in ipairs(early.lines) do screens.addChatLine(line[1], line[2]) end
