@@ -173,10 +173,17 @@ void ParticleSystem::Render(RenderContext& context, int index) {
   const bool local = simulationSpace == ParticleSystemSimulationSpace::Local;
   const Matrix4x4 toWorld = local ? LocalToWorldMatrix(transform()) : Matrix4x4{};
   const bool sized = !sizeOverLifetime.keys().empty();
+  // Local particles take their object's scale whole, sizes too, so an
+  // effect scaled to zero with its parent is gone, not a dot.
+  float scale = 1;
+  if (local) {
+    const Vector3 s = transform().lossyScale();
+    scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  }
   for (const Particle& p : particles_) {
     const float life = p.age / p.lifetime;
     const Vector3 at = local ? TransformPoint(toWorld, p.position) : p.position;
-    const float size = startSize * (sized ? sizeOverLifetime.Evaluate(life) : 1);
+    const float size = scale * startSize * (sized ? sizeOverLifetime.Evaluate(life) : 1);
     const Vector3 r = right * size, u = up * size;
     const Vector3 corners[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
     const Color32 color = Color32::From(Times(startColor, colorOverLifetime.Evaluate(life)));

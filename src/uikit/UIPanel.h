@@ -46,7 +46,7 @@ class UIPanel : public engine::Renderer {
   }
   void SetDepth(int depth) { depth_ = depth; }
   // The depth the panel was authored with: taken the first time the depth
-  // is read, if it is 9 or less then; -1 until then, or for ever when not.
+  // is read, if it is 9 or less then; -1 until then, and for ever when not.
   int realDepth() const { return realDepth_; }
   // Re-bases the panel's depth on `value`: realDepth * 100 + value, so that
   // panels authored at 0...9 keep their order above a base depth of a window.
@@ -100,12 +100,17 @@ class UIPanel : public engine::Renderer {
   void ApplyClipping(engine::Material& material) const;
   std::shared_ptr<engine::Material> MaterialFor(const UIWidget& widget) const;
 
+  // Decided at the first read only: a panel re-based below 10 from above
+  // 9 must not take that depth as authored and sink a hundredfold next time.
   void CaptureRealDepth() const {
-    if (realDepth_ == -1 && depth_ <= 9) realDepth_ = depth_;
+    if (depthRead_) return;
+    depthRead_ = true;
+    if (depth_ <= 9) realDepth_ = depth_;
   }
 
   int depth_ = 0;
   mutable int realDepth_ = -1;
+  mutable bool depthRead_ = false;
   float alpha_ = 1;
   Clipping clipping_ = Clipping::None;
   engine::Vector4 clipRange_{0, 0, 300, 200};

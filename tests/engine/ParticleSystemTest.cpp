@@ -236,3 +236,24 @@ TEST_F(ParticleSystemTest, SystemsOfOneMaterialShareADrawCallUnlessSomethingDraw
 }
 
 }  // namespace
+
+TEST_F(ParticleSystemTest, LocalParticlesScaleWithTheirHierarchyAndVanishAtZero) {
+  AddCamera("camera");
+  GameObject* holder = GameObject::Create("holder");
+  auto* system = Add("glow", 0, 1, 0);
+  system->gameObject()->transform().SetParent(&holder->transform());
+  system->bursts = {{0, 1}};
+  system->startSize = 2;
+  Frames(1, kStep);
+
+  // Half scale: a quad of 1 instead of 2; zero: a quad of no size, so nothing shows.
+  for (float scale : {0.5f, 0.0f}) {
+    holder->transform().localScale = {scale, scale, scale};
+    Render();
+    ASSERT_EQ(device->draws().size(), 1u) << scale;
+    auto quad = DrawnVertices(0);
+    ASSERT_EQ(quad.size(), 4u);
+    EXPECT_NEAR(quad[1].x - quad[0].x, 2 * scale, 1e-5) << scale;
+    EXPECT_NEAR(quad[2].y - quad[1].y, 2 * scale, 1e-5) << scale;
+  }
+}

@@ -272,8 +272,9 @@ TEST_F(EffectsInUiScripts, PanelsAreReBasedOnADepthKeepingTheirAuthoredOrder) {
   EXPECT_EQ((std::vector<int>{panels[0]->depth(), panels[1]->depth(), panels[2]->depth(), panels[3]->depth()}),
             (std::vector<int>{5, 105, 205, -95}));
   Run("Holmfast.Util.ResetPanelDepth(Engine.GameObject.Find('window'), 7)");
-  EXPECT_EQ((std::vector<int>{panels[0]->depth(), panels[1]->depth(), panels[2]->depth()}),
-            (std::vector<int>{7, 107, 207}));
+  // The panel first read above 9 stays unauthored: 7 - 100, not re-based on its -95.
+  EXPECT_EQ((std::vector<int>{panels[0]->depth(), panels[1]->depth(), panels[2]->depth(), panels[3]->depth()}),
+            (std::vector<int>{7, 107, 207, -93}));
 
   // A template re-based on the window it now hangs in: the nearest panel above its parent.
   auto* host = Child(root, "host")->AddComponent<uikit::UIPanel>();
