@@ -34,10 +34,12 @@ packages=(
 )
 
 # The libraries the cross build links, for arm64. Header-only packages
-# (asio, nlohmann-json, CLI11) are architecture "all": the native ones serve
-# both builds, as do the host tools (compilers, luajit, ffmpeg, fonts). Every
-# arm64 package here is Multi-Arch "same", so it must have exactly the version
-# of its amd64 twin: apt upgrades the installed amd64 ones along with it.
+# (asio, nlohmann-json, CLI11) and the fonts are architecture "all": the
+# native ones serve both builds. The tools (luajit, protoc, ffmpeg, xz) stay
+# native: they are Multi-Arch "foreign", so an arm64 one would replace the
+# amd64 one. Every arm64 package here is Multi-Arch "same", so it must have
+# exactly the version of its amd64 twin: apt upgrades the installed amd64
+# ones along with it.
 cross_libraries=(
   libluajit-5.1-dev lua-cjson-dev lua-lpeg-dev lua-socket-dev
   libprotobuf-dev
