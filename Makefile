@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 10
 
-.PHONY: deps build test demo bench test-asan test-tsan test-clang fuzz clean
+.PHONY: deps build test demo bench test-asan test-tsan test-clang cross-test fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,6 +35,14 @@ test-tsan:
 test-clang:
 	CXX=clang++ CC=clang $(MAKE) test BUILD=build-clang
 
+# The phones' processor: everything built for 64-bit ARM Linux by Debian's
+# cross compiler, and the whole suite run under qemu-aarch64 (docs/platforms.md).
+cross-test:
+	@bash scripts/install-deps.sh --cross aarch64
+	test -f build-aarch64/build.ninja || cmake -S . -B build-aarch64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
+	cmake --build build-aarch64 -j $(JOBS)
+	cd build-aarch64 && ctest --output-on-failure -j $(JOBS)
+
 # Builds the fuzz targets of tests/fuzz and runs each for FUZZ_SECONDS on a
 # scratch copy of its corpus; a finding fails the run.
 fuzz: deps
@@ -43,4 +51,4 @@ fuzz: deps
 	bash tests/fuzz/run.sh build-fuzz/tests/fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-asan build-tsan build-clang build-fuzz
+	rm -rf build build-asan build-tsan build-clang build-aarch64 build-fuzz

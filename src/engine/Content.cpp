@@ -1,6 +1,7 @@
 #include "engine/Content.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -283,7 +284,10 @@ Json FloatValue(float f) {
   auto end = std::to_chars(buffer, buffer + sizeof buffer, f).ptr;
   *end = '\0';
   double d = std::strtod(buffer, nullptr);
-  return d == static_cast<double>(static_cast<std::int64_t>(d)) ? Json(static_cast<std::int64_t>(d)) : Json(d);
+  // Within an int64 before the cast, which is undefined beyond it (ARM
+  // saturates where x86 gives INT64_MIN).
+  const bool whole = d >= -0x1p63 && d < 0x1p63 && d == std::trunc(d);
+  return whole ? Json(static_cast<std::int64_t>(d)) : Json(d);
 }
 
 template <class... F>

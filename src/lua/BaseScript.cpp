@@ -189,7 +189,9 @@ end
 local function to(x)
   if istype(int64_t, x) or istype(uint64_t, x) then
     local v = int64_t(x)
-    return tonumber(bit.arshift(v, 32)), tonumber(bit.band(v, 0xffffffff)), istype(uint64_t, x)
+    -- The mask is an int64 too: LuaJIT on ARM64 takes a plain number beside
+    -- an int64 as a sign-extended 32-bit value, so 0xffffffff would mask nothing.
+    return tonumber(bit.arshift(v, 32)), tonumber(bit.band(v, 0xffffffffLL)), istype(uint64_t, x)
   end
 end
 return from, to

@@ -1,6 +1,7 @@
 # Every program answers a usage error with exit code 2 and --help with 0;
 # a device file it cannot use is no usage error, but a failure (1).
-# Run: cmake -DPLAYER=... -DPACK=... -DSERVER=... -P UsageExitCodes.cmake
+# Run: cmake -DPLAYER=... -DPACK=... -DSERVER=... [-DEMULATOR=...] -P UsageExitCodes.cmake
+# (EMULATOR: what runs the programs of a cross build)
 cmake_minimum_required(VERSION 3.25)
 set(cases
   "PLAYER|--help|0"
@@ -50,7 +51,7 @@ foreach(case ${cases})
   list(GET parts 1 arguments)
   list(GET parts 2 expected)
   string(REPLACE "," ";" arguments "${arguments}")
-  execute_process(COMMAND ${${program}} ${arguments} RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET TIMEOUT 30)
+  execute_process(COMMAND ${EMULATOR} ${${program}} ${arguments} RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET TIMEOUT 30)
   if(NOT code STREQUAL expected)
     message("${program} ${arguments}: exit code ${code}, expected ${expected}")
     math(EXPR faults "${faults} + 1")

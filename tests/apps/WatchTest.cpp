@@ -64,8 +64,9 @@ class WatchTest : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> words{HOLMFAST_PLAYER, "--package", dir_ / "package", "--data", dir_ / "data",
-                                   "--headless",    "--seconds", "100",           "--watch", dir_ / "src"};
+    std::vector<std::string> words = testing_support::ThroughEmulator(
+        {HOLMFAST_PLAYER, "--package", dir_ / "package", "--data", dir_ / "data", "--headless", "--seconds", "100",
+         "--watch", dir_ / "src"});
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -305,7 +305,13 @@ TEST_F(ChlxorTest, ReKeyingNeverTearsARunningCall) {
 
 // No fixture: this runs in a fresh process, before anything keyed the table.
 TEST(ChlxorStart, TableIsZeroAndSwitchedOnBeforeTheFirstReSet) {
+#ifdef HOLMFAST_EMULATOR
+  // The binary cannot be re-run from inside the emulator; ctest runs every
+  // case in a process of its own, so a fork of this one is as new.
+  GTEST_FLAG_SET(death_test_style, "fast");
+#else
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // re-runs the binary, so the state is new
+#endif
   EXPECT_EXIT(
       {
         const Bytes plain = Noise(300, 2);

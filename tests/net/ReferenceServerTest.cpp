@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "codec/Chlxor.h"
 #include "support/Bytes.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -93,9 +95,14 @@ class LimitedServer {
     // process with threads, only system calls are safe.
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
                              std::string(".") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string filter = "--gtest_filter=" + test;
+    // This test program again, by its path: under an emulator /proc/self/exe
+    // in the child would be the emulator.
+    std::vector<std::string> words =
+        testing_support::ThroughEmulator({std::filesystem::read_symlink("/proc/self/exe"), "--gtest_filter=" + test});
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     const std::string role = std::string(kRole) + "=1";
-    char* const argv[] = {const_cast<char*>("limited-server"), const_cast<char*>(filter.c_str()), nullptr};
     char* const envp[] = {const_cast<char*>(role.c_str()), nullptr};
     const int quiet = open("/dev/null", O_WRONLY);
     rlimit limit{};
@@ -108,7 +115,7 @@ class LimitedServer {
       dup2(quiet, STDOUT_FILENO);
       close_range(kRequests + 1, ~0U, 0);  // nothing of the test's counts against the limit
       setrlimit(RLIMIT_NOFILE, &limit);
-      execve("/proc/self/exe", argv, envp);
+      execve(argv[0], argv.data(), envp);
       _exit(127);
     }
     close(quiet);

@@ -32,7 +32,13 @@ bool PrivateMounts::Enter() {
   const uid_t uid = ::getuid();
   const gid_t gid = ::getgid();
   if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-    why_ = std::string("cannot enter a mount namespace of our own (") + std::strerror(errno) +
+    const int userNamespaceError = errno;
+    // A user namespace needs a process of one thread; one that may mount
+    // already (root) needs none, and its mount namespace then holds for the
+    // calling thread and the threads it starts. So it is under an emulator,
+    // whose own threads run before the test's first line.
+    if (userNamespaceError == EINVAL && ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0) return MakePrivate();
+    why_ = std::string("cannot enter a mount namespace of our own (") + std::strerror(userNamespaceError) +
            "; EINVAL when the process already runs threads)";
     return false;
   }
@@ -43,6 +49,10 @@ bool PrivateMounts::Enter() {
     why_ = "cannot map the user and group ids";
     return false;
   }
+  return MakePrivate();
+}
+
+bool PrivateMounts::MakePrivate() {
   // Nothing mounted here may reach the machine's own mounts.
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
     why_ = std::string("cannot make the mounts private: ") + std::strerror(errno);

@@ -3,9 +3,10 @@
 // namespace of the test process's own: a tmpfs of a few KiB fills up as a
 // phone's disk does, and a read-only mount refuses writes even to root.
 //
-// Entering needs user namespaces and a process with one thread, so a test
-// enters before it starts a server or anything that loads; each test case
-// runs in a process of its own, and the namespace ends with it.
+// Entering needs user namespaces and a process with one thread (or root,
+// which may mount without them), so a test enters before it starts a server
+// or anything that loads; each test case runs in a process of its own, and
+// the namespace ends with it.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class PrivateMounts {
   void MakeReadOnly(const std::string& folder);
 
  private:
+  bool MakePrivate();
+
   std::string why_;
   std::vector<std::string> mounted_;
 };

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <iterator>
+#include <sstream>
 
 #include "engine/Files.h"
 
@@ -13,8 +15,18 @@ extern char** environ;
 
 namespace testing_support {
 
+std::vector<std::string> ThroughEmulator(std::vector<std::string> words) {
+#ifdef HOLMFAST_EMULATOR
+  // The emulator and its options, separated by blanks.
+  std::istringstream emulator(HOLMFAST_EMULATOR);
+  std::vector<std::string> prefix{std::istream_iterator<std::string>(emulator), {}};
+  words.insert(words.begin(), prefix.begin(), prefix.end());
+#endif
+  return words;
+}
+
 ProgramOutcome RunProgram(const std::vector<std::string>& words, const std::string& scratch, int stderrFd) {
-  std::vector<std::string> owned(words);
+  std::vector<std::string> owned = ThroughEmulator(words);
   std::vector<char*> argv;
   for (auto& w : owned) argv.push_back(w.data());
   argv.push_back(nullptr);

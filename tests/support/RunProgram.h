@@ -10,7 +10,12 @@ struct ProgramOutcome {
   std::string out, err;
 };
 
-// Runs `words` (the program, then its arguments) with stdout and stderr in
+// The words that start `words` (a program of this build, then its
+// arguments) on this machine: as they are, or after the emulator's words when
+// the build was cross-built to run under one.
+std::vector<std::string> ThroughEmulator(std::vector<std::string> words);
+
+// Runs `words` (the program, then its arguments; through the emulator, if any) with stdout and stderr in
 // files of the folder `scratch` (stderr on `stderrFd` instead when given, and
 // `err` left empty). A program that cannot start is a test failure.
 ProgramOutcome RunProgram(const std::vector<std::string>& words, const std::string& scratch, int stderrFd = -1);
