@@ -42,6 +42,7 @@ void UIDrawCall::Draw(engine::RenderContext& context, const engine::Matrix4x4& m
     device.UpdateBuffer(indexBuffer_.On(device), engine::BytesOf(indices_));
     uploaded_ = true;
   }
+  context.FlushBatch();  // particles sorted before this draw call draw before it
   engine::Graphics::DrawBuffers(device, *material_, vertexBuffer_.On(device), indexBuffer_.On(device), 0,
                                 static_cast<std::uint32_t>(vertices_.size() / 4 * 6),
                                 context.viewProjection() * model, texture_);

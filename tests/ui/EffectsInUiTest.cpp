@@ -13,6 +13,7 @@
 #include "engine/Graphics.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/Mesh.h"
+#include "engine/ParticleSystem.h"
 #include "engine/RenderPipeline.h"
 #include "engine/Shader.h"
 #include "engine/RenderTestScene.h"
@@ -362,50 +363,76 @@ TEST_F(EffectsInUiScripts, TheMaterialSetIsTakenOnce) {
                                           engine::Variant(0)}));
 }
 
-class EffectBetweenSprites : public ui_test::PixelFixture {};
+// Two overlapping sprites, red at depth 1 and blue at depth 3, in a clipping
+// panel, and a placeholder at depth 2 between them.
+class EffectBetweenSprites : public ui_test::PixelFixture {
+ protected:
+  void SetUp() override {
+    PixelFixture::SetUp();
+    if (IsSkipped()) return;
+    panel->SetClipping(uikit::UIPanel::Clipping::SoftClip);
+    panel->SetClipRange({0, 0, 64, 64});
+    panel->SetClipSoftness({0, 0});
+    auto sprite = [&](const std::string& name, float x, int depth, engine::Color colour) {
+      auto* s = Child(panel->gameObject(), name, {x, 0, 0})->AddComponent<uikit::UISprite>();
+      s->SetAtlas(OneSpriteAtlas(name));
+      s->SetSpriteName("box");
+      s->SetDimensions(24, 24);
+      s->SetDepth(depth);
+      s->SetColor(colour);
+    };
+    sprite("lower", -8, 1, {1, 0, 0, 1});
+    sprite("upper", 8, 3, {0, 0, 1, 1});
+    holder = Child(panel->gameObject(), "holder")->AddComponent<UIInvisibleWidget>();
+    holder->SetDepth(2);
+    holder->SetDimensions(8, 8);
+    holder->IsTriggerHide = true;
+  }
 
-TEST_P(EffectBetweenSprites, DrawsOverTheLowerSpriteUnderTheUpperAndHidesOutsideTheClipPanel) {
-  panel->SetClipping(uikit::UIPanel::Clipping::SoftClip);
-  panel->SetClipRange({0, 0, 64, 64});
-  panel->SetClipSoftness({0, 0});
-  auto sprite = [&](const std::string& name, float x, int depth, engine::Color colour) {
-    auto* s = Child(panel->gameObject(), name, {x, 0, 0})->AddComponent<uikit::UISprite>();
-    s->SetAtlas(OneSpriteAtlas(name));
-    s->SetSpriteName("box");
-    s->SetDimensions(24, 24);
-    s->SetDepth(depth);
-    s->SetColor(colour);
-  };
-  sprite("lower", -8, 1, {1, 0, 0, 1});
-  sprite("upper", 8, 3, {0, 0, 1, 1});
-  auto* holder = Child(panel->gameObject(), "holder")->AddComponent<UIInvisibleWidget>();
-  holder->SetDepth(2);
-  holder->SetDimensions(8, 8);
-  holder->IsTriggerHide = true;
-  // A green square of 32 units under the placeholder, over both sprites' overlap.
+  // `effect` (under the placeholder) draws a green square of 32 units over both sprites' overlap.
+  void ExpectBetweenTheSpritesAndHiddenOutsideTheClipPanel(engine::Renderer& effect) {
+    effect.sharedMaterial()->SetRenderQueue(4000);  // left alone, it would draw over every widget
+    Holmfast::UtilEffects::BindEffectToWidget(holder->gameObject(), effect.gameObject());
+    RenderFrame();  // the queue is handed over while this frame draws
+    auto image = RenderFrame();
+    // Pixel columns from the left edge: UI x + 32; rows from the top: 32 - UI y.
+    EXPECT_EQ(PixelAt(*image, 32 - 14, 32), (Rgba{0, 255, 0, 255})) << "over the lower sprite";
+    EXPECT_EQ(PixelAt(*image, 32, 32), (Rgba{0, 0, 255, 255})) << "under the upper sprite";
+    EXPECT_EQ(PixelAt(*image, 32 + 14, 32), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(*image, 32 - 18, 32), (Rgba{255, 0, 0, 255})) << "beside the effect";
+    EXPECT_EQ(PixelAt(*image, 32, 32 - 14), (Rgba{0, 255, 0, 255})) << "above both sprites";
+
+    holder->transform().localPosition = {30, 0, 0};  // a corner leaves the clip region
+    RenderFrame();
+    image = RenderFrame();
+    int green = 0;
+    for (int y = 0; y < ui_test::kSize; ++y)
+      for (int x = 0; x < ui_test::kSize; ++x) green += PixelAt(*image, x, y) == Rgba{0, 255, 0, 255};
+    EXPECT_EQ(green, 0) << "hidden with its placeholder";
+    EXPECT_EQ(PixelAt(*image, 32 - 14, 32), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(*image, 32 + 14, 32), (Rgba{0, 0, 255, 255}));
+  }
+
+  UIInvisibleWidget* holder = nullptr;
+};
+
+TEST_P(EffectBetweenSprites, AMeshDrawsOverTheLowerSpriteUnderTheUpperAndHidesOutsideTheClipPanel) {
   auto* effect = Child(holder->gameObject(), "effect")->AddComponent<engine::MeshRenderer>();
   effect->mesh = render_test::QuadMesh(16);
   effect->SetSharedMaterial(render_test::MaterialOf("Unlit/Transparent Colored", render_test::Solid(0, 255, 0)));
-  effect->sharedMaterial()->SetRenderQueue(4000);  // left alone, it would draw over every widget
-  Holmfast::UtilEffects::BindEffectToWidget(holder->gameObject(), effect->gameObject());
-  RenderFrame();  // the queue is handed over while this frame draws
-  auto image = RenderFrame();
-  // Pixel columns from the left edge: UI x + 32; rows from the top: 32 - UI y.
-  EXPECT_EQ(PixelAt(*image, 32 - 14, 32), (Rgba{0, 255, 0, 255})) << "over the lower sprite";
-  EXPECT_EQ(PixelAt(*image, 32, 32), (Rgba{0, 0, 255, 255})) << "under the upper sprite";
-  EXPECT_EQ(PixelAt(*image, 32 + 14, 32), (Rgba{0, 0, 255, 255}));
-  EXPECT_EQ(PixelAt(*image, 32 - 18, 32), (Rgba{255, 0, 0, 255})) << "beside the effect";
-  EXPECT_EQ(PixelAt(*image, 32, 32 - 14), (Rgba{0, 255, 0, 255})) << "above both sprites";
+  ExpectBetweenTheSpritesAndHiddenOutsideTheClipPanel(*effect);
+}
 
-  holder->transform().localPosition = {30, 0, 0};  // a corner leaves the clip region
-  RenderFrame();
-  image = RenderFrame();
-  int green = 0;
-  for (int y = 0; y < ui_test::kSize; ++y)
-    for (int x = 0; x < ui_test::kSize; ++x) green += PixelAt(*image, x, y) == Rgba{0, 255, 0, 255};
-  EXPECT_EQ(green, 0) << "hidden with its placeholder";
-  EXPECT_EQ(PixelAt(*image, 32 - 14, 32), (Rgba{255, 0, 0, 255}));
-  EXPECT_EQ(PixelAt(*image, 32 + 14, 32), (Rgba{0, 0, 255, 255}));
+TEST_P(EffectBetweenSprites, AParticleDrawsOverTheLowerSpriteUnderTheUpperAndHidesOutsideTheClipPanel) {
+  auto* effect = Child(holder->gameObject(), "effect")->AddComponent<engine::ParticleSystem>();
+  effect->shapeType = engine::ParticleSystemShapeType::Box;
+  effect->shapeBoxSize = {};
+  effect->startSpeed = 0;
+  effect->startSize = 32;
+  effect->emissionRate = 0;
+  effect->bursts = {{0, 1}};
+  effect->SetSharedMaterial(render_test::MaterialOf("Unlit/Transparent Colored", render_test::Solid(0, 255, 0)));
+  ExpectBetweenTheSpritesAndHiddenOutsideTheClipPanel(*effect);
 }
 
 using testing_support::ApiName;
