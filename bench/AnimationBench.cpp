@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BareGl.h"
+#include "OffscreenEngine.h"
 #include "engine/AnimationJson.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
@@ -69,26 +70,9 @@ engine::Matrix4x4 UpperBindpose() {
   return m;
 }
 
-struct SkinnedScene {
-  engine::ManualClock* clock = nullptr;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<engine::EglContext> context;
-  std::shared_ptr<engine::GlDevice> device;
-  std::unique_ptr<engine::RenderPipeline> pipeline;
-  std::string error;
-
-  // One engine a process at a time: the scene lives for one run of the benchmark.
-  SkinnedScene() {
-    bench::DefaultRasteriserThreads();
-    auto manual = std::make_unique<engine::ManualClock>();
-    clock = manual.get();
-    engine = std::make_unique<engine::Engine>(std::move(manual));
-    context = engine::EglContext::Create(engine::GlApi::Desktop33, kScreen, kScreen, error);
+struct SkinnedScene : bench::OffscreenEngine {
+  SkinnedScene() : OffscreenEngine(kScreen, kScreen) {
     if (!context) return;
-    device = context->CreateDevice();
-    engine::Graphics::SetDevice(device);
-    pipeline = std::make_unique<engine::RenderPipeline>(*device);
-
     auto* camera = engine::GameObject::Create("camera")->AddComponent<engine::Camera>();
     camera->transform().localPosition = {0, 0, kCameraZ};
     camera->orthographic = true;
@@ -130,14 +114,6 @@ struct SkinnedScene {
     return mesh;
   }
 
-  ~SkinnedScene() { engine::Graphics::SetDevice(nullptr); }
-
-  void Frame() {
-    clock->Advance(1.0 / 60);
-    engine->Tick();
-    pipeline->Render();
-    device->Finish();
-  }
 };
 
 // The same meshes and swing with nothing but OpenGL between them and the

@@ -24,6 +24,7 @@
 #include "effects/Afterimages.h"
 #include "effects/ImageEffects.h"
 #include "BareGl.h"
+#include "OffscreenEngine.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/EglContext.h"
@@ -37,34 +38,9 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// One engine a process at a time: a scene lives for one run of a benchmark.
-struct Scene {
-  engine::ManualClock* clock = nullptr;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<engine::EglContext> context;
-  std::shared_ptr<engine::GlDevice> device;
-  std::unique_ptr<engine::RenderPipeline> pipeline;
-  std::string error;
-
-  Scene() {
-    bench::DefaultRasteriserThreads();
-    auto manual = std::make_unique<engine::ManualClock>();
-    clock = manual.get();
-    engine = std::make_unique<engine::Engine>(std::move(manual));
-    context = engine::EglContext::Create(engine::GlApi::Desktop33, kWidth, kHeight, error);
-    if (!context) return;
-    device = context->CreateDevice();
-    engine::Graphics::SetDevice(device);
-    pipeline = std::make_unique<engine::RenderPipeline>(*device);
-    engine::Screen::SetResolution(kWidth, kHeight, false);
-  }
-  ~Scene() { engine::Graphics::SetDevice(nullptr); }
-
-  void Frame(double dt = 1.0 / 60) {
-    clock->Advance(dt);
-    engine->Tick();
-    pipeline->Render();
-    glFinish();
+struct Scene : bench::OffscreenEngine {
+  Scene() : OffscreenEngine(kWidth, kHeight) {
+    if (context) engine::Screen::SetResolution(kWidth, kHeight, false);
   }
 };
 

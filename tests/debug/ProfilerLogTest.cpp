@@ -49,7 +49,6 @@ class ProfilerLogTest : public testing_support::ScriptHostFixture {
   }
 
   std::string Sent() { return Eval("sent()"); }
-  void Lua(const std::string& chunk) { ASSERT_TRUE(lua()->lua()->DoString(chunk, "test")); }
 
   ProfilerLog* console = nullptr;
 };
@@ -128,7 +127,7 @@ TEST_F(ProfilerLogTest, SendsEveryCommandToHandleCommand) {
       {[&] { console->PressGmWindow(); }, "@cmd.debugwnd.12"},
   };
   for (auto& c : cases) {
-    Lua("commands = {}");
+    Run("commands = {}");
     c.press();
     EXPECT_EQ(Sent(), c.command);
   }
@@ -137,7 +136,7 @@ TEST_F(ProfilerLogTest, SendsEveryCommandToHandleCommand) {
 }
 
 TEST_F(ProfilerLogTest, ExpandingAnnouncesItselfOncePerExpansion) {
-  Lua("commands = {}");
+  Run("commands = {}");
   console->Expand();
   Frames(3);
   console->Collapse();
@@ -180,7 +179,7 @@ TEST_F(ProfilerLogTest, CloseHidesTheConsoleUntilAScriptAllowsItAgain) {
   EXPECT_FALSE(console->AllowDebugging);
   Frame();
   EXPECT_EQ(engine::GuiLayer::Instance().EndFrame(), nullptr) << "nothing drawn";
-  Lua("Engine.GameObject.Find('GameManager'):GetComponent('Holmfast.ProfilerLog').AllowDebugging = true");
+  Run("Engine.GameObject.Find('GameManager'):GetComponent('Holmfast.ProfilerLog').AllowDebugging = true");
   EXPECT_TRUE(console->AllowDebugging);
   Frame();
   ImDrawData* data = engine::GuiLayer::Instance().EndFrame();

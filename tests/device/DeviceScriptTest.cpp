@@ -55,7 +55,6 @@ class DeviceScriptTest : public testing_support::ScriptHostFixture {
     ASSERT_TRUE(StartedWith("game"));
   }
 
-  void Run(const std::string& chunk) { ASSERT_TRUE(lua()->lua()->DoString(chunk, "test")); }
   void Key(bool down) { engine::Input::Inject(engine::InputEvent::Key(engine::KeyCode::Escape, down)); }
 };
 

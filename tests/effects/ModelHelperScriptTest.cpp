@@ -15,10 +15,6 @@ class ModelHelperScriptTest : public testing_support::ScriptHostFixture {
     Start();
     ASSERT_TRUE(StartedWith("game"));
   }
-  void Run(const std::string& chunk) {
-    ASSERT_TRUE(lua()->DoString(chunk, "test"))
-        << chunk << "\n" << testing::PrintToString(Messages(engine::LogType::Error));
-  }
 };
 
 // A base with bones hips and spine; a costume of the same skeleton whose

@@ -28,7 +28,6 @@ class ScriptHooksTest : public testing_support::ScriptHostFixture {
     Start();
     ASSERT_TRUE(StartedWith("game"));
   }
-  void Run(const std::string& chunk) { ASSERT_TRUE(lua()->lua()->DoString(chunk, "test")); }
 };
 
 TEST_F(ScriptHooksTest, AnimationEventsReachAimgrCallOnlyOnceAScriptEnabledTheHook) {

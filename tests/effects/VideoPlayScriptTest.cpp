@@ -19,10 +19,6 @@ class VideoPlayScriptTest : public testing_support::ScriptHostFixture {
     ASSERT_TRUE(StartedWith("game"));
   }
   void TearDown() override { Holmfast::AppConst::LoadOrilRes = false; }
-  void Run(const std::string& chunk) {
-    ASSERT_TRUE(lua()->DoString(chunk, "test"))
-        << chunk << "\n" << testing::PrintToString(Messages(engine::LogType::Error));
-  }
 };
 
 TEST_F(VideoPlayScriptTest, AScriptPlaysAVideoAndSkipsIt) {

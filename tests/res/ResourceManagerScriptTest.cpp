@@ -57,7 +57,6 @@ class ResourceManagerScriptTest : public ScriptHostFixture {
     ASSERT_TRUE(StartedWith("game"));
   }
 
-  void Run(const std::string& chunk) { ASSERT_TRUE(lua()->DoString(chunk, "test")); }
   bool Noted(const std::string& event) {
     return ("|" + Eval("noted()") + "|").find("|" + event + "|") != std::string::npos;
   }

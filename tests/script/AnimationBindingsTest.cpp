@@ -23,10 +23,6 @@ class AnimationBindingsTest : public ScriptHostFixture {
     Start();
     ASSERT_TRUE(StartedWith("game"));
   }
-  void Run(const std::string& chunk) {
-    ASSERT_TRUE(lua()->DoString(chunk, "test"))
-        << chunk << "\n" << testing::PrintToString(Messages(engine::LogType::Error));
-  }
 };
 
 TEST_F(AnimationBindingsTest, ScriptsPlayStopAndCountParticles) {

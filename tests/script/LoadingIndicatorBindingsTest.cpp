@@ -45,7 +45,6 @@ class LoadingIndicatorBindingsTest : public ScriptHostFixture {
     ASSERT_TRUE(lua()->DoString("Build()", "build"));
   }
 
-  void Run(const std::string& chunk) { ASSERT_TRUE(lua()->DoString(chunk, "test")) << chunk; }
   void Expect(const std::vector<Case>& cases) {
     for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
   }

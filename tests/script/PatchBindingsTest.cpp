@@ -64,7 +64,6 @@ class PatchBindingsTest : public ScriptHostFixture {
     Run("patchDir = '" + dir / "patch" + "/'");
   }
 
-  void Run(const std::string& chunk) { ASSERT_TRUE(lua()->DoString(chunk, "test")) << chunk; }
   void Expect(const std::vector<Case>& cases) {
     for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
   }

@@ -30,11 +30,6 @@ class SceneObjectBindingsTest : public ScriptHostFixture {
     ASSERT_TRUE(StartedWith("game:0:0"));
   }
 
-  void Run(const std::string& chunk) {
-    ASSERT_TRUE(lua()->DoString(chunk, "test"))
-        << chunk << "\n" << testing::PrintToString(Messages(engine::LogType::Error));
-  }
-
   void Expect(const std::vector<Case>& cases) {
     for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
   }

@@ -1,6 +1,8 @@
 #pragma once
 // A desktop-player package with real script bundles in a temporary folder,
 // started the way the player starts it: the host object with Main.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 
@@ -36,6 +38,12 @@ class ScriptHostFixture : public EngineFixture {
 
   Holmfast::LuaManager* lua() {
     return Holmfast::AppFacade::Instance().GetManager<Holmfast::LuaManager>(Holmfast::ManagerName::Lua);
+  }
+
+  // Runs `chunk` in the running state; a failure shows it and the errors logged.
+  void Run(const std::string& chunk) {
+    ASSERT_TRUE(lua() && lua()->DoString(chunk, "test"))
+        << chunk << "\n" << testing::PrintToString(Messages(engine::LogType::Error));
   }
 
   // The value of a Lua expression in the running state, as text ("nil" when absent).
