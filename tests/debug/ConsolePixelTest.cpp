@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "debug/ProfilerLog.h"
 #include "engine/Application.h"
@@ -30,16 +32,22 @@ using Rgba = std::array<int, 4>;
   return ::testing::AssertionSuccess();
 }
 
-class ConsolePixelTest : public testing_support::EngineFixture {};
+// The player's off-screen display at the console's test size.
+class ConsolePixelTest : public testing_support::EngineFixture {
+ protected:
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 1);
+    std::string error;
+    display = engine::Display::Open(engine::DisplayKind::OffScreen, "console", kWidth, kHeight, error);
+    if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+    engine::Screen::SetDisplay({kWidth, kHeight});
+    engine::Screen::SetResolution(kWidth, kHeight, true);
+  }
+
+  std::unique_ptr<engine::Display> display;
+};
 
 TEST_F(ConsolePixelTest, TheCollapsedConsoleMatchesTheReference) {
-  setenv("LP_NUM_THREADS", "2", 1);
-  std::string error;
-  auto display = engine::Display::Open(engine::DisplayKind::OffScreen, "console", kWidth, kHeight, error);
-  if (!display) GTEST_SKIP() << "no off-screen display: " << error;
-  engine::Screen::SetDisplay({kWidth, kHeight});
-  engine::Screen::SetResolution(kWidth, kHeight, true);
-
   auto* console = engine::GameObject::Create("GameManager")->AddComponent<Holmfast::ProfilerLog>();
   // Frames of exactly 1/32 s for over two seconds, each drawn as the player
   // draws it: the rate shown is 32 from the second measurement on (the first
@@ -70,12 +78,6 @@ TEST_F(ConsolePixelTest, TheCollapsedConsoleMatchesTheReference) {
 // The first frame draws with the font texture it makes on the way: it is not
 // blank.
 TEST_F(ConsolePixelTest, TheFirstFrameIsDrawnWhole) {
-  setenv("LP_NUM_THREADS", "2", 1);
-  std::string error;
-  auto display = engine::Display::Open(engine::DisplayKind::OffScreen, "console", kWidth, kHeight, error);
-  if (!display) GTEST_SKIP() << "no off-screen display: " << error;
-  engine::Screen::SetDisplay({kWidth, kHeight});
-  engine::Screen::SetResolution(kWidth, kHeight, true);
   engine::GameObject::Create("GameManager")->AddComponent<Holmfast::ProfilerLog>();
   Frame(1.0 / 32);
   display->Draw();
