@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/EglContext.h"
-#include "engine/GraphicsDevice.h"
-#include "engine/Shader.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Shader.h"
 
 namespace bench {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "patch/MyPackRes.h"
 #include "patch/UPKExtra.h"
 

@@ -20,19 +20,19 @@
 #include <memory>
 #include <string>
 
+#include "BareGl.h"
+#include "OffscreenEngine.h"
 #include "device/ScreenShotManager.h"
 #include "effects/Afterimages.h"
 #include "effects/ImageEffects.h"
-#include "BareGl.h"
-#include "OffscreenEngine.h"
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/EglContext.h"
-#include "engine/Engine.h"
-#include "engine/Graphics.h"
-#include "engine/Mesh.h"
-#include "engine/RenderPipeline.h"
-#include "engine/SkinnedMeshRenderer.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace {
 

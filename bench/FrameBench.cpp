@@ -1,9 +1,9 @@
 // The cost of one frame of the engine with many components and nothing to do.
 #include <benchmark/benchmark.h>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 // script into a described host method, against a hand-written C function.
 #include <benchmark/benchmark.h>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "lua/LuaFunction.h"
 #include "lua/LuaState.h"
+#include "engine/core/Component.h"
 
 namespace {
 

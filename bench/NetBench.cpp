@@ -20,13 +20,13 @@
 
 #include "codec/Chlxor.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
 #include "net/NetworkManager.h"
-#include "net/ReferenceServer.h"
+#include "tools/server/ReferenceServer.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "BareGl.h"
-#include "engine/Clock.h"
-#include "engine/EglContext.h"
-#include "engine/Engine.h"
-#include "engine/GlDevice.h"
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/gl/GlDevice.h"
 
 namespace bench {
 

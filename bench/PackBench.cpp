@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
-#include "patch/PackCommands.h"
 #include "patch/UtilMd5.h"
+#include "tools/pack/PackCommands.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "BareGl.h"
-#include "engine/EglContext.h"
-#include "engine/Graphics.h"
-#include "engine/Shader.h"
-#include "engine/SpriteBatch.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SpriteBatch.h"
 
 namespace {
 

@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/AssetBundle.h"
-#include "engine/BundleCache.h"
-#include "engine/Content.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleCache.h"
+#include "engine/assets/Content.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/render/Texture2D.h"
 #include "host/AppConst.h"
-#include "res/AssetBundleBuilder.h"
 #include "res/ResLoaderCoroutine.h"
 #include "res/ResLoaderMgr.h"
 #include "startup/Bindings.h"
+#include "tools/pack/AssetBundleBuilder.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "host/ThreadMgr.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
-#include "engine/Shader.h"
-#include "engine/SpriteBatch.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SpriteBatch.h"
 #include "uikit/FontFace.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIPanel.h"

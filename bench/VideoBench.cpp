@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "BareGl.h"
-#include "engine/EglContext.h"
-#include "engine/VideoDecoder.h"
-#include "engine/VideoTexture.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/video/VideoDecoder.h"
+#include "engine/video/VideoTexture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // when stderr is a terminal, so piped output stays clean.
 #include <utility>
 
-#include "patch/PackCommands.h"
+#include "tools/pack/PackCommands.h"
 
 namespace holmfast_app {
 

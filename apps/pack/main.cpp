@@ -18,14 +18,14 @@
 #include "codec/Chlxor.h"
 #include "common/ProgressBar.h"
 #include "common/Usage.h"
-#include "engine/Files.h"
-#include "engine/GltfImport.h"
-#include "engine/Log.h"
-#include "patch/PackCommands.h"
-#include "patch/ReleaseBuilder.h"
-#include "res/AssetBundleBuilder.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "script/ScriptBundles.h"
-#include "uikit/UIAtlasPacker.h"
+#include "tools/pack/AssetBundleBuilder.h"
+#include "tools/pack/GltfImport.h"
+#include "tools/pack/PackCommands.h"
+#include "tools/pack/ReleaseBuilder.h"
+#include "tools/pack/UIAtlasPacker.h"
 
 namespace {
 namespace pack = Holmfast::pack;

@@ -12,13 +12,14 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/Application.h"
-#include "engine/Display.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/GameObject.h"
-#include "engine/InputRecording.h"
-#include "engine/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputRecording.h"
+#include "engine/io/Files.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/desktop/DesktopBackends.h"
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
 #include "ui/LoadingScreen.h"
@@ -206,7 +207,7 @@ int RunPlayer(const PlayerOptions& options) {
                                        : engine::DisplayKind::Auto;
   // Opened before the engine and closed after it: the scene's textures and
   // meshes free their device copies as the engine destroys them.
-  auto display = engine::Display::Open(kind, "Holmfast", options.width, options.height, error);
+  auto display = engine::Display::Open(engine::DesktopBackends(), kind, "Holmfast", options.width, options.height, error);
   if (!display) throw std::runtime_error(error);
 
   engine::ManualClock* manualClock = nullptr;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "codec/CipherSettings.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Holmfast {
 namespace {

@@ -1,7 +1,7 @@
 #include "codec/Chlxor_lua.h"
 
 #include "codec/Chlxor.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

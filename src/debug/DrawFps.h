@@ -1,8 +1,8 @@
 #pragma once
 // A frame-rate meter scripts can read: frames over the real time they took,
 // measured every `updateInterval` seconds.
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/Object.h"
 
 namespace Holmfast {
 

@@ -5,12 +5,12 @@
 #include <thread>
 
 #include "debug/SystemFacts.h"
-#include "engine/Application.h"
-#include "engine/Callable.h"
-#include "engine/Engine.h"
-#include "engine/GuiLayer.h"
-#include "engine/Input.h"
-#include "engine/Resources.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/gui/GuiLayer.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/Callable.h"
 #include "host/AppConst.h"
 #include "host/Facade.h"
 #include "host/Names.h"

@@ -17,8 +17,8 @@
 #include <imgui.h>
 
 #include "debug/ProfilerGUI.h"
-#include "engine/Component.h"
-#include "engine/Log.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
 
 namespace Holmfast {
 

@@ -2,7 +2,7 @@
 
 #include "debug/DrawFps.h"
 #include "debug/ProfilerLog.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/GuiRenderer.h"
+#include "engine/gui/GuiRenderer.h"
 
 namespace Holmfast {
 namespace {

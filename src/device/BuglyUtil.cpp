@@ -2,7 +2,7 @@
 
 #include "device/JavaClasses.h"
 #include "device/JavaHelper.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Holmfast {
 namespace {

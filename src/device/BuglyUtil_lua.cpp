@@ -1,7 +1,7 @@
 #include "device/BuglyUtil_lua.h"
 
 #include "device/BuglyUtil.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,7 +1,7 @@
 #include "device/DeviceID_lua.h"
 
 #include "device/DeviceID.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "device/JavaClasses.h"
-#include "engine/JavaStandIn.h"
+#include "engine/device/JavaStandIn.h"
 
 namespace Holmfast {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Handheld.h"
-#include "engine/JavaBridge.h"
+#include "engine/device/Handheld.h"
+#include "engine/device/JavaBridge.h"
 
 namespace Holmfast {
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Holmfast {
 namespace {

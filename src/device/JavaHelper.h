@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/JavaBridge.h"
+#include "engine/device/JavaBridge.h"
 
 namespace Holmfast {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "device/JavaHelper.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 namespace {

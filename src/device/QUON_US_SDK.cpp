@@ -1,8 +1,8 @@
 #include "device/QUON_US_SDK.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/NativeMessage.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/device/NativeMessage.h"
 #include "host/UtilPlatform.h"
 #include "script/UtilBridge.h"
 

@@ -1,7 +1,7 @@
 #include "device/QUON_US_SDK_lua.h"
 
 #include "device/QUON_US_SDK.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -11,11 +11,11 @@
 #include <fmt/format.h>
 
 #include "device/ImageTool.h"
-#include "engine/Application.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/Graphics.h"
-#include "engine/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/render/Graphics.h"
 #include "script/UtilBridge.h"
 
 namespace Holmfast {

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/RenderMath.h"
-#include "engine/Routine.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Component.h"
+#include "engine/core/RenderMath.h"
+#include "engine/core/Routine.h"
+#include "engine/render/Texture2D.h"
 
 namespace Holmfast {
 

@@ -2,8 +2,8 @@
 
 #include "device/ImageTool.h"
 #include "device/ScreenShotManager.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

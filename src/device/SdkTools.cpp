@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "device/JavaHelper.h"
-#include "engine/Input.h"
-#include "engine/NativeMessage.h"
+#include "engine/device/NativeMessage.h"
+#include "engine/input/Input.h"
 #include "script/UtilBridge.h"
 
 namespace Holmfast {

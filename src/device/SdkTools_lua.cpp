@@ -1,7 +1,7 @@
 #include "device/SdkTools_lua.h"
 
 #include "device/SdkTools.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,6 +1,6 @@
 #include "device/UtilDevice.h"
 
-#include "engine/Handheld.h"
+#include "engine/device/Handheld.h"
 
 namespace Holmfast::Util {
 

@@ -1,7 +1,7 @@
 #include "device/UtilDevice_lua.h"
 
 #include "device/UtilDevice.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 
 namespace Holmfast {

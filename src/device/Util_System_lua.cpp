@@ -1,7 +1,7 @@
 #include "device/Util_System_lua.h"
 
 #include "device/Util_System.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,9 +1,9 @@
 #include "effects/Afterimages.h"
 
 #include "effects/EffectShaders.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Mesh.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Mesh.h"
 
 namespace Holmfast {
 namespace {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/RenderMath.h"
-#include "engine/Renderer.h"
-#include "engine/Shader.h"
-#include "engine/SkinnedMeshRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace Holmfast {
 

@@ -1,7 +1,7 @@
 #include "effects/Afterimages_lua.h"
 
 #include "effects/Afterimages.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,9 +1,9 @@
 #include "effects/AnimationHooks.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "script/UtilBridge.h"
 
 namespace Holmfast {

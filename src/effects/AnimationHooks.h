@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animation.h"
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/ParticleSystem.h"
-#include "engine/TrailRenderer.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace Holmfast {
 

@@ -1,7 +1,7 @@
 #include "effects/AnimationHooks_lua.h"
 
 #include "effects/AnimationHooks.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Log.h"
-#include "engine/Shader.h"
+#include "engine/core/Log.h"
+#include "engine/render/Shader.h"
 
 namespace Holmfast {
 namespace {

@@ -1,7 +1,7 @@
 #include "effects/Flash.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace Holmfast {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "effects/ImageEffects.h"
-#include "engine/Animation.h"
-#include "engine/Component.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/Component.h"
 
 namespace Holmfast {
 

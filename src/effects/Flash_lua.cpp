@@ -1,7 +1,7 @@
 #include "effects/Flash_lua.h"
 
 #include "effects/Flash.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

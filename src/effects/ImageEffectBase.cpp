@@ -1,8 +1,8 @@
 #include "effects/ImageEffectBase.h"
 
 #include "effects/EffectShaders.h"
-#include "engine/Engine.h"
-#include "engine/Graphics.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Graphics.h"
 
 namespace Holmfast {
 

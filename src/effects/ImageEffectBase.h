@@ -6,11 +6,11 @@
 // the material into rDestTex and copies that to the destination.
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/RenderTexture.h"
-#include "engine/Shader.h"
+#include "engine/core/Component.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
 
 namespace Holmfast {
 

@@ -7,9 +7,9 @@
 
 #include "effects/EffectShaders.h"
 #include "effects/ImageEffectBase.h"
-#include "engine/Math.h"
-#include "engine/RenderMath.h"
-#include "engine/Texture.h"
+#include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
+#include "engine/render/Texture.h"
 
 namespace Holmfast {
 

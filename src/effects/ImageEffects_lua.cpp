@@ -1,7 +1,7 @@
 #include "effects/ImageEffects_lua.h"
 
 #include "effects/ImageEffects.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

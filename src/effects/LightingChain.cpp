@@ -1,6 +1,6 @@
 #include "effects/LightingChain.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace Holmfast {
 

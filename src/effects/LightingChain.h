@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/LineRenderer.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/render/LineRenderer.h"
 
 namespace Holmfast {
 

@@ -1,7 +1,7 @@
 #include "effects/LightingChain_lua.h"
 
 #include "effects/LightingChain.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Holmfast {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/SkinnedMeshRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace Holmfast {
 

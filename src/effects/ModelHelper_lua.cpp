@@ -1,7 +1,7 @@
 #include "effects/ModelHelper_lua.h"
 
 #include "effects/ModelHelper.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,6 +1,6 @@
 #include "effects/SceneMarkers.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace Holmfast {
 

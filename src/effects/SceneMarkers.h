@@ -3,7 +3,7 @@
 // look for them.
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Holmfast {
 

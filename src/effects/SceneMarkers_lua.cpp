@@ -1,7 +1,7 @@
 #include "effects/SceneMarkers_lua.h"
 
 #include "effects/SceneMarkers.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Mesh.h"
-#include "engine/Renderer.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 
 namespace Holmfast {
 namespace {

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Material.h"
-#include "engine/Math.h"
-#include "engine/RenderMath.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 
 namespace Holmfast {
 

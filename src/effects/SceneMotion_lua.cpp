@@ -1,7 +1,7 @@
 #include "effects/SceneMotion_lua.h"
 
 #include "effects/SceneMotion.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,8 +1,8 @@
 #include "effects/VideoPlay.h"
 
-#include "engine/Application.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "host/AppConst.h"
 #include "patch/GlobalPath.h"
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/Animation.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/VideoPlayer.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace Holmfast {
 

@@ -1,7 +1,7 @@
 #include "effects/VideoPlay_lua.h"
 
 #include "effects/VideoPlay.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 

@@ -1,6 +1,6 @@
 #include "host/AppConst.h"
 
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 
 namespace Holmfast {
 

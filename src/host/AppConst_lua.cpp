@@ -1,6 +1,6 @@
 #include "host/AppConst_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/AppConst.h"
 
 namespace Holmfast {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "host/Facade.h"
 #include "host/Message.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/reflect/Object.h"
 #include "host/Message.h"
 
 namespace Holmfast {

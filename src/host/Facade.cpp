@@ -1,6 +1,6 @@
 #include "host/Facade.h"
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Holmfast {
 

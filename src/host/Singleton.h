@@ -3,9 +3,9 @@
 // an object of its own ("Singleton of " + the type name) created on first use.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 namespace Holmfast {
 

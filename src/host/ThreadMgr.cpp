@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/Engine.h"
-#include "engine/Guard.h"
-#include "engine/ThreadPool.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
+#include "engine/core/ThreadPool.h"
 
 namespace Holmfast {
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/reflect/Object.h"
 #include "host/Singleton.h"
 
 namespace Holmfast {

@@ -1,6 +1,6 @@
 #include "host/ThreadMgr_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/ThreadMgr.h"
 
 namespace Holmfast {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "engine/Application.h"
-#include "engine/Files.h"
+#include "engine/core/Application.h"
+#include "engine/io/Files.h"
 
 namespace Holmfast::Util {
 namespace {

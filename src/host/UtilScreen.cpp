@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "host/ThreadMgr.h"
 
 namespace Holmfast::Util {

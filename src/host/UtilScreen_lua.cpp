@@ -1,6 +1,6 @@
 #include "host/UtilScreen_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "host/UtilScreen.h"
 

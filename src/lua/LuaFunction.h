@@ -22,9 +22,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/Callable.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Variant.h"
+#include "engine/reflect/Callable.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/reflect/Variant.h"
 
 namespace lua {
 

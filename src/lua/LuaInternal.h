@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "lua/LuaState.h"
 
 namespace lua::detail {

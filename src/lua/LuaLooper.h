@@ -10,7 +10,7 @@
 // functions are held as registry references taken when the looper is pointed.
 #include <memory>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace lua {
 

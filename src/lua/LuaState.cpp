@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "lua/BaseScript.h"
 #include "lua/LuaFunction.h"
 #include "lua/LuaInternal.h"

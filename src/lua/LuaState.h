@@ -26,9 +26,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Object.h"
-#include "engine/Variant.h"
+#include "engine/core/Routine.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/reflect/Object.h"
+#include "engine/reflect/Variant.h"
 
 namespace engine {
 class Component;
@@ -236,6 +237,7 @@ class State {
 
 }  // namespace lua
 
+#include "engine/core/Component.h"
 #include "lua/LuaFunction.h"
 
 namespace lua {

@@ -3,8 +3,8 @@
 // component resumes it.
 #include <algorithm>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "lua/LuaInternal.h"
 #include "lua/LuaState.h"
 
@@ -28,7 +28,7 @@ int Binding::Stop(lua_State* L) {
 
 engine::Routine Binding::WaitRoutine(std::shared_ptr<Link> link, lua_State* co, int ref, std::uint64_t serial,
                                      int kind, double amount) {
-  // The body is a lambda (see engine/Routine.h).
+  // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](std::shared_ptr<Link> link, lua_State* co, int ref, std::uint64_t serial,
                                      int kind, double amount) -> engine::Routine {
     // However the routine ends (resumed, stopped, its component destroyed),

@@ -1,6 +1,6 @@
 #include "net/ByteBuffer_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "net/ByteBuffer.h"
 
 namespace Holmfast {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace KvCore {
 namespace {

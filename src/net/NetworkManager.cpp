@@ -11,10 +11,10 @@
 #include <regex>
 
 #include "codec/Chlxor.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Guard.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/Names.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"

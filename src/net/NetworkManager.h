@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Variant.h"
+#include "engine/reflect/Variant.h"
 #include "host/Base.h"
 #include "net/Frame.h"
 #include "net/KvNetSink.h"

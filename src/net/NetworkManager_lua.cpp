@@ -1,6 +1,6 @@
 #include "net/NetworkManager_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "net/ByteBuffer.h"
 #include "net/NetworkManager.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "script/UtilGeneral.h"
 
 namespace Holmfast::Util {

@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
-#include "engine/Application.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "lua/LuaState.h"
 #include "patch/JsonRecordMembers.h"
 #include "patch/UtilVersion.h"

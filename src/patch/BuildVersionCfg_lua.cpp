@@ -1,6 +1,6 @@
 #include "patch/BuildVersionCfg_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "patch/BuildVersionCfg.h"
 
 namespace Holmfast {

@@ -6,13 +6,13 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/GameObject.h"
-#include "engine/Guard.h"
-#include "engine/HttpClient.h"
-#include "engine/Log.h"
-#include "engine/Variant.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/HttpClient.h"
+#include "engine/reflect/Variant.h"
 #include "host/ThreadMgr.h"
 
 namespace Holmfast {

@@ -18,8 +18,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Callable.h"
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
+#include "engine/reflect/Callable.h"
 #include "host/Singleton.h"
 
 namespace Holmfast {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/Application.h"
-#include "engine/Files.h"
+#include "engine/core/Application.h"
+#include "engine/io/Files.h"
 #include "patch/JsonRecordMembers.h"
 
 namespace Holmfast {

@@ -1,6 +1,6 @@
 #include "patch/GameBuildCfg_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "patch/GameBuildCfg.h"
 
 namespace Holmfast {

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Application.h"
-#include "engine/Files.h"
-#include "engine/Loader.h"
-#include "engine/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/Loader.h"
 #include "host/ThreadMgr.h"
 #include "host/UtilPlatform.h"
 
@@ -50,7 +50,7 @@ std::map<std::string, std::string> GlobalPath::ParsePackageList(const std::strin
 }
 
 engine::Routine GlobalPath::InitLocalPaths(std::function<void()> complateFunc) {
-  // The body is a lambda (see engine/Routine.h).
+  // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](std::function<void()> complateFunc) -> engine::Routine {
     localPaths.clear();
     packageMd5Infos.clear();

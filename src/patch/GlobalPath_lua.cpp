@@ -1,6 +1,6 @@
 #include "patch/GlobalPath_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "patch/GlobalPath.h"
 #include "patch/UtilMd5.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Files.h"
+#include "engine/io/Files.h"
 
 namespace Holmfast {
 

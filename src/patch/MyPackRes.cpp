@@ -9,8 +9,8 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
 
 namespace Holmfast {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
 
 namespace Holmfast {
 using nlohmann::ordered_json;

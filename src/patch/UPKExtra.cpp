@@ -11,8 +11,8 @@
 #include <map>
 #include <system_error>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
 
 namespace Holmfast {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Files.h"
+#include "engine/io/Files.h"
 
 namespace Holmfast::upk {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Holmfast::Util {
 namespace fs = std::filesystem;

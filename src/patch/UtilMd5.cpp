@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/Log.h"
-#include "engine/Md5.h"
+#include "engine/core/Log.h"
+#include "engine/io/Md5.h"
 
 namespace Holmfast::Util {
 namespace {

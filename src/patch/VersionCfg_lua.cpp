@@ -1,6 +1,6 @@
 #include "patch/VersionCfg_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "patch/BuildVersionCfg.h"
 #include "patch/UtilVersion.h"

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Files.h"
-#include "engine/Loader.h"
-#include "engine/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/Loader.h"
 #include "host/AppConst.h"
 #include "host/UtilPlatform.h"
 #include "patch/BuildVersionCfg.h"
@@ -101,7 +101,7 @@ std::string BuildVersionLine(const std::string& path) {
 void SetVersionCheckObserver(VersionCheckObserver show) { observer = show; }
 
 engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
-  // The body is a lambda (see engine/Routine.h).
+  // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](std::function<void()> complate) -> engine::Routine {
     Tell(VersionCheckStage::Verifying);
 
@@ -134,7 +134,7 @@ engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
 }
 
 engine::Routine ReloadOrlClientVersion(std::function<void()> complate) {
-  // The body is a lambda (see engine/Routine.h).
+  // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](std::function<void()> complate) -> engine::Routine {
     Tell(VersionCheckStage::Restoring);
     const std::string jar_ipaVsPath = GlobalPath::GetPlatFormPath(kVersionFile, false);

@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace Holmfast {
 

@@ -7,10 +7,10 @@
 #include <exception>
 #include <filesystem>
 
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/Loader.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/Loader.h"
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
 #include "patch/UPKExtra.h"
@@ -169,7 +169,7 @@ void ZipInterface::ResetTasks() {
 }
 
 engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFunc, CompleteFunc completeFunc) {
-  // The body is a lambda (see engine/Routine.h).
+  // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](UnzipPlaces places, ProgressFunc proFunc,
                                      CompleteFunc completeFunc) -> engine::Routine {
     ResetTasks();
@@ -236,7 +236,7 @@ engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFun
 }
 
 engine::Routine ZipInterface::StartZip(std::string packagePath) {
-  // The body is a lambda (see engine/Routine.h).
+  // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](std::string packagePath) -> engine::Routine {
     ResetTasks();
     const std::string source = packagePath + "/patch";

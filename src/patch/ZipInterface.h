@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 #include "patch/CodeProgress.h"
 
 namespace Holmfast {

@@ -1,7 +1,7 @@
 #include "patch/ZipInterface_lua.h"
 
-#include "engine/ClassRegistry.h"
-#include "engine/Variant.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/reflect/Variant.h"
 #include "patch/DownLoadMgr.h"
 #include "patch/ZipInterface.h"
 

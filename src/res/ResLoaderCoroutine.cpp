@@ -4,14 +4,14 @@
 #include <cctype>
 #include <utility>
 
-#include "engine/AssetBundle.h"
-#include "engine/AssetBundleManifest.h"
-#include "engine/BundleCache.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/SceneManager.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/BundleCache.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "host/AppConst.h"
 #include "host/UtilPlatform.h"
 #include "patch/GlobalPath.h"

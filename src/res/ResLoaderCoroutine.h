@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Loader.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/io/Loader.h"
+#include "engine/reflect/Object.h"
 #include "patch/OriginalResInfo.h"
 
 namespace engine {

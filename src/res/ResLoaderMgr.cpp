@@ -4,9 +4,9 @@
 #include <exception>
 #include <utility>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/ObjectConversion.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/ObjectConversion.h"
 #include "script/UtilBridge.h"
 
 namespace Holmfast {

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/Callable.h"
-#include "engine/Object.h"
-#include "engine/Variant.h"
+#include "engine/reflect/Callable.h"
+#include "engine/reflect/Object.h"
+#include "engine/reflect/Variant.h"
 #include "host/Singleton.h"
 #include "res/ResLoaderCoroutine.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/ObjectConversion.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/ObjectConversion.h"
 #include "host/Names.h"
 #include "res/ResLoaderCoroutine.h"
 #include "res/ResLoaderMgr.h"

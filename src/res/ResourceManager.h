@@ -7,9 +7,9 @@
 // objects, so scripts never wait for a load that cannot start.
 #include <string>
 
-#include "engine/Callable.h"
-#include "engine/Object.h"
-#include "engine/Variant.h"
+#include "engine/reflect/Callable.h"
+#include "engine/reflect/Object.h"
+#include "engine/reflect/Variant.h"
 #include "host/Base.h"
 
 namespace Holmfast {

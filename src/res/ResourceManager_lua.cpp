@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "res/ResourceManager.h"
 
 namespace Holmfast {

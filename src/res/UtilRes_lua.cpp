@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Resources.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "res/ResLoaderCoroutine.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace Holmfast::Util::GameTimer {
 

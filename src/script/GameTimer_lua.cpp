@@ -1,6 +1,6 @@
 #include "script/GameTimer_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "script/GameTimer.h"
 
 namespace Holmfast {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "patch/GlobalPath.h"
 #include "script/ScriptBundles.h"
 

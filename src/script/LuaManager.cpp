@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/BundleCache.h"
-#include "engine/GameObject.h"
-#include "engine/Loader.h"
-#include "engine/Log.h"
+#include "engine/assets/BundleCache.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/io/Loader.h"
 #include "host/Names.h"
 #include "host/ThreadMgr.h"
 #include "host/UtilPlatform.h"

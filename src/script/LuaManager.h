@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Callable.h"
-#include "engine/Routine.h"
-#include "engine/Variant.h"
+#include "engine/core/Routine.h"
+#include "engine/reflect/Callable.h"
+#include "engine/reflect/Variant.h"
 #include "host/Base.h"
 #include "script/LuaLoader.h"
 

@@ -1,6 +1,6 @@
 #include "script/LuaManager_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "script/LuaManager.h"
 
 namespace Holmfast {

@@ -5,8 +5,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "engine/AssetBundle.h"
-#include "engine/Files.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/io/Files.h"
 
 namespace Holmfast::ScriptBundles {
 namespace fs = std::filesystem;

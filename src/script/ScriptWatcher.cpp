@@ -2,10 +2,10 @@
 
 #include <system_error>
 
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Variant.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/reflect/Variant.h"
 #include "host/Facade.h"
 #include "host/Names.h"
 #include "lua/LuaState.h"

@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Holmfast {
 

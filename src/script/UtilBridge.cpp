@@ -1,7 +1,7 @@
 #include "script/UtilBridge.h"
 
 #include "codec/Chlxor.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "host/Facade.h"
 #include "host/Names.h"
 #include "lua/LuaState.h"

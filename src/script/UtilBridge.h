@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Variant.h"
+#include "engine/reflect/Variant.h"
 
 namespace Holmfast::Util {
 

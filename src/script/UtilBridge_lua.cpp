@@ -1,6 +1,6 @@
 #include "script/UtilBridge_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "script/UtilBridge.h"
 

@@ -21,8 +21,8 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "patch/Lzma.h"
 
 namespace Holmfast::Util {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Variant.h"
+#include "engine/reflect/Variant.h"
 
 namespace Holmfast::Util {
 

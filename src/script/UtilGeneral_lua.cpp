@@ -1,8 +1,8 @@
 #include "script/UtilGeneral_lua.h"
 
-#include "engine/Animator.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Resources.h"
+#include "engine/anim/Animator.h"
+#include "engine/assets/Resources.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "script/UtilGeneral.h"
 #include "script/UtilObjects.h"

@@ -4,12 +4,13 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Files.h"
-#include "engine/HttpClient.h"
-#include "engine/Loader.h"
-#include "engine/Log.h"
-#include "engine/Variant.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/HttpClient.h"
+#include "engine/io/Loader.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/reflect/Variant.h"
 #include "host/Facade.h"
 
 namespace Holmfast::Util {
@@ -161,7 +162,7 @@ void DownLoadTexture2D(const std::string& url, const std::string& localPath, eng
 }
 
 engine::Routine CoroutineWait(float time, std::function<void()> complate) {
-  // The body is a lambda (see engine/Routine.h).
+  // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](float time, std::function<void()> complate) -> engine::Routine {
     co_await engine::WaitRealtime(time);
     if (complate) complate();

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Callable.h"
-#include "engine/Routine.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Routine.h"
+#include "engine/reflect/Callable.h"
+#include "engine/render/Texture2D.h"
 
 namespace Holmfast::Util {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/Guard.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "script/UtilBridge.h"
 
 namespace Holmfast::Util {

@@ -1,6 +1,6 @@
 #include "script/UtilInvoke_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "script/UtilInvoke.h"
 

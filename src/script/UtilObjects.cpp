@@ -1,11 +1,11 @@
 #include "script/UtilObjects.h"
 
-#include "engine/ClassRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/LayerMask.h"
-#include "engine/Log.h"
-#include "engine/SkinnedMeshRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace Holmfast::Util {
 using engine::GameObject;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/AudioSource.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 struct ClassInfo;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 #include "host/Base.h"
 #include "patch/VersionCheck.h"
 

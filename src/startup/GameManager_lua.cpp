@@ -1,6 +1,6 @@
 #include "startup/GameManager_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "patch/VersionCfg.h"
 #include "startup/GameManager.h"
 

@@ -1,6 +1,6 @@
 #include "startup/LuaHelper_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/Facade.h"
 #include "host/Names.h"
 #include "net/NetworkManager.h"

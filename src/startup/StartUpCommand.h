@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Variant.h"
+#include "engine/reflect/Variant.h"
 #include "host/Base.h"
 #include "host/Controller.h"
 

@@ -5,9 +5,9 @@
 // enabled; the queue is written only when it changed.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Renderer.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/Object.h"
+#include "engine/render/Renderer.h"
 #include "ui/IBindToWidget.h"
 #include "ui/UIInvisibleWidget.h"
 

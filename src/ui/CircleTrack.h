@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "engine/AnimationCurve.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/RenderMath.h"
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
+#include "engine/reflect/Object.h"
 
 namespace Holmfast {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/ArgumentConversion.h"
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ArgumentConversion.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "ui/CircleTrack.h"
 #include "ui/DragCircleTrack.h"
 

@@ -1,6 +1,6 @@
 #include "ui/CustomUIGrid.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace Holmfast {
 

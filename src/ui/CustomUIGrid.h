@@ -2,7 +2,7 @@
 // A one-shot grid: enabled, it puts its children (inactive ones too) in
 // cells of cellWidth x cellHeight, maxPerLine to a row (0: one row), rows
 // going up, and switches itself off.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Holmfast {
 

@@ -1,8 +1,8 @@
 #include "ui/DragCircleTrack.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "ui/CircleTrack.h"
 
 namespace Holmfast {

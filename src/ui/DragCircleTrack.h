@@ -1,8 +1,8 @@
 #pragma once
 // Feeds the drags and presses of its object into a CircleTrack: its
 // `target`, or the nearest one on its object or above.
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/Object.h"
 #include "uikit/UIEventReceiver.h"
 
 namespace Holmfast {

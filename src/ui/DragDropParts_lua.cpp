@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "ui/CustomUIGrid.h"
 #include "ui/HandlerBinding.h"
 #include "ui/MyUIDragDropItem.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <functional>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Holmfast {
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Callable.h"
-#include "engine/Variant.h"
+#include "engine/reflect/Callable.h"
+#include "engine/reflect/Variant.h"
 
 namespace Holmfast {
 

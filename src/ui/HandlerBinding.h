@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Callable.h"
-#include "engine/ClassInfo.h"
-#include "engine/Variant.h"
+#include "engine/reflect/Callable.h"
+#include "engine/reflect/ClassInfo.h"
+#include "engine/reflect/Variant.h"
 
 namespace Holmfast {
 

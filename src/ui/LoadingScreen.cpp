@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Texture2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
 #include "ui/TouchLoading.h"
 #include "uikit/UIAtlas.h"
 #include "uikit/UICamera.h"

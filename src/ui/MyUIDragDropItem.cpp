@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/WidgetHandlers.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollider.h"

@@ -4,8 +4,8 @@
 // drop means is the script's to decide in its release callback.
 #include <optional>
 
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "ui/EventHandlers.h"
 #include "uikit/UIDragDropItem.h"
 

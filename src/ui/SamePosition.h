@@ -1,6 +1,6 @@
 #pragma once
 // The engine's equality of positions: within a hundred-thousandth.
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Holmfast {
 

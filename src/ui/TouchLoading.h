@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/Object.h"
 #include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
 

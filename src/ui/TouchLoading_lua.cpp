@@ -1,6 +1,6 @@
 #include "ui/TouchLoading_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "ui/TouchLoading.h"
 
 namespace Holmfast {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/IBindToWidget.h"
 
 namespace Holmfast {

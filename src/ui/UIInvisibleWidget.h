@@ -12,10 +12,10 @@
 #include <map>
 #include <memory>
 
-#include "engine/Material.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Routine.h"
+#include "engine/reflect/Object.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIWidget.h"
 

@@ -1,6 +1,6 @@
 #include "ui/UIInvisibleWidget_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "ui/BindRenderQueueToWidget.h"
 #include "ui/UIInvisibleWidget.h"
 

@@ -1,6 +1,6 @@
 #include "ui/UIMoveSelectBox.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/SamePosition.h"
 
 namespace Holmfast {

@@ -1,9 +1,9 @@
 #pragma once
 // A two-state switch: its thumb slides (halfway each frame) or jumps to
 // closeObj's position when opened and to openObj's when closed.
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/Object.h"
 
 namespace Holmfast {
 

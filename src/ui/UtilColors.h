@@ -2,7 +2,7 @@
 // Util's operations over every widget below an object: gray a window (its
 // sprites and textures by shader, its labels by luminance) and recolour
 // its sprites, textures or labels.
-#include "engine/RenderMath.h"
+#include "engine/core/RenderMath.h"
 
 namespace engine {
 class GameObject;

@@ -1,6 +1,6 @@
 #include "ui/UtilColors_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "ui/UtilColors.h"
 #include "uikit/UILabel.h"

@@ -1,8 +1,9 @@
 #include "ui/UtilEffects_lua.h"
 
-#include "engine/ClassRegistry.h"
-#include "engine/Material.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
 #include "host/UtilPlatform.h"
 #include "ui/UtilEffects.h"
 

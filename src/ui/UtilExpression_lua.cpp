@@ -1,6 +1,6 @@
 #include "ui/UtilExpression_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "uikit/TextPrinter.h"
 

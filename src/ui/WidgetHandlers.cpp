@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "script/UtilBridge.h"
 #include "ui/SamePosition.h"
 #include "uikit/UICamera.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
-#include "engine/Variant.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/reflect/Variant.h"
 #include "ui/EventHandlers.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIExtension.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "ui/HandlerBinding.h"
 #include "ui/WidgetHandlers.h"

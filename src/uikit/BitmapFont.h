@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Texture2D.h"
+#include "engine/render/Texture2D.h"
 #include "uikit/Font.h"
 
 namespace uikit {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/RenderMath.h"
+#include "engine/core/RenderMath.h"
+#include "engine/reflect/Object.h"
 
 namespace engine {
 class Texture;

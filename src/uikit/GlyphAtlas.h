@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/GraphicsDevice.h"
-#include "engine/RenderMath.h"
-#include "engine/Texture.h"
+#include "engine/core/RenderMath.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Texture.h"
 
 namespace uikit {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RenderMath.h"
+#include "engine/core/RenderMath.h"
 #include "uikit/Font.h"
 #include "uikit/UIGeometry.h"
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/TextAsset.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
 
 namespace uikit {
 

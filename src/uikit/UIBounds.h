@@ -1,8 +1,8 @@
 #pragma once
 // The box around the widgets of a subtree, in the space of another transform:
 // what tables lay out and scroll views keep within their panels.
-#include "engine/GameObject.h"
-#include "engine/Math.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 
 namespace uikit {
 

@@ -6,10 +6,10 @@
 // pointer (its collider still catches it, so nothing behind is pressed).
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/RenderMath.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RenderMath.h"
+#include "engine/reflect/Object.h"
 #include "uikit/UIEventReceiver.h"
 #include "uikit/UIExtension.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/Application.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "uikit/UICollider.h"
 #include "uikit/UIEventReceiver.h"
 #include "uikit/UIPanel.h"

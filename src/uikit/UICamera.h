@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/RenderMath.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RenderMath.h"
+#include "engine/reflect/Object.h"
 #include "uikit/UIEventReceiver.h"
 
 namespace engine {

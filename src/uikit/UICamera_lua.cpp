@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICamera.h"
 #include "uikit/UICollider.h"

@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/RenderMath.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
 
 namespace uikit {
 

@@ -6,9 +6,9 @@
 // reparentTarget, or the container's own object), or back where it came
 // from; a grid or table it lands in is laid out again. Derived items
 // change what happens through the three OnDragDrop hooks.
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/reflect/Object.h"
 #include "uikit/UIEventReceiver.h"
 
 namespace uikit {

@@ -1,6 +1,6 @@
 #include "uikit/UIDrawCall.h"
 
-#include "engine/Graphics.h"
+#include "engine/render/Graphics.h"
 #include "uikit/UIWidget.h"
 
 namespace uikit {

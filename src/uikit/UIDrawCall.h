@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/GraphicsDevice.h"
-#include "engine/Material.h"
-#include "engine/RenderPipeline.h"
-#include "engine/Texture.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture.h"
 
 namespace uikit {
 

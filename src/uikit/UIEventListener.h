@@ -3,8 +3,8 @@
 // set from C++ or from a script (a Lua function is taken as it is).
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "uikit/UIEventReceiver.h"
 
 namespace uikit {

@@ -2,7 +2,7 @@
 // What the UI camera tells the components of the object under a touch or
 // the mouse. A component that implements it (a button, an event listener,
 // a drag-and-drop item, a game's own widget) hears every event of its object.
-#include "engine/RenderMath.h"
+#include "engine/core/RenderMath.h"
 
 namespace engine {
 class GameObject;

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/RenderMath.h"
+#include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
 
 namespace uikit {
 

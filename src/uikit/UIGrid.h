@@ -3,7 +3,7 @@
 // or a column (Vertical), starting a new line after maxPerLine children
 // (0: one line). Rows go down from the grid's position, columns right.
 // Repositions on the first frame and when asked.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace uikit {
 

@@ -1,6 +1,6 @@
 #include "uikit/UIGrid_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIDragDropItem.h"
 #include "uikit/UIGrid.h"
 #include "uikit/UIScrollView.h"

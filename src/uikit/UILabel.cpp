@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace uikit {
 

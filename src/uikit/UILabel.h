@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/RenderMath.h"
+#include "engine/core/RenderMath.h"
 #include "uikit/Font.h"
 #include "uikit/TextPrinter.h"
 #include "uikit/UIEventReceiver.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/ArgumentConversion.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/ArgumentConversion.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/render/Texture2D.h"
 #include "uikit/BitmapFont.h"
 #include "uikit/FontFace.h"
 #include "uikit/UILabel.h"

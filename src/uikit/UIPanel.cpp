@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Shader.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Shader.h"
 #include "uikit/UIShaders.h"
 #include "uikit/UIWidget.h"
 

@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Renderer.h"
-#include "engine/RenderMath.h"
-#include "engine/Texture2D.h"
+#include "engine/core/RenderMath.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "uikit/UIDrawCall.h"
 
 namespace uikit {

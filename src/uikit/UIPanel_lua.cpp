@@ -1,6 +1,6 @@
 #include "uikit/UIPanel_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIDrawCall.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIRoot.h"

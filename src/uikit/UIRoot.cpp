@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Application.h"
-#include "engine/GameObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 
 namespace uikit {
 

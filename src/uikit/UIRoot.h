@@ -6,7 +6,7 @@
 // `minimumHeight` and `maximumHeight`. The UI camera is orthographic with
 // orthographicSize 1: the root's scale of 2 / activeHeight maps the UI
 // onto it.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace uikit {
 

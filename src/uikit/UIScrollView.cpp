@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "uikit/UICamera.h"
 #include "uikit/UIPanel.h"
 

@@ -5,9 +5,9 @@
 // so the content moves while the clip region stays. Released, the content
 // keeps its momentum, slowing by dampenStrength; content dragged past the
 // region's edges follows at half the pace and springs back when released.
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/RenderMath.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
 #include "uikit/UIBounds.h"
 #include "uikit/UIEventReceiver.h"
 

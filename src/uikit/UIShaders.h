@@ -4,7 +4,7 @@
 // "Unlit/Transparent Colored (TextureClip)" multiplies it by a mask's.
 #include <memory>
 
-#include "engine/Shader.h"
+#include "engine/render/Shader.h"
 
 namespace uikit {
 

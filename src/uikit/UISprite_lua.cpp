@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIAtlas.h"
 #include "uikit/UISprite.h"
 #include "uikit/UITexture.h"

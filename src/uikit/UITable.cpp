@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "uikit/UIBounds.h"
 
 namespace uikit {

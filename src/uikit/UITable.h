@@ -3,8 +3,8 @@
 // in one row), each column as wide as its widest child and each row as
 // tall as its tallest, `padding` around every child; rows go down from the
 // table's position (or up with Direction::Up).
-#include "engine/Component.h"
-#include "engine/RenderMath.h"
+#include "engine/core/Component.h"
+#include "engine/core/RenderMath.h"
 
 namespace uikit {
 

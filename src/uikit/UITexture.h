@@ -3,8 +3,8 @@
 // or the part of it `uvRect` names.
 #include <memory>
 
-#include "engine/Material.h"
-#include "engine/Texture2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
 #include "uikit/UIEventReceiver.h"
 #include "uikit/UIExtension.h"
 #include "uikit/UIShaders.h"

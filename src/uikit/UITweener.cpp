@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIWidget.h"
 

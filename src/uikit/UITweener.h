@@ -7,10 +7,10 @@
 // the object has none and plays it from the object's current value.
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/RenderMath.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
 
 namespace uikit {
 

@@ -1,6 +1,6 @@
 #include "uikit/UITweener_lua.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "uikit/UITweener.h"
 
 namespace uikit {

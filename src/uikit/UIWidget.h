@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GraphicsDevice.h"
-#include "engine/Object.h"
-#include "engine/Math.h"
-#include "engine/RenderMath.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
+#include "engine/reflect/Object.h"
+#include "engine/render/GraphicsDevice.h"
 #include "uikit/UIGeometry.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/ClassRegistry.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIWidget.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "engine/Files.h"
-#include "engine/Texture2D.h"
+#include "engine/io/Files.h"
+#include "engine/render/Texture2D.h"
 #include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"

@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "engine/HttpTestServer.h"
-#include "net/HttpFileServer.h"
 #include "patch/VersionCfg.h"
 #include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"
+#include "tools/server/HttpFileServer.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 
 #include "codec/Chlxor.h"
 #include "codec/CipherSettings.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 using Holmfast::Chlxor;
 using Holmfast::CipherSettings;

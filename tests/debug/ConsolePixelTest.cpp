@@ -11,9 +11,10 @@
 #include <string>
 
 #include "debug/ProfilerLog.h"
-#include "engine/Application.h"
-#include "engine/Display.h"
-#include "engine/GameObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/desktop/DesktopBackends.h"
 #include "support/EngineFixture.h"
 #include "support/PixelCompare.h"
 
@@ -38,7 +39,7 @@ class ConsolePixelTest : public testing_support::EngineFixture {
   void SetUp() override {
     setenv("LP_NUM_THREADS", "2", 1);
     std::string error;
-    display = engine::Display::Open(engine::DisplayKind::OffScreen, "console", kWidth, kHeight, error);
+    display = engine::Display::Open(engine::DesktopBackends(), engine::DisplayKind::OffScreen, "console", kWidth, kHeight, error);
     if (!display) GTEST_SKIP() << "no off-screen display: " << error;
     engine::Screen::SetDisplay({kWidth, kHeight});
     engine::Screen::SetResolution(kWidth, kHeight, true);

@@ -8,10 +8,10 @@
 
 #include "debug/DrawFps.h"
 #include "debug/ProfilerLog.h"
-#include "engine/Application.h"
-#include "engine/GuiLayer.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/gui/GuiLayer.h"
+#include "engine/input/Input.h"
 #include "host/UtilScreen.h"
 #include "script/ScriptHostFixture.h"
 

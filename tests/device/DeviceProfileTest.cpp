@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "device/DeviceProfile.h"
-#include "device/Util_System.h"
 #include "device/SdkTools.h"
-#include "engine/JavaStandIn.h"
+#include "device/Util_System.h"
+#include "engine/device/JavaStandIn.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "device/DeviceProfile.h"
 #include "device/QUON_US_SDK.h"
 #include "device/SdkTools.h"
-#include "engine/Input.h"
-#include "engine/JavaStandIn.h"
-#include "engine/NativeMessage.h"
+#include "engine/device/JavaStandIn.h"
+#include "engine/device/NativeMessage.h"
+#include "engine/input/Input.h"
 #include "script/ScriptHostFixture.h"
 
 namespace {

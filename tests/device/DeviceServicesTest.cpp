@@ -11,7 +11,7 @@
 #include "device/DeviceProfile.h"
 #include "device/UtilDevice.h"
 #include "device/Util_System.h"
-#include "engine/JavaStandIn.h"
+#include "engine/device/JavaStandIn.h"
 #include "support/EngineFixture.h"
 
 namespace {

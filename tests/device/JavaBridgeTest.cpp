@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "device/JavaHelper.h"
-#include "engine/JavaStandIn.h"
+#include "engine/device/JavaStandIn.h"
 
 namespace {
 

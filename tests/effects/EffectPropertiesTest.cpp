@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "effects/ImageEffects.h"
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
 #include "engine/RenderTestScene.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
 #include "support/EngineFixture.h"
 
 namespace {

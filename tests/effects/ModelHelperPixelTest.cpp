@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "effects/ModelHelper.h"
-#include "engine/EglContext.h"
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
 #include "engine/RenderTestScene.h"
-#include "engine/SkinnedMeshRenderer.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/OffscreenFrame.h"
 

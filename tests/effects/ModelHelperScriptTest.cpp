@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/ModelHelper.h"
-#include "engine/Model.h"
+#include "engine/anim/Model.h"
 #include "script/ScriptHostFixture.h"
 
 namespace {

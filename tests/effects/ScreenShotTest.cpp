@@ -11,8 +11,8 @@
 
 #include "device/ImageTool.h"
 #include "device/ScreenShotManager.h"
-#include "engine/Files.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Files.h"
 #include "script/ScriptHostFixture.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"

@@ -5,8 +5,8 @@
 
 #include "effects/AnimationHooks.h"
 #include "effects/ImageEffects.h"
-#include "engine/Animation.h"
-#include "engine/AnimationJson.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationJson.h"
 #include "script/ScriptHostFixture.h"
 
 namespace {

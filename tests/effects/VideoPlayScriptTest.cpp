@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/VideoPlay.h"
-#include "engine/AudioDevice.h"
 #include "engine/VideoTestClips.h"
+#include "engine/audio/AudioDevice.h"
 #include "host/AppConst.h"
 #include "script/ScriptHostFixture.h"
 

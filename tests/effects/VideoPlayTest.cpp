@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "effects/VideoPlay.h"
-#include "engine/Application.h"
-#include "engine/AudioDevice.h"
-#include "engine/AnimationClip.h"
 #include "engine/VideoTestClips.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Application.h"
 #include "host/AppConst.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/AnimationClip.h"
-#include "engine/AnimationJson.h"
 #include "engine/AnimationTestComponents.h"
-#include "engine/GameObject.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationJson.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

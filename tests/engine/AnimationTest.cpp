@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "engine/Animation.h"
 #include "engine/AnimationTestComponents.h"
-#include "engine/GameObject.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace animation_test {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/AnimationJson.h"
 #include "engine/AnimationTestComponents.h"
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
+#include "engine/anim/AnimationJson.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 
 using engine::AnimationClip;

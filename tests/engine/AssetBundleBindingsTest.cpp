@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "engine/AssetBundle.h"
-#include "engine/BundleCache.h"
-#include "engine/ObjectConversion.h"
-#include "engine/Resources.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleCache.h"
+#include "engine/assets/Resources.h"
+#include "engine/reflect/ObjectConversion.h"
 #include "script/ScriptHostFixture.h"
 
 using namespace engine;

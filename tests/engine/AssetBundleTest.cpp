@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "ContentTestComponents.h"
-#include "engine/AssetBundle.h"
-#include "engine/AssetBundleManifest.h"
-#include "engine/GameObject.h"
-#include "engine/Resources.h"
-#include "engine/TextAsset.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Texture2D.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

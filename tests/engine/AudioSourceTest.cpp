@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioDevice.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 
 using engine::AudioClip;

@@ -1,4 +1,4 @@
-#include "engine/BundleCache.h"
+#include "engine/assets/BundleCache.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "HttpTestServer.h"
-#include "engine/TextAsset.h"
+#include "engine/assets/TextAsset.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"

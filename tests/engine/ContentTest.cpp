@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "engine/Content.h"
-#include "engine/GameObject.h"
-#include "engine/TextAsset.h"
 #include "ContentTestComponents.h"
+#include "engine/assets/Content.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/GameObject_lua.h"
-#include "engine/TextAsset.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/GameObject_lua.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace content_test {
 

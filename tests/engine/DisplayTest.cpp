@@ -2,15 +2,18 @@
 // chosen, and what a frame draws, off-screen through EGL and in a window
 // under SDL's invisible "offscreen" driver. Without EGL or SDL video the
 // drawing tests skip and say why.
-#include "engine/Display.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/desktop/DesktopBackends.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "engine/Application.h"
-#include "engine/Graphics.h"
 #include "engine/RenderTestScene.h"
+#include "engine/core/Application.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/platform/sdl/WindowEvents.h"
+#include "engine/render/Graphics.h"
 #include "support/EngineFixture.h"
 #include "support/SdlLeaks.h"
 
@@ -119,7 +122,7 @@ TEST(DisplayTest, AWindowSystemNeedsADisplayVariableAndADriverThatShowsWindows) 
     put("DISPLAY", c.display);
     put("WAYLAND_DISPLAY", c.wayland);
     put("SDL_VIDEODRIVER", c.driver);
-    EXPECT_FALSE(Display::WindowSystemPresent())
+    EXPECT_FALSE(engine::SdlWindow::WindowSystemPresent())
         << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " " << (c.driver ? c.driver : "-");
   }
 }
@@ -130,7 +133,7 @@ class DisplayDrawTest : public testing_support::EngineFixture {
 
   std::unique_ptr<Display> Open(DisplayKind kind, int width, int height) {
     std::string error;
-    auto display = Display::Open(kind, "display test", width, height, error);
+    auto display = Display::Open(engine::DesktopBackends(), kind, "display test", width, height, error);
     if (!display) reason = error;
     return display;
   }

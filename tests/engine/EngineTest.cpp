@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

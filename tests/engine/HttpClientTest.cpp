@@ -1,4 +1,4 @@
-#include "engine/HttpClient.h"
+#include "engine/io/HttpClient.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "HttpTestServer.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Loader.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Loader.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "engine/Input.h"
-#include "engine/InputRecording.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputRecording.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/InputSdl.h"
+#include "engine/core/Application.h"
+#include "engine/platform/sdl/InputSdl.h"
 
 using engine::InputEvent;
 using engine::KeyCode;

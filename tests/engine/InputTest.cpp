@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "support/EngineFixture.h"
 
 using engine::Input;

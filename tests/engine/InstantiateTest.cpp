@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Content.h"
-#include "engine/GameObject.h"
 #include "ContentTestComponents.h"
+#include "engine/assets/Content.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

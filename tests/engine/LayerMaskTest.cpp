@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/LayerMask.h"
+#include "engine/core/LayerMask.h"
 
 using engine::LayerMask;
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/Graphics.h"
-#include "engine/LineRenderer.h"
-#include "engine/RenderPipeline.h"
 #include "engine/RenderTestScene.h"
-#include "engine/SkinnedMeshRenderer.h"
-#include "engine/TrailRenderer.h"
-#include "engine/TransformMatrix.h"
+#include "engine/core/TransformMatrix.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

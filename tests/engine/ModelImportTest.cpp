@@ -7,14 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Animation.h"
-#include "engine/AssetBundle.h"
-#include "engine/GltfImport.h"
-#include "engine/SkinnedMeshRenderer.h"
-#include "engine/TextAsset.h"
+#include "engine/anim/Animation.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "tools/pack/GltfImport.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/Graphics.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RenderPipeline.h"
 #include "engine/RenderTestScene.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderPipeline.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -3,19 +3,20 @@
 // frame to frame. Counted by replacing operator new in this test program.
 #include <gtest/gtest.h>
 
+#include "engine/RenderTestScene.h"
+#include "engine/anim/AnimationJson.h"
+#include "engine/anim/Animator.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/desktop/DesktopBackends.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/TrailRenderer.h"
 #include "support/AllocationCount.h"
 #include "support/EngineFixture.h"
-#include "engine/RenderTestScene.h"
-#include "engine/Display.h"
-#include "engine/AnimationJson.h"
-#include "engine/Animator.h"
-#include "engine/Graphics.h"
-#include "engine/LineRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RenderPipeline.h"
-#include "engine/SkinnedMeshRenderer.h"
-#include "engine/SpriteBatch.h"
-#include "engine/TrailRenderer.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(RenderAllocationTest, SteadyFramesOfCamerasRenderersAndSpritesAllocateNot
 TEST_F(RenderAllocationTest, SteadyFramesOfTheOffScreenDisplayAllocateNothing) {
   setenv("LP_NUM_THREADS", "2", 1);
   std::string error;
-  auto display = engine::Display::Open(engine::DisplayKind::OffScreen, "allocation test", 64, 64, error);
+  auto display = engine::Display::Open(engine::DesktopBackends(), engine::DisplayKind::OffScreen, "allocation test", 64, 64, error);
   if (!display) GTEST_SKIP() << "no off-screen display: " << error;
   struct : engine::DisplayListener {
     void OnInput(const engine::InputEvent&) override {}

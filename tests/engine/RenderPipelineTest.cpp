@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "support/EngineFixture.h"
 #include "engine/RenderTestScene.h"
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
-#include "engine/SpriteBatch.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SpriteBatch.h"
+#include "support/EngineFixture.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/RenderTestScene.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/OffscreenFrame.h"
 #include "support/PixelCompare.h"
 #include "support/SdlLeaks.h"
-#include "engine/RenderTestScene.h"
-#include "engine/EglContext.h"
-#include "engine/Graphics.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RenderPipeline.h"
-#include "engine/SdlWindow.h"
-#include "engine/SkinnedMeshRenderer.h"
 
 namespace {
 
@@ -296,7 +296,7 @@ TEST(SdlWindowTest, OffscreenWindowDrawsAndReadsBack) {
   engine.Tick();
   pipeline.Render();
   auto frame = engine::Graphics::ReadPixels(*device, nullptr);
-  window->Swap();
+  window->Present();
   EXPECT_TRUE(MatchesReference(*frame, "textured_quad.png"));
 }
 

@@ -1,10 +1,10 @@
-#include "engine/Resources.h"
+#include "engine/assets/Resources.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/AssetBundle.h"
-#include "engine/TextAsset.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Application.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"

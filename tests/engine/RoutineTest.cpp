@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Loader.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Loader.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"

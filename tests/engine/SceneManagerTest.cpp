@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/SceneManager.h"
-#include "engine/TextAsset.h"
 #include "ContentTestComponents.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

@@ -5,13 +5,13 @@
 
 #include <cstdlib>
 
-#include "engine/AudioDevice.h"
-#include "engine/EglContext.h"
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
 #include "engine/RenderTestScene.h"
-#include "engine/VideoPlayer.h"
 #include "engine/VideoTestClips.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/video/VideoPlayer.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

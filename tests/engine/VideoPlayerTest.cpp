@@ -3,11 +3,11 @@
 // files that cannot be played.
 #include <gtest/gtest.h>
 
-#include "engine/AudioDevice.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/VideoPlayer.h"
 #include "engine/VideoTestClips.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/video/VideoPlayer.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/AssetBundle.h"
+#include "engine/assets/AssetBundle.h"
 
 using engine::AssetBundle;
 

@@ -16,9 +16,9 @@
 
 #include "FuzzSupport.h"
 #include "codec/Chlxor.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "net/ByteBuffer.h"
 #include "net/Frame.h"
 #include "net/KvNet.h"

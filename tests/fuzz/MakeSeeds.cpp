@@ -19,9 +19,9 @@
 
 #include "PbSchema.h"
 #include "codec/Chlxor.h"
-#include "engine/AssetBundle.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "net/ByteBuffer.h"
 #include "net/Frame.h"
 #include "patch/BuildVersionCfg.h"

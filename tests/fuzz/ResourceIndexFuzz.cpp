@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/Files.h"
+#include "engine/io/Files.h"
 #include "patch/OriginalResInfo.h"
 
 using Holmfast::OriginalResInfo;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/Files.h"
+#include "engine/io/Files.h"
 #include "patch/UPKExtra.h"
 
 namespace fuzz {

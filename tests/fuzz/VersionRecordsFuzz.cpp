@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 #include "patch/BuildVersionCfg.h"
 #include "patch/GameBuildCfg.h"
 #include "patch/UtilVersion.h"

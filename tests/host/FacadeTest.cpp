@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "host/Base.h"
 #include "host/Facade.h"
 #include "host/Names.h"

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <thread>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "host/ThreadMgr.h"
 #include "support/EngineFixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 #include "host/AppConst.h"
 #include "host/UtilPlatform.h"
 #include "patch/GlobalPath.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/GameObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "host/UtilScreen.h"
 #include "support/EngineFixture.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestClasses.h"
-#include "engine/ClassRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "support/EngineFixture.h"
 
 using engine::Match;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LuaFixture.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "lua/LuaLooper.h"
 
 using engine::LogType;

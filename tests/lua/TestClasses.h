@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/ClassRegistry.h"
 
 namespace luatest {
 

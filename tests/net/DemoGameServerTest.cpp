@@ -1,6 +1,6 @@
 // Two players in the demo game's lobby, on loopback sockets that speak the
 // frame format and cipher themselves.
-#include "net/DemoGameServer.h"
+#include "tools/server/DemoGameServer.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "codec/Chlxor.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
 #include "net/NetworkManager.h"
-#include "net/ReferenceServer.h"
 #include "support/EngineFixture.h"
+#include "tools/server/ReferenceServer.h"
 
 namespace {
 

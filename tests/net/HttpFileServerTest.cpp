@@ -1,5 +1,5 @@
 // The patch server's HTTP side against a real HTTP client on loopback.
-#include "net/HttpFileServer.h"
+#include "tools/server/HttpFileServer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "codec/Chlxor.h"
-#include "net/ReferenceServer.h"
 #include "support/EngineFixture.h"
+#include "tools/server/ReferenceServer.h"
 
 namespace {
 

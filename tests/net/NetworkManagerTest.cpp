@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "host/Facade.h"
 #include "host/Names.h"
 #include "lua/LuaState.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
 #include "net/NetworkManager.h"
-#include "net/ReferenceServer.h"
 #include "net/UtilNet.h"
 #include "script/LuaManager.h"
 #include "script/UtilGeneral.h"
 #include "startup/Bindings.h"
 #include "support/EngineFixture.h"
+#include "tools/server/ReferenceServer.h"
 
 namespace {
 

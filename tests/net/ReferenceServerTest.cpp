@@ -1,7 +1,7 @@
 // The reference server against a plain Asio client (not the host's own
 // connection class), so that its frame format and cipher are checked
 // independently of the client code they are meant to test.
-#include "net/ReferenceServer.h"
+#include "tools/server/ReferenceServer.h"
 
 #include <gtest/gtest.h>
 

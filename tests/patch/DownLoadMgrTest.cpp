@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Callable.h"
-#include "engine/GameObject.h"
 #include "engine/HttpTestServer.h"
-#include "engine/Variant.h"
+#include "engine/core/GameObject.h"
+#include "engine/reflect/Callable.h"
+#include "engine/reflect/Variant.h"
 #include "support/Durability.h"
 #include "support/EngineFixture.h"
 #include "support/PrivateMounts.h"

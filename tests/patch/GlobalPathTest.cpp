@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "patch/GlobalPath.h"
 #include "patch/UtilMd5.h"
 #include "support/EngineFixture.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-#include "engine/Files.h"
+#include "engine/io/Files.h"
 #include "patch/Lzma.h"
 #include "patch/ZipInterface.h"
 #include "support/EngineFixture.h"

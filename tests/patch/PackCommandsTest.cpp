@@ -13,13 +13,13 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
-#include "patch/PackCommands.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "tools/pack/PackCommands.h"
 
 using namespace Holmfast;
 using namespace Holmfast::pack;

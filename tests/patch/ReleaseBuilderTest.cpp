@@ -1,4 +1,4 @@
-#include "patch/ReleaseBuilder.h"
+#include "tools/pack/ReleaseBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <system_error>
 
-#include "engine/Files.h"
+#include "engine/io/Files.h"
 #include "patch/MyPackRes.h"
 #include "patch/UPKExtra.h"
 #include "support/Durability.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 #include "patch/BuildVersionCfg.h"
 #include "patch/GameBuildCfg.h"
 #include "support/TempDir.h"

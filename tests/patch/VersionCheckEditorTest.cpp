@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 #include "host/AppConst.h"
 #include "patch/BuildVersionCfg.h"
 #include "patch/VersionCfg.h"

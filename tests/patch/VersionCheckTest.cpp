@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "patch/UtilFiles.h"
 #include "patch/VersionCfg.h"
 #include "patch/VersionCheck.h"

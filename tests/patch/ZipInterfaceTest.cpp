@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "engine/Component.h"
-#include "engine/Files.h"
-#include "engine/GameObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Files.h"
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
 #include "patch/ZipInterface.h"

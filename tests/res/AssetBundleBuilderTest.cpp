@@ -1,4 +1,4 @@
-#include "res/AssetBundleBuilder.h"
+#include "tools/pack/AssetBundleBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/AssetBundleManifest.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/render/Texture2D.h"
 #include "patch/UtilMd5.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"

@@ -8,17 +8,17 @@
 #include <sstream>
 #include <string>
 
-#include "engine/AssetBundle.h"
-#include "engine/AssetBundleManifest.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Content.h"
-#include "engine/Files.h"
-#include "engine/GameObject.h"
-#include "engine/Texture2D.h"
-#include "res/AssetBundleBuilder.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Files.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/render/Texture2D.h"
 #include "startup/Bindings.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
+#include "tools/pack/AssetBundleBuilder.h"
 #include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
 

@@ -10,19 +10,19 @@
 #include <memory>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/AssetBundle.h"
-#include "engine/BundleCache.h"
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleCache.h"
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/render/Texture2D.h"
 #include "host/AppConst.h"
-#include "res/AssetBundleBuilder.h"
 #include "res/ResLoaderCoroutine.h"
 #include "startup/Bindings.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
+#include "tools/pack/AssetBundleBuilder.h"
 
 namespace res_test {
 

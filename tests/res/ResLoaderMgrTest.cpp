@@ -2,9 +2,9 @@
 // resource manager component frame by frame.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/TextAsset.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "res/ResFixture.h"
 #include "res/ResLoaderMgr.h"
 #include "res/ResourceManager.h"

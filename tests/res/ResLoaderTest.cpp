@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "engine/HttpTestServer.h"
-#include "engine/Loader.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/io/Loader.h"
 #include "res/ResFixture.h"
 #include "support/ZipPackage.h"
 

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "engine/Log.h"
-#include "res/AssetBundleBuilder.h"
+#include "engine/core/Log.h"
 #include "res/ResFixture.h"
 #include "res/ResLoaderCoroutine.h"
 #include "script/ScriptHostFixture.h"
+#include "tools/pack/AssetBundleBuilder.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/Animation.h"
-#include "engine/AnimationJson.h"
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/SkinnedMeshRenderer.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationJson.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "script/ScriptHostFixture.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 #include "script/ScriptHostFixture.h"
+#include "engine/core/Component.h"
 
 using namespace Holmfast;
 using testing_support::ScriptHostFixture;

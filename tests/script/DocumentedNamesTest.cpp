@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/ObjectConversion.h"
-#include "engine/Texture2D.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/reflect/ObjectConversion.h"
+#include "engine/render/Texture2D.h"
 #include "script/ScriptHostFixture.h"
 
 namespace {

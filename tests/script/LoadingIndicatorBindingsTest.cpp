@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "script/ScriptHostFixture.h"
 #include "ui/TouchLoading.h"
 #include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
+#include "engine/core/Component.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/AssetBundle.h"
+#include "engine/assets/AssetBundle.h"
 #include "script/ScriptBundles.h"
 #include "support/TempDir.h"
 

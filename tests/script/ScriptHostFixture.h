@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/GameObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "host/Facade.h"
 #include "host/Names.h"
 #include "lua/LuaState.h"

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "net/ReferenceServer.h"
 #include "script/ScriptHostFixture.h"
 #include "script/UtilBridge.h"
+#include "tools/server/ReferenceServer.h"
+#include "engine/core/Component.h"
 
 using namespace Holmfast;
 using testing_support::ScriptHostFixture;

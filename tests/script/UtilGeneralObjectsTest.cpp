@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/ClassRegistry.h"
+#include "engine/anim/Animator.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "script/UtilObjects.h"
 #include "support/EngineFixture.h"
 

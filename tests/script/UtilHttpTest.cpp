@@ -4,6 +4,7 @@
 #include "script/ScriptHostFixture.h"
 #include "script/UtilBridge.h"
 #include "script/UtilHttp.h"
+#include "engine/core/Component.h"
 
 using namespace Holmfast;
 using testing_support::ScriptHostFixture;

@@ -2,6 +2,7 @@
 
 #include "script/ScriptHostFixture.h"
 #include "script/UtilInvoke.h"
+#include "engine/core/Component.h"
 
 using namespace Holmfast;
 using testing_support::ScriptHostFixture;

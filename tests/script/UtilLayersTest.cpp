@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/LayerMask.h"
+#include "engine/core/LayerMask.h"
 #include "script/UtilObjects.h"
 #include "support/EngineFixture.h"
 

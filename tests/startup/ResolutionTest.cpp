@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/GameObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "startup/GameManager.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"

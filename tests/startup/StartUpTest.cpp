@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "debug/ProfilerLog.h"
-#include "engine/Application.h"
-#include "engine/GameObject.h"
-#include "engine/JavaStandIn.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/JavaStandIn.h"
 #include "host/AppConst.h"
 #include "host/Facade.h"
 #include "host/Names.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/ThreadPool.h"
+#include "engine/core/ThreadPool.h"
 
 namespace testing_support {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Graphics.h"
+#include "engine/render/Graphics.h"
 
 namespace testing_support {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/EglContext.h"
-#include "engine/GlDevice.h"
-#include "engine/RenderPipeline.h"
-#include "engine/Texture2D.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/gl/GlDevice.h"
 
 namespace testing_support {
 

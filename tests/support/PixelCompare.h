@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/Texture2D.h"
+#include "engine/render/Texture2D.h"
 
 namespace testing_support {
 

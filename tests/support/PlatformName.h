@@ -2,7 +2,7 @@
 // Readable names of the engine's platform numbers, for test rows.
 #include <string>
 
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 
 namespace testing_support {
 

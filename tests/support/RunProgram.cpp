@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/Files.h"
+#include "engine/io/Files.h"
 
 extern char** environ;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Content.h"
-#include "engine/GameObject.h"
+#include "engine/assets/Content.h"
+#include "engine/core/GameObject.h"
 #include "startup/Bindings.h"
 #include "support/EngineFixture.h"
 #include "ui/CircleTrack.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Callable.h"
+#include "engine/reflect/Callable.h"
 #include "lua/LuaState.h"
 #include "startup/Bindings.h"
 #include "ui/CustomUIGrid.h"
@@ -14,6 +14,7 @@
 #include "uikit/UIButton.h"
 #include "uikit/UIGrid.h"
 #include "uikit/UiFixture.h"
+#include "engine/core/Component.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationJson.h"
-#include "engine/Animator.h"
-#include "engine/Graphics.h"
-#include "engine/SkinnedMeshRenderer.h"
-#include "engine/Mesh.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RenderPipeline.h"
-#include "engine/Shader.h"
 #include "engine/RenderTestScene.h"
+#include "engine/anim/AnimationJson.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "lua/LuaState.h"
 #include "startup/Bindings.h"
 #include "ui/BindRenderQueueToWidget.h"

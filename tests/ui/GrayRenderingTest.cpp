@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Shader.h"
+#include "engine/render/Shader.h"
 #include "lua/LuaState.h"
 #include "startup/Bindings.h"
 #include "ui/UtilColors.h"
@@ -16,6 +16,7 @@
 #include "uikit/UILabel.h"
 #include "uikit/UITexture.h"
 #include "uikit/UiFixture.h"
+#include "engine/core/Component.h"
 
 namespace {
 

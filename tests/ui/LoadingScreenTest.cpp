@@ -2,7 +2,7 @@
 // cue, percentage and the running icon, from one atlas made in code.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 #include "ui/LoadingScreen.h"
 #include "ui/TouchLoading.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 #include "ui/TouchLoading.h"
 #include "uikit/UILabel.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Callable.h"
-#include "engine/Variant.h"
-#include "engine/Application.h"
+#include "engine/core/Application.h"
+#include "engine/reflect/Callable.h"
+#include "engine/reflect/Variant.h"
 #include "host/Facade.h"
 #include "host/Names.h"
 #include "lua/LuaState.h"
@@ -17,13 +17,14 @@
 #include "startup/StartUpCommand.h"
 #include "support/TempDir.h"
 #include "ui/WidgetHandlers.h"
+#include "uikit/TextFixtures.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollider.h"
 #include "uikit/UIEventListener.h"
 #include "uikit/UILabel.h"
 #include "uikit/UITexture.h"
-#include "uikit/TextFixtures.h"
 #include "uikit/UiFixture.h"
+#include "engine/core/Component.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <functional>
 #include <string>
 
-#include "engine/AssetBundle.h"
-#include "engine/TextAsset.h"
-#include "engine/Texture2D.h"
-#include "res/AssetBundleBuilder.h"
+#include "UiFixture.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/render/Texture2D.h"
 #include "startup/Bindings.h"
 #include "support/TempDir.h"
-#include "uikit/UIAtlasPacker.h"
-#include "UiFixture.h"
+#include "tools/pack/AssetBundleBuilder.h"
+#include "tools/pack/UIAtlasPacker.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // in this test program.
 #include <gtest/gtest.h>
 
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
-#include "uikit/UITexture.h"
 #include "UiFixture.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
 #include "support/AllocationCount.h"
+#include "uikit/UITexture.h"
 
 namespace {
 

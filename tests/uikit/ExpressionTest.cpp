@@ -10,6 +10,7 @@
 #include "uikit/TextFixtures.h"
 #include "uikit/TextPrinter.h"
 #include "uikit/UILabel.h"
+#include "engine/core/Component.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/GraphicsDevice.h"
+#include "engine/render/GraphicsDevice.h"
 #include "uikit/GlyphAtlas.h"
 #include "uikit/TextFixtures.h"
 #include "uikit/TextPrinter.h"

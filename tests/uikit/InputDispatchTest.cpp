@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Variant.h"
+#include "UiFixture.h"
+#include "engine/reflect/Variant.h"
 #include "lua/LuaState.h"
 #include "startup/Bindings.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIEventListener.h"
-#include "UiFixture.h"
 
 namespace {
 

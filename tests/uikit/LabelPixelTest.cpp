@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/Camera.h"
-#include "engine/EglContext.h"
-#include "engine/GameObject.h"
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
 #include "support/EngineFixture.h"
 #include "support/PixelCompare.h"
 #include "uikit/TextFixtures.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 #include "uikit/TextFixtures.h"
 #include "uikit/UILabel.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "UiFixture.h"
+#include "engine/core/Engine.h"
 #include "uikit/UIDragDropItem.h"
 #include "uikit/UIGrid.h"
 #include "uikit/UIScrollView.h"
 #include "uikit/UITable.h"
 #include "uikit/UITweener.h"
-#include "UiFixture.h"
 
 namespace {
 

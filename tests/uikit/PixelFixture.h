@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/EglContext.h"
-#include "engine/Graphics.h"
-#include "engine/RenderPipeline.h"
-#include "support/PixelCompare.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
 #include "support/OffscreenFrame.h"
+#include "support/PixelCompare.h"
 #include "uikit/UiFixture.h"
 
 namespace ui_test {

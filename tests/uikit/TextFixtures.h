@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Texture2D.h"
+#include "engine/render/Texture2D.h"
 #include "uikit/BitmapFont.h"
 #include "uikit/FontFace.h"
 #include "uikit/TextPrinter.h"

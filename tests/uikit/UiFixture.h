@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "support/EngineFixture.h"
 #include "uikit/UIAtlas.h"
 #include "uikit/UICamera.h"

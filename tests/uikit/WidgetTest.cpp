@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/RenderMath.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RenderMath.h"
 #include "support/EngineFixture.h"
 #include "uikit/UILabel.h"
 #include "uikit/UISprite.h"

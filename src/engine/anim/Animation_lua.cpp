@@ -1,0 +1,60 @@
+#include "engine/anim/Animation_lua.h"
+
+#include <tuple>
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationJson.h"
+#include "engine/reflect/ClassRegistry.h"
+
+namespace engine {
+
+void RegisterAnimation(ClassRegistry& registry) {
+  registry.Enum<AnimationWrapMode>("WrapMode", "Engine",
+                                   {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 4}, {"ClampForever", 8}});
+
+  auto& clip = registry.Class<AnimationClip>("AnimationClip", "Engine");
+  // The clip of a text in the JSON form and ""; or nil and why not.
+  clip.Static("Parse", [](const std::string& text) {
+    std::string error;
+    std::shared_ptr<AnimationClip> parsed = ParseAnimationClip(text, error);
+    return std::tuple(parsed, error);
+  });
+  clip.Property("name", &AnimationClip::name);
+  clip.Property("length", &AnimationClip::length);
+  clip.Field("frameRate", &AnimationClip::frameRate);
+  clip.Field("wrapMode", &AnimationClip::wrapMode);
+  clip.Property("isLooping", &AnimationClip::isLooping);
+
+  auto& state = registry.Class<AnimationState>("AnimationState", "Engine");
+  state.Property("name", &AnimationState::name);
+  state.Property("clip", &AnimationState::clip);
+  state.Property("length", &AnimationState::length);
+  state.Property("time", &AnimationState::time, &AnimationState::SetTime);
+  state.Property("normalizedTime", &AnimationState::normalizedTime, &AnimationState::SetNormalizedTime);
+  state.Field("speed", &AnimationState::speed);
+  state.Field("weight", &AnimationState::weight);
+  state.Field("wrapMode", &AnimationState::wrapMode);
+  state.Property("enabled", &AnimationState::enabled);
+
+  auto& a = registry.Class<Animation, Component>("Animation", "Engine");
+  a.Property("clip", &Animation::clip, &Animation::SetClip);
+  a.Field("playAutomatically", &Animation::playAutomatically);
+  a.Field("wrapMode", &Animation::wrapMode);
+  a.Property("isPlaying", &Animation::isPlaying);
+  a.Method("AddClip", [](Animation& animation, std::shared_ptr<const AnimationClip> c, std::string name) {
+    animation.AddClip(std::move(c), std::move(name));
+  });
+  a.Method("GetClipCount", &Animation::GetClipCount);
+  a.Method("GetState", [](const Animation& animation, const std::string& name) { return animation.GetState(name); });
+  a.Method("Play", [](Animation& animation) { return animation.Play(); });
+  a.Method("Play", [](Animation& animation, const std::string& name) { return animation.Play(name); });
+  a.Method("CrossFade", [](Animation& animation, const std::string& name) { animation.CrossFade(name); });
+  a.Method("CrossFade",
+           [](Animation& animation, const std::string& name, float fade) { animation.CrossFade(name, fade); });
+  a.Method("Stop", [](Animation& animation) { animation.Stop(); });
+  a.Method("Stop", [](Animation& animation, const std::string& name) { animation.Stop(name); });
+  a.Method("IsPlaying", [](const Animation& animation, const std::string& name) { return animation.IsPlaying(name); });
+  a.Method("Sample", &Animation::Sample);
+}
+
+}  // namespace engine

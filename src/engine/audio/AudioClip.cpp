@@ -1,0 +1,110 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace engine {
+namespace {
+
+struct DecodeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+bool Tag(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {
+  return b.size() >= at + 4 && std::memcmp(b.data() + at, tag, 4) == 0;
+}
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+
+std::shared_ptr<AudioClip> DecodeWav(std::span<const std::uint8_t> b, std::string name) {
+  int channels = 0, rate = 0, bits = 0;
+  std::span<const std::uint8_t> data;
+  bool haveData = false;
+  // Chunks: a tag, a length, the body padded to an even length.
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    std::uint32_t size = U32(b, at + 4);
+    std::size_t body = at + 8;
+    if (size > b.size() - body) throw DecodeError("a chunk runs past the end of the file");
+    if (Tag(b, at, "fmt ")) {
+      if (size < 16) throw DecodeError("the format chunk is too short");
+      std::uint16_t format = U16(b, body);
+      // The extensible form names its real format in the first two bytes of its sub-format.
+      if (format == kFormatExtensible && size >= 26) format = U16(b, body + 24);
+      if (format != kFormatPcm) throw DecodeError("not PCM (format " + std::to_string(format) + ")");
+      channels = U16(b, body + 2);
+      rate = static_cast<int>(U32(b, body + 4));
+      bits = U16(b, body + 14);
+    } else if (Tag(b, at, "data")) {
+      data = b.subspan(body, size);
+      haveData = true;
+    }
+    at = body + size + (size & 1);
+  }
+  if (channels == 0) throw DecodeError("no format chunk");
+  if (!haveData) throw DecodeError("no data chunk");
+  if (channels != 1 && channels != 2) throw DecodeError(std::to_string(channels) + " channels (1 or 2 play)");
+  if (bits != 8 && bits != 16) throw DecodeError(std::to_string(bits) + "-bit samples (8 or 16 play)");
+  if (rate <= 0) throw DecodeError("no sample rate");
+
+  std::vector<std::int16_t> pcm;
+  std::size_t frameBytes = static_cast<std::size_t>(channels) * (bits / 8);
+  std::size_t count = data.size() / frameBytes * channels;
+  pcm.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    if (bits == 8)
+      pcm.push_back(static_cast<std::int16_t>((data[i] - 128) * 256));  // 8-bit samples are unsigned
+    else
+      pcm.push_back(static_cast<std::int16_t>(U16(data, i * 2)));
+  return std::make_shared<AudioClip>(std::move(name), channels, rate, std::move(pcm));
+}
+
+std::shared_ptr<AudioClip> DecodeOgg(std::span<const std::uint8_t> b, std::string name) {
+  int channels = 0, rate = 0;
+  short* output = nullptr;
+  int frames = stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels, &rate, &output);
+  if (frames < 0 || !output) throw DecodeError("not a readable Ogg Vorbis stream");
+  std::vector<std::int16_t> pcm(output, output + static_cast<std::size_t>(frames) * channels);
+  std::free(output);
+  if (channels != 1 && channels != 2) throw DecodeError(std::to_string(channels) + " channels (1 or 2 play)");
+  return std::make_shared<AudioClip>(std::move(name), channels, rate, std::move(pcm));
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<std::int16_t> samples)
+    : name(std::move(name)), channels_(channels), frequency_(frequency), pcm_(std::move(samples)) {}
+
+AudioClip::~AudioClip() {
+  if (buffer_) AudioDevice::DeleteBuffer(buffer_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name) {
+  try {
+    if (Tag(bytes, 0, "RIFF") && Tag(bytes, 8, "WAVE")) return DecodeWav(bytes, name);
+    if (Tag(bytes, 0, "OggS")) return DecodeOgg(bytes, name);
+    throw DecodeError("neither WAV nor Ogg Vorbis");
+  } catch (const DecodeError& e) {
+    Log::Error("AudioClip " + name + ": " + e.what());
+    return nullptr;
+  }
+}
+
+unsigned AudioClip::deviceBuffer() const {
+  if (!buffer_) buffer_ = AudioDevice::Get().CreateBuffer(*this);
+  return buffer_;
+}
+
+}  // namespace engine

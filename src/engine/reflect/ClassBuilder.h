@@ -1,0 +1,265 @@
+#pragma once
+// ClassDef<T>, the description of one class as its registration function
+// writes it: registry.Class<T>(name, ns) answers one, and its Constructor,
+// Method, Static, Property, Field, StaticProperty, StaticField, Enum and
+// Base calls turn C++ constructors, member pointers, function pointers and
+// lambdas into the overloads and accessors of the ClassInfo it is.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/reflect/ArgumentConversion.h"
+#include "engine/reflect/ClassInfo.h"
+#include "engine/reflect/HostCall.h"
+#include "engine/reflect/Object.h"
+#include "engine/reflect/ObjectConversion.h"
+#include "engine/reflect/Variant.h"
+
+namespace engine {
+
+class Component;
+
+namespace detail {
+// Adds a T to `object`; a template of the object's type too, so that only
+// the classes that are components need the scene's headers.
+template <class T, class SceneObject>
+ObjectHandle AddComponentTo(SceneObject& object) {
+  return MakeHandle<T>(object.template AddComponent<T>());
+}
+}  // namespace detail
+
+template <class T>
+class ClassDef : public ClassInfo {
+ public:
+  ClassDef(const ClassRegistry& registry, std::string name, std::string ns)
+      : ClassInfo(registry, std::type_index(typeid(T)), Kind::Class, std::move(name), std::move(ns)) {
+    if constexpr (std::is_base_of_v<Object, T>)
+      toObject = [](void* p) -> Object* { return static_cast<Object*>(static_cast<T*>(p)); };
+    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>)
+      addComponent = [](GameObject& object) { return detail::AddComponentTo<T>(object); };
+  }
+
+  // Class.New(args...) builds a T owned by the script.
+  template <class... A>
+  ClassDef& Constructor() {
+    using Call = detail::Caller<void, std::tuple<A...>>;
+    constructor.overloads.push_back(
+        detail::MakeOverload<Call>([](void*, std::span<const Variant> args, std::vector<Variant>& out) {
+          Call::Call(
+              [&](auto&&... a) {
+                auto object = std::make_shared<T>(std::forward<decltype(a)>(a)...);
+                out.push_back(Variant(MakeHandle<T>(object.get(), object)));
+              },
+              args, out);
+        }));
+    return *this;
+  }
+  // A factory (returning T, std::shared_ptr<T> or T*) as a constructor.
+  template <class F>
+  ClassDef& Constructor(F factory) {
+    constructor.overloads.push_back(MakeFree(std::move(factory)));
+    return *this;
+  }
+
+  // An instance method: a member function pointer, or a lambda whose first
+  // parameter is the object (T&, const T& or T*).
+  template <class F>
+  ClassDef& Method(std::string name, F f) {
+    using S = detail::SignatureOf<F>;
+    auto& overloads = MethodSlot(methods, std::move(name)).overloads;
+    if constexpr (S::member) {
+      using C = typename S::Class;
+      static_assert(std::is_base_of_v<C, T>, "a method of another class");
+      using Call = detail::Caller<typename S::Ret, typename S::Args>;
+      overloads.push_back(
+          detail::MakeOverload<Call>([f](void* self, std::span<const Variant> args, std::vector<Variant>& out) {
+            C* object = static_cast<T*>(self);
+            Call::Call([&](auto&&... a) -> decltype(auto) { return (object->*f)(std::forward<decltype(a)>(a)...); },
+                       args, out);
+          }));
+    } else {
+      static_assert(S::arity >= 1, "a method lambda takes the object first");
+      using Rest = typename detail::DropFirst<typename S::Args>::Type;
+      using Head = typename detail::DropFirst<typename S::Args>::Head;
+      using Call = detail::Caller<typename S::Ret, Rest>;
+      overloads.push_back(
+          detail::MakeOverload<Call>([f](void* self, std::span<const Variant> args, std::vector<Variant>& out) {
+            Call::Call([&](auto&&... a) -> decltype(auto) {
+              return f(detail::Self<T, Head>(self), std::forward<decltype(a)>(a)...);
+            }, args, out);
+          }));
+    }
+    return *this;
+  }
+
+  // A static function: a function pointer or a lambda.
+  template <class F>
+  ClassDef& Static(std::string name, F f) {
+    MethodSlot(statics, std::move(name)).overloads.push_back(MakeFree(std::move(f)));
+    return *this;
+  }
+
+  // A read-only property: a const member function, a data member, or a
+  // lambda taking the object.
+  template <class G>
+  ClassDef& Property(std::string name, G getter) {
+    auto& p = PropertySlot(properties, std::move(name));
+    p.get = MakeGetter(std::move(getter));
+    p.set = nullptr;
+    return *this;
+  }
+  // A read-write property: getter as above; setter a member function taking
+  // the value, a data member, or a lambda taking the object and the value.
+  template <class G, class S>
+  ClassDef& Property(std::string name, G getter, S setter) {
+    auto& p = PropertySlot(properties, std::move(name));
+    p.get = MakeGetter(std::move(getter));
+    MakeSetter(p, std::move(setter));
+    return *this;
+  }
+  // A read-write field.
+  template <class M, class C>
+  ClassDef& Field(std::string name, M C::*member) {
+    return Property(std::move(name), member, member);
+  }
+
+  // A static property: getter a function or lambda without arguments, or a
+  // pointer to a variable; setter a function or lambda taking the value, or
+  // a pointer to a variable.
+  template <class G>
+  ClassDef& StaticProperty(std::string name, G getter) {
+    auto& p = PropertySlot(staticProperties, std::move(name));
+    p.get = MakeStaticGetter(std::move(getter));
+    p.set = nullptr;
+    return *this;
+  }
+  template <class G, class S>
+  ClassDef& StaticProperty(std::string name, G getter, S setter) {
+    auto& p = PropertySlot(staticProperties, std::move(name));
+    p.get = MakeStaticGetter(std::move(getter));
+    MakeStaticSetter(p, std::move(setter));
+    return *this;
+  }
+  template <class V>
+  ClassDef& StaticField(std::string name, V* variable) {
+    return StaticProperty(std::move(name), variable, variable);
+  }
+
+  // An enum nested in the class: Class.Name.Value.
+  ClassDef& Enum(std::string name, std::initializer_list<std::pair<std::string_view, std::int64_t>> list) {
+    EnumInfo e{std::move(name), {}};
+    for (auto& [key, value] : list) e.values.emplace_back(std::string(key), value);
+    enums.push_back(std::move(e));
+    return *this;
+  }
+
+  template <class B>
+  ClassDef& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "not a base class");
+    baseType = std::type_index(typeid(B));
+    toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+    return *this;
+  }
+
+ private:
+  // What a property's setter takes, for checks and messages.
+  template <class V>
+  static void Takes(PropertyInfo& p) {
+    p.check = &MatchOf<V>;
+    p.describe = &Converter<std::remove_cvref_t<V>>::Name;
+  }
+
+  template <class F>
+  static Overload MakeFree(F f) {
+    using S = detail::SignatureOf<F>;
+    static_assert(!S::member, "a member function where a static function is expected");
+    using Call = detail::Caller<typename S::Ret, typename S::Args>;
+    return detail::MakeOverload<Call>(
+        [f](void*, std::span<const Variant> args, std::vector<Variant>& out) { Call::Call(f, args, out); });
+  }
+
+  template <class G>
+  static std::function<Variant(void*)> MakeGetter(G getter) {
+    if constexpr (std::is_member_object_pointer_v<G>) {
+      return [getter](void* self) { return ToVariant(static_cast<T*>(self)->*getter); };
+    } else {
+      using S = detail::SignatureOf<G>;
+      if constexpr (S::member) {
+        return [getter](void* self) {
+          using C = typename S::Class;
+          C* object = static_cast<T*>(self);
+          return ToVariant((object->*getter)());
+        };
+      } else {
+        static_assert(S::arity == 1, "a getter lambda takes the object");
+        using Head = typename detail::DropFirst<typename S::Args>::Head;
+        return [getter](void* self) { return ToVariant(getter(detail::Self<T, Head>(self))); };
+      }
+    }
+  }
+
+  template <class S>
+  static void MakeSetter(PropertyInfo& p, S setter) {
+    if constexpr (std::is_member_object_pointer_v<S>) {
+      using M = std::remove_cvref_t<decltype(std::declval<T&>().*setter)>;
+      Takes<M>(p);
+      p.set = [setter](void* self, const Variant& v) { static_cast<T*>(self)->*setter = FromVariant<M>(v); };
+    } else {
+      using Sig = detail::SignatureOf<S>;
+      if constexpr (Sig::member) {
+        static_assert(Sig::arity == 1, "a setter takes the value");
+        using V = std::tuple_element_t<0, typename Sig::Args>;
+        Takes<V>(p);
+        p.set = [setter](void* self, const Variant& v) {
+          using C = typename Sig::Class;
+          C* object = static_cast<T*>(self);
+          (object->*setter)(Converter<std::remove_cvref_t<V>>::From(v));
+        };
+      } else {
+        static_assert(Sig::arity == 2, "a setter lambda takes the object and the value");
+        using Head = std::tuple_element_t<0, typename Sig::Args>;
+        using V = std::tuple_element_t<1, typename Sig::Args>;
+        Takes<V>(p);
+        p.set = [setter](void* self, const Variant& v) {
+          setter(detail::Self<T, Head>(self), Converter<std::remove_cvref_t<V>>::From(v));
+        };
+      }
+    }
+  }
+
+  template <class G>
+  static std::function<Variant(void*)> MakeStaticGetter(G getter) {
+    if constexpr (std::is_pointer_v<G> && !std::is_function_v<std::remove_pointer_t<G>>) {
+      return [getter](void*) { return ToVariant(*getter); };
+    } else {
+      return [getter](void*) { return ToVariant(getter()); };
+    }
+  }
+
+  template <class S>
+  static void MakeStaticSetter(PropertyInfo& p, S setter) {
+    if constexpr (std::is_pointer_v<S> && !std::is_function_v<std::remove_pointer_t<S>>) {
+      using V = std::remove_cv_t<std::remove_pointer_t<S>>;
+      Takes<V>(p);
+      p.set = [setter](void*, const Variant& v) { *setter = FromVariant<V>(v); };
+    } else {
+      using Sig = detail::SignatureOf<S>;
+      static_assert(Sig::arity == 1, "a static setter takes the value");
+      using V = std::tuple_element_t<0, typename Sig::Args>;
+      Takes<V>(p);
+      p.set = [setter](void*, const Variant& v) { setter(Converter<std::remove_cvref_t<V>>::From(v)); };
+    }
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/reflect/ClassInfo_lua.h"
+
+#include "engine/reflect/ClassRegistry.h"
+
+namespace engine {
+
+void RegisterClassInfo(ClassRegistry& registry) {
+  // The registry owns every description for the whole run: scripts borrow them.
+  auto& c = registry.Class<ClassInfo>("Type", "Engine");
+  c.Property("Name", [](const ClassInfo& info) { return info.name; });
+  c.Property("Namespace", [](const ClassInfo& info) { return info.ns; });
+  c.Property("FullName", [](const ClassInfo& info) { return info.fullName; });
+}
+
+}  // namespace engine

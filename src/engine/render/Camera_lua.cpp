@@ -1,0 +1,37 @@
+#include "engine/render/Camera_lua.h"
+
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+void RegisterCamera(ClassRegistry& registry) {
+  auto& rt = registry.Class<RenderTexture, Texture>("RenderTexture", "Engine");
+  rt.Constructor([](int width, int height) { return std::make_shared<RenderTexture>(width, height); });
+  rt.Constructor([](int width, int height, int depth) { return std::make_shared<RenderTexture>(width, height, depth); });
+  rt.Static("GetTemporary", [](int width, int height) { return RenderTexture::GetTemporary(width, height); });
+  rt.Static("GetTemporary",
+            [](int width, int height, int depth) { return RenderTexture::GetTemporary(width, height, depth); });
+  rt.Static("ReleaseTemporary", &RenderTexture::ReleaseTemporary);
+  rt.Method("Release", &RenderTexture::Release);
+
+  registry.Enum<CameraClearFlags>("CameraClearFlags", "Engine",
+                                  {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
+
+  auto& c = registry.Class<Camera, Component>("Camera", "Engine");
+  c.StaticProperty("main", &Camera::main);
+  c.StaticProperty("allCameras", &Camera::allCameras);
+  c.Field("orthographic", &Camera::orthographic);
+  c.Field("orthographicSize", &Camera::orthographicSize);
+  c.Field("fieldOfView", &Camera::fieldOfView);
+  c.Field("nearClipPlane", &Camera::nearClipPlane);
+  c.Field("farClipPlane", &Camera::farClipPlane);
+  c.Field("cullingMask", &Camera::cullingMask);
+  c.Field("depth", &Camera::depth);
+  c.Field("clearFlags", &Camera::clearFlags);
+  c.Field("backgroundColor", &Camera::backgroundColor);
+  c.Field("targetTexture", &Camera::targetTexture);
+}
+
+}  // namespace engine

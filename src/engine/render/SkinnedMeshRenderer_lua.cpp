@@ -1,0 +1,14 @@
+#include "engine/render/SkinnedMeshRenderer_lua.h"
+
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace engine {
+
+void RegisterSkinnedMeshRenderer(ClassRegistry& registry) {
+  auto& s = registry.Class<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer", "Engine");
+  s.Property("bones", &SkinnedMeshRenderer::bones, &SkinnedMeshRenderer::SetBones);
+  s.Property("rootBone", &SkinnedMeshRenderer::rootBone, &SkinnedMeshRenderer::SetRootBone);
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/render/Texture2D_lua.h"
+
+#include "engine/reflect/ClassRegistry.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+void RegisterTexture2D(ClassRegistry& registry) {
+  // What materials sample: images and render textures alike.
+  auto& base = registry.Class<Texture>("Texture", "Engine");
+  base.Property("width", &Texture::width);
+  base.Property("height", &Texture::height);
+
+  auto& t = registry.Class<Texture2D, Texture>("Texture2D", "Engine");
+  t.Field("name", &Texture2D::name);
+  t.Method("GetRawTextureData",
+           [](const Texture2D& texture) { return std::make_shared<ByteArray>(texture.GetRawTextureData()); });
+  t.Method("EncodeToPNG", [](const Texture2D& texture) { return std::make_shared<ByteArray>(texture.EncodeToPNG()); });
+  t.Method("EncodeToJPG", [](const Texture2D& texture) { return std::make_shared<ByteArray>(texture.EncodeToJPG()); });
+  t.Method("EncodeToJPG",
+           [](const Texture2D& texture, int quality) { return std::make_shared<ByteArray>(texture.EncodeToJPG(quality)); });
+}
+
+}  // namespace engine

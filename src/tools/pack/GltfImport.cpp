@@ -1,0 +1,346 @@
+#include "tools/pack/GltfImport.h"
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimationJson.h"
+
+namespace engine {
+namespace {
+
+struct ImportError {
+  std::string what;
+};
+
+// Every element of an accessor as floats, `components` a element;
+// normalised integers are read as glTF defines them.
+std::vector<float> ReadFloats(const tinygltf::Model& gltf, int accessorIndex, int components) {
+  const tinygltf::Accessor& accessor = gltf.accessors.at(accessorIndex);
+  if (accessor.sparse.isSparse) throw ImportError{"sparse accessors are not supported"};
+  std::vector<float> out(accessor.count * components, 0.f);
+  if (accessor.bufferView < 0) return out;  // all zeros, as glTF says
+  const tinygltf::BufferView& view = gltf.bufferViews.at(accessor.bufferView);
+  const tinygltf::Buffer& buffer = gltf.buffers.at(view.buffer);
+  const int size = tinygltf::GetComponentSizeInBytes(accessor.componentType);
+  const int count = tinygltf::GetNumComponentsInType(accessor.type);
+  if (size <= 0 || count <= 0) throw ImportError{"an accessor of unknown type"};
+  const std::size_t stride = view.byteStride ? view.byteStride : static_cast<std::size_t>(size * count);
+  const std::size_t start = view.byteOffset + accessor.byteOffset;
+  if (accessor.count > 0 && start + stride * (accessor.count - 1) + size * count > buffer.data.size())
+    throw ImportError{"an accessor reaches past its buffer"};
+  for (std::size_t i = 0; i < accessor.count; ++i) {
+    const unsigned char* element = buffer.data.data() + start + stride * i;
+    for (int c = 0; c < std::min(count, components); ++c) {
+      const unsigned char* p = element + c * size;
+      float value = 0;
+      switch (accessor.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&value, p, 4); break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: value = *p / (accessor.normalized ? 255.f : 1.f); break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+          std::uint16_t v;
+          std::memcpy(&v, p, 2);
+          value = v / (accessor.normalized ? 65535.f : 1.f);
+          break;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+          std::uint32_t v;
+          std::memcpy(&v, p, 4);
+          value = static_cast<float>(v);
+          break;
+        }
+        default: throw ImportError{"an accessor of an unsupported component type"};
+      }
+      out[i * components + c] = value;
+    }
+  }
+  return out;
+}
+
+std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& gltf, int accessorIndex) {
+  const tinygltf::Accessor& accessor = gltf.accessors.at(accessorIndex);
+  const tinygltf::BufferView& view = gltf.bufferViews.at(accessor.bufferView);
+  const tinygltf::Buffer& buffer = gltf.buffers.at(view.buffer);
+  const int size = tinygltf::GetComponentSizeInBytes(accessor.componentType);
+  const std::size_t stride = view.byteStride ? view.byteStride : static_cast<std::size_t>(size);
+  const std::size_t start = view.byteOffset + accessor.byteOffset;
+  if (accessor.count > 0 && start + stride * (accessor.count - 1) + size > buffer.data.size())
+    throw ImportError{"indices reach past their buffer"};
+  std::vector<std::uint32_t> out(accessor.count);
+  for (std::size_t i = 0; i < accessor.count; ++i) {
+    const unsigned char* p = buffer.data.data() + start + stride * i;
+    switch (size) {
+      case 1: out[i] = *p; break;
+      case 2: { std::uint16_t v; std::memcpy(&v, p, 2); out[i] = v; break; }
+      case 4: std::memcpy(&out[i], p, 4); break;
+      default: throw ImportError{"indices of an unsupported type"};
+    }
+  }
+  return out;
+}
+
+// Mirroring x: a matrix M becomes S M S with S = diag(-1, 1, 1, 1).
+Matrix4x4 Mirrored(const double* columnMajor) {
+  Matrix4x4 m;
+  for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(columnMajor[i]);
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column)
+      if ((row == 0) != (column == 0)) m.at(row, column) = -m.at(row, column);
+  return m;
+}
+Vector3 MirroredPoint(Vector3 p) { return {-p.x, p.y, p.z}; }
+Quaternion MirroredRotation(Quaternion q) { return {q.x, -q.y, -q.z, q.w}; }
+
+Quaternion RotationOf(const float r[3][3]) {
+  // r[row][column], orthonormal.
+  Quaternion q;
+  const float trace = r[0][0] + r[1][1] + r[2][2];
+  if (trace > 0) {
+    const float s = std::sqrt(trace + 1) * 2;
+    q = {(r[2][1] - r[1][2]) / s, (r[0][2] - r[2][0]) / s, (r[1][0] - r[0][1]) / s, s / 4};
+  } else if (r[0][0] > r[1][1] && r[0][0] > r[2][2]) {
+    const float s = std::sqrt(1 + r[0][0] - r[1][1] - r[2][2]) * 2;
+    q = {s / 4, (r[0][1] + r[1][0]) / s, (r[0][2] + r[2][0]) / s, (r[2][1] - r[1][2]) / s};
+  } else if (r[1][1] > r[2][2]) {
+    const float s = std::sqrt(1 + r[1][1] - r[0][0] - r[2][2]) * 2;
+    q = {(r[0][1] + r[1][0]) / s, s / 4, (r[1][2] + r[2][1]) / s, (r[0][2] - r[2][0]) / s};
+  } else {
+    const float s = std::sqrt(1 + r[2][2] - r[0][0] - r[1][1]) * 2;
+    q = {(r[0][2] + r[2][0]) / s, (r[1][2] + r[2][1]) / s, s / 4, (r[1][0] - r[0][1]) / s};
+  }
+  return q;
+}
+
+// A node's local transform in the engine's space.
+void ReadTransform(const tinygltf::Node& n, ModelNode& node) {
+  if (n.matrix.size() == 16) {
+    const Matrix4x4 m = Mirrored(n.matrix.data());
+    node.position = {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    float r[3][3];
+    float scale[3];
+    for (int c = 0; c < 3; ++c) {
+      scale[c] = std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c));
+      for (int row = 0; row < 3; ++row) r[row][c] = scale[c] > 0 ? m.at(row, c) / scale[c] : 0;
+    }
+    node.scale = {scale[0], scale[1], scale[2]};
+    node.rotation = RotationOf(r);
+    return;
+  }
+  auto f = [](double v) { return static_cast<float>(v); };
+  if (n.translation.size() == 3)
+    node.position = MirroredPoint({f(n.translation[0]), f(n.translation[1]), f(n.translation[2])});
+  if (n.rotation.size() == 4)
+    node.rotation = MirroredRotation({f(n.rotation[0]), f(n.rotation[1]), f(n.rotation[2]), f(n.rotation[3])});
+  if (n.scale.size() == 3) node.scale = {f(n.scale[0]), f(n.scale[1]), f(n.scale[2])};
+}
+
+std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& gltf, const tinygltf::Mesh& m) {
+  std::vector<Vector3> positions;
+  std::vector<Vector2> uv;
+  std::vector<BoneWeight> weights;
+  std::vector<std::vector<std::uint32_t>> subMeshes;
+  bool anyUv = false, anyWeights = false;
+  for (const auto& primitive : m.primitives) {
+    if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1)
+      throw ImportError{"mesh '" + m.name + "': only triangle primitives are supported"};
+    auto attribute = [&](const char* name) {
+      auto found = primitive.attributes.find(name);
+      return found == primitive.attributes.end() ? -1 : found->second;
+    };
+    if (attribute("POSITION") < 0) throw ImportError{"mesh '" + m.name + "': a primitive without positions"};
+    const std::uint32_t first = static_cast<std::uint32_t>(positions.size());
+    const auto p = ReadFloats(gltf, attribute("POSITION"), 3);
+    const std::size_t count = p.size() / 3;
+    for (std::size_t v = 0; v < count; ++v) positions.push_back(MirroredPoint({p[3 * v], p[3 * v + 1], p[3 * v + 2]}));
+    uv.resize(positions.size());
+    if (attribute("TEXCOORD_0") >= 0) {
+      anyUv = true;
+      const auto t = ReadFloats(gltf, attribute("TEXCOORD_0"), 2);
+      for (std::size_t v = 0; v < count; ++v) uv[first + v] = {t[2 * v], 1 - t[2 * v + 1]};
+    }
+    weights.resize(positions.size());
+    if (attribute("JOINTS_0") >= 0 && attribute("WEIGHTS_0") >= 0) {
+      anyWeights = true;
+      const auto j = ReadFloats(gltf, attribute("JOINTS_0"), 4);
+      const auto w = ReadFloats(gltf, attribute("WEIGHTS_0"), 4);
+      for (std::size_t v = 0; v < count; ++v)
+        for (int k = 0; k < 4; ++k) {
+          weights[first + v].boneIndex[k] = static_cast<int>(j[4 * v + k]);
+          weights[first + v].weight[k] = w[4 * v + k];
+        }
+    }
+    std::vector<std::uint32_t> indices;
+    if (primitive.indices >= 0) {
+      indices = ReadIndices(gltf, primitive.indices);
+    } else {
+      indices.resize(count);
+      for (std::size_t v = 0; v < count; ++v) indices[v] = static_cast<std::uint32_t>(v);
+    }
+    if (indices.size() % 3) throw ImportError{"mesh '" + m.name + "': a triangle list of a count not divisible by 3"};
+    for (auto& i : indices) {
+      if (i >= count) throw ImportError{"mesh '" + m.name + "': an index past the vertices"};
+      i += first;
+    }
+    for (std::size_t t = 0; t < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);  // mirrored
+    subMeshes.push_back(std::move(indices));
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::move(positions));
+  if (anyUv) mesh->SetUV(std::move(uv));
+  if (anyWeights) mesh->SetBoneWeights(std::move(weights));
+  for (std::size_t s = 0; s < subMeshes.size(); ++s) mesh->SetTriangles(std::move(subMeshes[s]), static_cast<int>(s));
+  return mesh;
+}
+
+// The clip in the engine's text form (docs/rendering.md).
+nlohmann::json ReadClip(const tinygltf::Model& gltf, const tinygltf::Animation& a, const std::string& name,
+                        const Model& model, const std::vector<int>& nodeOf) {
+  nlohmann::json curves = nlohmann::json::array();
+  float length = 0;
+  for (const auto& channel : a.channels) {
+    if (channel.target_node < 0 || nodeOf.at(channel.target_node) < 0) continue;  // not in the scene
+    // Mirroring x negates a position's x and a rotation's y and z.
+    struct Target {
+      const char* property;
+      int components;
+      std::array<float, 4> sign;
+    };
+    Target target;
+    if (channel.target_path == "translation") target = {"localPosition", 3, {-1, 1, 1, 1}};
+    else if (channel.target_path == "rotation") target = {"localRotation", 4, {1, -1, -1, 1}};
+    else if (channel.target_path == "scale") target = {"localScale", 3, {1, 1, 1, 1}};
+    else continue;  // morph weights: the engine has no morph targets
+    const int components = target.components;
+    const tinygltf::AnimationSampler& sampler = a.samplers.at(channel.sampler);
+    const auto times = ReadFloats(gltf, sampler.input, 1);
+    const auto values = ReadFloats(gltf, sampler.output, components);
+    const bool cubic = sampler.interpolation == "CUBICSPLINE";
+    if (values.size() != times.size() * components * (cubic ? 3 : 1))
+      throw ImportError{"animation '" + name + "': outputs do not match its times"};
+    if (!times.empty()) length = std::max(length, times.back());
+    const char* interpolation = cubic ? "hermite" : sampler.interpolation == "STEP" ? "constant" : "linear";
+    static const char* const kAxes[] = {"x", "y", "z", "w"};
+    for (int c = 0; c < components; ++c) {
+      nlohmann::json keys = nlohmann::json::array();
+      for (std::size_t k = 0; k < times.size(); ++k) {
+        auto at = [&](int part) { return target.sign[c] * values[(k * (cubic ? 3 : 1) + part) * components + c]; };
+        if (cubic)
+          keys.push_back({times[k], at(1), at(0), at(2)});
+        else
+          keys.push_back({times[k], at(0)});
+      }
+      curves.push_back({{"path", model.PathOf(nodeOf[channel.target_node])},
+                        {"property", std::string(target.property) + "." + kAxes[c]},
+                        {"interpolation", interpolation},
+                        {"keys", std::move(keys)}});
+    }
+  }
+  return {{"name", name}, {"length", length}, {"curves", std::move(curves)}};
+}
+
+void Import(const tinygltf::Model& gltf, Model& model) {
+  std::vector<int> roots;
+  if (!gltf.scenes.empty()) {
+    roots = gltf.scenes.at(gltf.defaultScene >= 0 ? gltf.defaultScene : 0).nodes;
+  } else {
+    std::vector<bool> isChild(gltf.nodes.size());
+    for (const auto& n : gltf.nodes)
+      for (int c : n.children) isChild.at(c) = true;
+    for (std::size_t i = 0; i < gltf.nodes.size(); ++i)
+      if (!isChild[i]) roots.push_back(static_cast<int>(i));
+  }
+  // Parents before children, as the model lists them.
+  std::vector<int> nodeOf(gltf.nodes.size(), -1);
+  std::vector<int> glTFOf;
+  std::vector<std::pair<int, int>> pending;  // glTF node, model parent
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) pending.push_back({*it, -1});
+  while (!pending.empty()) {
+    auto [index, parent] = pending.back();
+    pending.pop_back();
+    const tinygltf::Node& n = gltf.nodes.at(index);
+    if (nodeOf[index] >= 0) throw ImportError{"node " + std::to_string(index) + " is in the tree twice"};
+    ModelNode node;
+    node.name = n.name.empty() ? "node" + std::to_string(index) : n.name;
+    node.parent = parent;
+    ReadTransform(n, node);
+    nodeOf[index] = static_cast<int>(model.nodes.size());
+    glTFOf.push_back(index);
+    model.nodes.push_back(std::move(node));
+    for (auto c = n.children.rbegin(); c != n.children.rend(); ++c) pending.push_back({*c, nodeOf[index]});
+  }
+
+  for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+    const tinygltf::Node& n = gltf.nodes[glTFOf[i]];
+    if (n.mesh < 0) continue;
+    ModelMesh entry;
+    entry.node = static_cast<int>(i);
+    entry.mesh = ReadMesh(gltf, gltf.meshes.at(n.mesh));
+    if (n.skin >= 0) {
+      const tinygltf::Skin& skin = gltf.skins.at(n.skin);
+      std::vector<float> inverse;
+      if (skin.inverseBindMatrices >= 0) inverse = ReadFloats(gltf, skin.inverseBindMatrices, 16);
+      std::vector<Matrix4x4> bindposes;
+      for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+        const int bone = nodeOf.at(skin.joints[j]);
+        if (bone < 0) throw ImportError{"skin '" + skin.name + "': a joint outside the scene"};
+        entry.bones.push_back(bone);
+        double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        if (!inverse.empty())
+          for (int k = 0; k < 16; ++k) matrix[k] = inverse.at(j * 16 + k);
+        bindposes.push_back(Mirrored(matrix));
+      }
+      entry.mesh->SetBindposes(std::move(bindposes));
+      if (skin.skeleton >= 0) entry.rootBone = nodeOf.at(skin.skeleton);
+    }
+    for (const auto& w : entry.mesh->boneWeights())
+      for (int k = 0; k < 4; ++k)
+        if (w.weight[k] > 0 && w.boneIndex[k] >= static_cast<int>(entry.bones.size()))
+          throw ImportError{"mesh '" + gltf.meshes[n.mesh].name + "': a weight names a joint its skin lacks"};
+    model.meshes.push_back(std::move(entry));
+  }
+
+  for (std::size_t i = 0; i < gltf.animations.size(); ++i) {
+    const auto& a = gltf.animations[i];
+    const std::string name = a.name.empty() ? "animation" + std::to_string(i) : a.name;
+    std::string text = ReadClip(gltf, a, name, model, nodeOf).dump(), error;
+    auto clip = ParseAnimationClip(text, error);
+    if (!clip) throw ImportError{"animation '" + name + "': " + error};
+    model.clips.push_back(std::move(clip));
+    model.clipTexts.push_back(std::move(text));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Model> ImportGltf(const std::string& path, std::string& error) {
+  tinygltf::TinyGLTF loader;
+  // Images are the game's textures, packed on their own: not decoded here.
+  loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*,
+                           int, void*) { return true; },
+                        nullptr);
+  tinygltf::Model gltf;
+  std::string warning;
+  const bool binary = std::filesystem::path(path).extension() == ".glb";
+  const bool ok = binary ? loader.LoadBinaryFromFile(&gltf, &error, &warning, path)
+                         : loader.LoadASCIIFromFile(&gltf, &error, &warning, path);
+  if (!ok) {
+    if (error.empty()) error = "cannot read " + path;
+    return nullptr;
+  }
+  auto model = std::make_unique<Model>();
+  model->name = std::filesystem::path(path).stem().string();
+  try {
+    Import(gltf, *model);
+  } catch (const ImportError& e) {
+    error = e.what;
+    return nullptr;
+  } catch (const std::out_of_range&) {
+    error = "an index past the end of its list";
+    return nullptr;
+  }
+  return model;
+}
+
+}  // namespace engine

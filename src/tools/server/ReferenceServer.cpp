@@ -1,0 +1,545 @@
+#include "tools/server/ReferenceServer.h"
+
+#include <CLI/CLI.hpp>
+#include <asio.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "codec/Chlxor.h"
+#include "net/Frame.h"
+#include "net/KvStreamBuffer.h"
+#include "tools/server/DemoGameServer.h"
+
+namespace Holmfast {
+
+struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
+  struct Session;
+
+  explicit Impl(Options o) : options(std::move(o)) {}
+
+  Options options;
+  Handler handler;
+  LogSink log;
+  CloseHandler closeHandler;
+
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
+  asio::ip::tcp::acceptor acceptor{io};
+  asio::steady_timer acceptRetry{io};
+  bool outOfDescriptors = false;  // an accept failed for want of one; logged once until one succeeds
+  std::thread thread;
+  std::atomic<std::uint16_t> port{0};
+  bool started = false;
+
+  // Server thread only.
+  std::map<int, std::shared_ptr<Session>> sessions;
+  int nextSession = 1;
+  std::mt19937 random;
+  bool paused = false;
+
+  std::atomic<std::size_t> open{0};
+  std::atomic<std::size_t> accepted{0};
+  std::atomic<std::uint64_t> frames{0};
+  std::atomic<std::uint64_t> bytes{0};
+  std::atomic<std::uint64_t> protocolErrors{0};
+  mutable std::mutex rawLock;
+  std::vector<std::uint8_t> raw;
+
+  void Log(const std::string& line) {
+    if (options.verbose && log) log(line);
+  }
+  // Trouble of the server itself, verbose or not.
+  void Warn(const std::string& line) {
+    if (log) log(line);
+  }
+  void Accept();
+  void AcceptLater(const std::error_code& why);
+};
+
+// One client connection. Reads, cuts frames, answers, and reads again only
+// when every answer is written: a slow server (delay) is a slow reader too,
+// which is what pushes back on the client's sends.
+struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
+  Session(Impl& s, asio::ip::tcp::socket sock, int n) : server(s), socket(std::move(sock)), timer(s.io), id(n) {}
+
+  Impl& server;
+  asio::ip::tcp::socket socket;
+  asio::steady_timer timer;
+  const int id;
+  KvCore::KvStreamBuffer in{65536};  // as large as the client's
+  std::array<std::uint8_t, 16384> buffer{};
+  std::deque<std::vector<std::uint8_t>> out;
+  std::size_t inFlight = 0;  // entries of `out` the write in progress sends
+  std::uint32_t frames = 0;
+  bool reading = false;
+  bool writing = false;
+  bool closePending = false;  // close once the queued answers are written
+  bool draining = false;      // orderly close: our side is shut, waiting for the peer's
+  bool closed = false;
+
+  void Continue() {
+    if (closed || draining) return;
+    if (!out.empty() || writing) return;
+    if (closePending) {
+      Close(server.options.reset);
+      return;
+    }
+    if (!reading && !server.paused) Read();
+  }
+
+  void Read() {
+    reading = true;
+    // Never more than `in` has room for. A cut leaves at most part of one
+    // frame in it, so there is always some.
+    const auto room = std::min(buffer.size(), static_cast<std::size_t>(in.WriteAvailable()));
+    socket.async_read_some(asio::buffer(buffer.data(), room),
+                           [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
+                             self->reading = false;
+                             self->OnRead(ec, n);
+                           });
+  }
+
+  void OnRead(const std::error_code& ec, std::size_t n) {
+    if (closed) return;
+    if (ec) {
+      server.Log(fmt::format("connection {0}: {1}", id, ec == asio::error::eof ? "closed by the client" : ec.message()));
+      Close(false);
+      return;
+    }
+    server.bytes += n;
+    if (server.options.keepRaw) {
+      std::lock_guard lock(server.rawLock);
+      server.raw.insert(server.raw.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    in.Write(buffer, 0, static_cast<std::int32_t>(n));
+    CutFrames();
+    Pump();
+    Continue();
+  }
+
+  // Takes every complete frame out of `in` and queues its answers.
+  void CutFrames() {
+    while (!closePending) {
+      Frame::Cut cut = Frame::TryCut(in);
+      if (cut.status == Frame::CutStatus::kIncomplete) return;
+      if (cut.status == Frame::CutStatus::kMalformed) {
+        ++server.protocolErrors;
+        server.Log(fmt::format("connection {0}: frame length {1} is shorter than its header; closing", id,
+                               cut.header.length));
+        in.Reset();
+        Close(false);
+        return;
+      }
+      Message message;
+      message.id = cut.header.id;
+      message.body = std::move(cut.body);
+      ++frames;
+      ++server.frames;
+      server.Log(fmt::format("connection {0}: frame {1}, id {2}, {3} body bytes", id, frames, message.id,
+                             message.body.size()));
+      std::vector<Message> answers;
+      if (server.handler)
+        answers = server.handler(id, message);
+      else
+        answers.push_back(std::move(message));
+      for (const auto& answer : answers) Queue(MakeFrame(answer.id, answer.body));
+      if (server.options.closeAfter && frames >= server.options.closeAfter) closePending = true;
+    }
+    in.Reset();  // frames after the last answered one are never answered
+  }
+
+  // Queues without writing; Pump writes.
+  void Queue(std::vector<std::uint8_t> bytes) {
+    if (closed || draining) return;
+    const std::uint32_t pieces = server.options.pieces;
+    if (pieces == 0 || bytes.size() <= 1) {
+      out.push_back(std::move(bytes));
+    } else {
+      std::uniform_int_distribution<std::size_t> size(1, pieces);
+      for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = std::min(size(server.random), bytes.size() - at);
+        out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+      }
+    }
+  }
+
+  void Pump() {
+    if (writing || out.empty() || closed || draining) return;
+    writing = true;
+    if (server.options.delayMs > 0) {
+      timer.expires_after(std::chrono::milliseconds(server.options.delayMs));
+      timer.async_wait([self = shared_from_this()](const std::error_code& ec) {
+        if (ec || self->closed || self->draining) {
+          self->writing = false;
+          return;
+        }
+        self->Write();
+      });
+    } else {
+      Write();
+    }
+  }
+
+  void Write() {
+    // Everything queued in one write, unless every write is to be a piece
+    // of its own or come after a pause. The entries stay queued until the
+    // write completes (it reads them); appending meanwhile moves none.
+    const bool whole = server.options.pieces == 0 && server.options.delayMs == 0;
+    inFlight = whole ? out.size() : 1;
+    std::vector<asio::const_buffer> buffers;
+    buffers.reserve(inFlight);
+    for (std::size_t i = 0; i < inFlight; ++i) buffers.push_back(asio::buffer(out[i]));
+    asio::async_write(socket, buffers, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+      self->writing = false;
+      self->out.erase(self->out.begin(), self->out.begin() + static_cast<std::ptrdiff_t>(self->inFlight));
+      self->inFlight = 0;
+      if (self->closed || self->draining) return;
+      if (ec) {
+        self->server.Log(fmt::format("connection {0}: write failed: {1}", self->id, ec.message()));
+        self->Close(false);
+        return;
+      }
+      self->Pump();
+      self->Continue();
+    });
+  }
+
+  // Orderly: shut our side, then read until the client closes, so unread
+  // bytes never turn the close into a reset. With `reset`: abort at once.
+  void Close(bool reset) {
+    if (closed) return;
+    std::error_code ec;
+    if (reset) {
+      socket.set_option(asio::socket_base::linger(true, 0), ec);
+      Finish();
+      return;
+    }
+    if (draining) {
+      Finish();
+      return;
+    }
+    draining = true;
+    // Unsent answers go, except those whose write is in progress.
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(writing ? inFlight : 0), out.end());
+    timer.cancel();
+    socket.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    if (ec) {
+      Finish();
+      return;
+    }
+    if (!reading) Drain();
+  }
+
+  void Drain() {
+    reading = true;
+    socket.async_read_some(asio::buffer(buffer), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+      self->reading = false;
+      if (self->closed) return;
+      if (ec)
+        self->Finish();
+      else
+        self->Drain();
+    });
+  }
+
+  void Finish() {
+    if (closed) return;
+    closed = true;
+    std::error_code ec;
+    timer.cancel();
+    socket.close(ec);
+    server.Log(fmt::format("connection {0}: closed after {1} frames", id, frames));
+    --server.open;
+    server.sessions.erase(id);
+    if (server.closeHandler) server.closeHandler(id);
+  }
+};
+
+namespace {
+
+// The process or the system has no descriptor (or no memory) for another
+// socket; the connection stays queued until one is freed.
+bool OutOfDescriptors(const std::error_code& ec) {
+  return ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
+         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
+
+// How long an accept that ran out of descriptors waits before the next try.
+constexpr std::chrono::milliseconds kAcceptRetry{100};
+
+}  // namespace
+
+void ReferenceServer::Impl::Accept() {
+  acceptor.async_accept([self = shared_from_this()](const std::error_code& ec, asio::ip::tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !self->acceptor.is_open()) return;
+    if (OutOfDescriptors(ec)) {
+      self->AcceptLater(ec);
+      return;
+    }
+    if (ec) {
+      self->Log("accept failed: " + ec.message());
+      self->Accept();
+      return;
+    }
+    self->outOfDescriptors = false;
+    std::error_code ignored;
+    socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    const int n = self->nextSession++;
+    auto session = std::make_shared<Session>(*self, std::move(socket), n);
+    self->sessions[n] = session;
+    ++self->accepted;
+    ++self->open;
+    self->Log(fmt::format("connection {0}: accepted", n));
+    session->Read();
+    self->Accept();
+  });
+}
+
+void ReferenceServer::Impl::AcceptLater(const std::error_code& why) {
+  // The queued connection keeps the listener readable, so trying again at
+  // once would fail the same way, as fast as the thread can run.
+  if (!outOfDescriptors) {
+    outOfDescriptors = true;
+    Warn(fmt::format("cannot accept: {0}; retrying", why.message()));
+  }
+  acceptRetry.expires_after(kAcceptRetry);
+  acceptRetry.async_wait([self = shared_from_this()](const std::error_code& ec) {
+    if (!ec && self->acceptor.is_open()) self->Accept();
+  });
+}
+
+ReferenceServer::ReferenceServer() : ReferenceServer(Options{}) {}
+
+ReferenceServer::ReferenceServer(Options options) : impl_(std::make_shared<Impl>(std::move(options))) {
+  impl_->random.seed(impl_->options.seed);
+}
+
+ReferenceServer::~ReferenceServer() { Stop(); }
+
+void ReferenceServer::SetHandler(Handler handler) { impl_->handler = std::move(handler); }
+void ReferenceServer::SetLog(LogSink sink) { impl_->log = std::move(sink); }
+void ReferenceServer::SetCloseHandler(CloseHandler handler) { impl_->closeHandler = std::move(handler); }
+const ReferenceServer::Options& ReferenceServer::options() const { return impl_->options; }
+
+bool ReferenceServer::Start(std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (impl_->started) return fail("the server is running already");
+  std::error_code ec;
+  const auto address = asio::ip::make_address(impl_->options.bind, ec);
+  if (ec) return fail(fmt::format("{0} is not an address: {1}", impl_->options.bind, ec.message()));
+  const asio::ip::tcp::endpoint endpoint(address, impl_->options.port);
+  auto& acceptor = impl_->acceptor;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    std::error_code ignored;
+    acceptor.close(ignored);
+    return fail(fmt::format("cannot listen on {0}:{1}: {2}", impl_->options.bind, impl_->options.port, ec.message()));
+  }
+  impl_->port = acceptor.local_endpoint(ec).port();
+  impl_->started = true;
+  impl_->guard.emplace(asio::make_work_guard(impl_->io));
+  impl_->Accept();
+  impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
+  return true;
+}
+
+void ReferenceServer::Stop() {
+  if (!impl_->started) return;
+  impl_->started = false;
+  asio::post(impl_->io, [impl = impl_] {
+    std::error_code ignored;
+    impl->acceptor.close(ignored);
+    impl->acceptRetry.cancel();
+    auto sessions = impl->sessions;
+    for (auto& [n, session] : sessions) session->Finish();
+  });
+  impl_->guard.reset();
+  impl_->thread.join();
+}
+
+std::uint16_t ReferenceServer::port() const { return impl_->port; }
+
+void ReferenceServer::SendRawToAll(std::vector<std::uint8_t> bytes) {
+  if (!impl_->started) return;  // nothing would run it
+  asio::post(impl_->io, [impl = impl_, bytes = std::move(bytes)] {
+    for (auto& [n, session] : impl->sessions) {
+      if (session->draining || session->closed) continue;
+      session->out.push_back(bytes);
+      session->Pump();
+    }
+  });
+}
+
+void ReferenceServer::SendTo(int connection, const Message& message) {
+  if (!impl_->started) return;  // nothing would run it
+  asio::post(impl_->io, [impl = impl_, connection, frame = MakeFrame(message.id, message.body)]() mutable {
+    auto it = impl->sessions.find(connection);
+    if (it == impl->sessions.end() || it->second->draining || it->second->closed) return;
+    it->second->out.push_back(std::move(frame));
+    it->second->Pump();
+  });
+}
+
+void ReferenceServer::CloseAll(bool reset) {
+  if (!impl_->started) return;  // nothing would run it
+  asio::post(impl_->io, [impl = impl_, reset] {
+    auto sessions = impl->sessions;
+    for (auto& [n, session] : sessions) session->Close(reset);
+  });
+}
+
+void ReferenceServer::PauseReading(bool paused) {
+  if (!impl_->started) return;  // nothing would run it
+  asio::post(impl_->io, [impl = impl_, paused] {
+    impl->paused = paused;
+    auto sessions = impl->sessions;
+    for (auto& [n, session] : sessions) session->Continue();
+  });
+}
+
+std::size_t ReferenceServer::OpenConnections() const { return impl_->open; }
+std::size_t ReferenceServer::AcceptedConnections() const { return impl_->accepted; }
+std::uint64_t ReferenceServer::FramesReceived() const { return impl_->frames; }
+std::uint64_t ReferenceServer::BytesReceived() const { return impl_->bytes; }
+std::uint64_t ReferenceServer::ProtocolErrors() const { return impl_->protocolErrors; }
+
+std::vector<std::uint8_t> ReferenceServer::RawReceived() const {
+  std::lock_guard lock(impl_->rawLock);
+  return impl_->raw;
+}
+
+std::vector<std::uint8_t> ReferenceServer::MakeFrame(std::uint16_t id, std::span<const std::uint8_t> body) {
+  return Frame::Make(id, body);
+}
+
+// ---------------------------------------------------------------------------
+// The program
+
+ReferenceServer::Command ReferenceServer::ParseCommandLine(int argc, const char* const argv[]) {
+  Command command;
+  Options options;
+  HttpFileServer::Options http;
+  int port = -1, httpPort = -1;
+  CLI::App app{"holmfast-server: a reference game server speaking the Holmfast frame format and message cipher.\n"
+               "Every frame is deciphered and echoed back unless a mode says otherwise. With --http-root it\n"
+               "also serves a folder over HTTP, as a patch server does; either port may be left out."};
+  app.name("holmfast-server");
+  auto* portOption = app.add_option("--port,-p", port, "TCP port of the game; 0 picks a free one (printed)")
+                         ->check(CLI::Range(0, 65535));
+  app.add_option("--bind", options.bind, "address to listen on")->capture_default_str();
+  app.add_option("--close-after", options.closeAfter, "close a connection after answering N frames (0: never)")
+      ->capture_default_str();
+  app.add_flag("--reset", options.reset, "close connections with a reset (RST) instead of an orderly close");
+  app.add_option("--pieces", options.pieces, "send every frame in random pieces of 1..N bytes (0: whole frames)")
+      ->capture_default_str();
+  app.add_option("--delay", options.delayMs, "wait MS milliseconds before every write (frame or piece)")
+      ->capture_default_str();
+  app.add_option("--seed", options.seed, "seed of the piece sizes")->capture_default_str();
+  app.add_flag("--demo", command.demo,
+                            "run the demo game on the game port: login, a player list, a chat room")
+                   ->needs(portOption);
+  auto* root = app.add_option("--http-root", http.root, "serve the files below DIR over HTTP (GET, HEAD, ranges)")
+                   ->check(CLI::ExistingDirectory);
+  app.add_option("--http-port", httpPort, "HTTP port; 0 picks a free one (printed)")
+      ->check(CLI::Range(0, 65535))
+      ->needs(root);
+  app.add_flag("--verbose,-v", options.verbose, "print a line per connection, frame and HTTP request");
+  try {
+    app.parse(argc, argv);
+    if (!*portOption && !*root) throw CLI::RequiredError("--port is required, or --http-root");
+    if (*root && httpPort < 0) throw CLI::RequiredError("--http-root needs --http-port");
+  } catch (const CLI::CallForHelp&) {
+    command.out = app.help();
+    command.exitCode = kExitOk;
+    return command;
+  } catch (const CLI::ParseError& e) {
+    command.err = fmt::format("holmfast-server: {0}\nRun with --help for more information.\n", e.what());
+    command.exitCode = kExitUsage;
+    return command;
+  }
+  if (*portOption) {
+    options.port = static_cast<std::uint16_t>(port);
+    command.options = options;
+  }
+  if (*root) {
+    http.bind = options.bind;
+    http.port = static_cast<std::uint16_t>(httpPort);
+    http.verbose = options.verbose;
+    command.http = http;
+  }
+  return command;
+}
+
+int ReferenceServer::Main(int argc, const char* const argv[]) {
+  Command command = ParseCommandLine(argc, argv);
+  std::cout << command.out << std::flush;
+  std::cerr << command.err << std::flush;
+  if (!command.runs()) return command.exitCode;
+
+  const auto print = [](const std::string& line) { std::cout << line << std::endl; };
+  std::string error;
+  std::optional<HttpFileServer> files;
+  if (command.http) {
+    files.emplace(*command.http);
+    files->SetLog(print);
+    if (!files->Start(&error)) {
+      std::cerr << "holmfast-server: " << error << std::endl;
+      return kExitFailure;
+    }
+    std::cout << fmt::format("holmfast-server serving {0} over HTTP on {1}:{2}", command.http->root,
+                             command.http->bind, files->port())
+              << std::endl;
+  }
+  std::optional<ReferenceServer> echo;
+  std::optional<DemoGameServer> game;
+  ReferenceServer* server = nullptr;
+  if (command.options) {
+    Chlxor::Init();
+    server = command.demo ? &game.emplace(*command.options).server() : &echo.emplace(*command.options);
+    server->SetLog(print);
+    if (!server->Start(&error)) {
+      std::cerr << "holmfast-server: " << error << std::endl;
+      return kExitFailure;
+    }
+    std::cout << fmt::format("holmfast-server {0}listening on {1}:{2}", command.demo ? "(demo game) " : "",
+                             command.options->bind, server->port())
+              << std::endl;
+  }
+
+  asio::io_context signals;
+  asio::signal_set stop(signals, SIGINT, SIGTERM);
+  stop.async_wait([](const std::error_code&, int) {});
+  signals.run();
+  if (server) {
+    server->Stop();
+    std::cout << fmt::format("holmfast-server stopped: {0} connections, {1} frames", server->AcceptedConnections(),
+                             server->FramesReceived())
+              << std::endl;
+  }
+  if (files) {
+    files->Stop();
+    std::cout << fmt::format("holmfast-server stopped serving HTTP after {0} requests", files->RequestsServed())
+              << std::endl;
+  }
+  return kExitOk;
+}
+
+}  // namespace Holmfast
