@@ -1,5 +1,5 @@
 #pragma once
-// The server address of a connect or reconnect (Part 4.4's GetConnectInfo),
+// The server address of a connect or reconnect (GetConnectInfo),
 // found without ever waiting on the main thread: a host name is looked up
 // on a worker (the system resolver runs on the I/O context's resolver
 // thread), and the answer comes back to the main thread at the engine's next
@@ -69,7 +69,7 @@ class AddressResolver {
   std::size_t PendingCount() const { return pending_.size(); }
   bool Pending(LookupId id) const { return pending_.count(id) != 0; }
 
-  // ---- the rules of Part 4.4, without state ----
+  // ---- the address rules, without state ----
   // Four groups of 1 to 3 digits; no range check ("999.1.1.1" matches).
   static bool IsIP4(const std::string& toTest);
   // The address taken from an answer: the last IPv4 one, else the first;

@@ -1,5 +1,5 @@
 #pragma once
-// The frame pump of one network manager (Part 4.3): frames the scripts'
+// The frame pump of one network manager: frames the scripts'
 // messages onto the current connection, cuts received frames out of the
 // current connection's receive ring on the receiving thread, queues them,
 // and each frame hands the oldest one to the script dispatch.

@@ -1,6 +1,6 @@
 #pragma once
-// The message log channel of one network manager (Part 4.4,
-// SendUDPMessage): scripts log protocol messages to the global script
+// The message log channel of one network manager (SendUDPMessage):
+// scripts log protocol messages to the global script
 // function "logMsg", to a local UDP listener, or nowhere, by msgLogType.
 //
 // Main thread only.

@@ -59,7 +59,7 @@ class NetworkManager final : public Manager {
   AddressResolver& resolver() { return resolver_; }
   LogChannel& logChannel() { return log_; }
 
-  // ---- message half (Part 4.3) ----
+  // ---- message half ----
   void SendMessage(ByteBuffer* buffer) { pump_.SendMessage(buffer); }
   void Send(std::span<const std::uint8_t> bytes, std::int32_t size) { pump_.Send(bytes, size); }
   void ProcessMsg() { pump_.ProcessMsg(); }
@@ -82,7 +82,7 @@ class NetworkManager final : public Manager {
   // One info line of every byte as "0x{0:x},"; holds nothing.
   static void PrintDebug(std::span<const std::uint8_t> bytes);
 
-  // ---- connection half (Part 4.4) ----
+  // ---- connection half ----
   bool ConnectToServer(const std::string& strIP, std::uint16_t uPort) { return policy_.ConnectToServer(strIP, uPort); }
   bool ReConnectToServer() { return policy_.ReConnectToServer(); }
   void Disconnect() { policy_.Disconnect(); }

@@ -1,5 +1,5 @@
 #pragma once
-// The connection half of one network manager (Part 4.4): the current and
+// The connection half of one network manager: the current and
 // the previous connection, the first connect and the reconnect attempts,
 // the state check that runs once per second of real time, the automatic
 // reconnect rules, and the state reports to the scripts.

@@ -1,7 +1,7 @@
 #pragma once
 // What the network manager tells its client's scripts: each received
 // message to "networkmgr.OnSocket", each reported connection state to its
-// function of the table "networkmgr" (Part 4.4), and the calls scripts make
+// function of the table "networkmgr", and the calls scripts make
 // through CallMethod. Every call goes to the script host of the manager's
 // own client (its luaManager()), never to a process-wide one.
 //
