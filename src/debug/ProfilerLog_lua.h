@@ -1,5 +1,5 @@
 #pragma once
-// Describes ProfilerLog and DrawFps to the class registry, for scripts.
+// Describes ProfilerLog to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 }

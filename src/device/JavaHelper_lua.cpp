@@ -99,8 +99,6 @@ JavaType FieldType(const std::string& name) {
 }  // namespace
 
 void RegisterJavaHelper(engine::ClassRegistry& registry) {
-  registry.Class<engine::JavaRef>("AndroidJavaObject", "Engine");
-
   auto& c = registry.Class<JavaHelper>("JavaHelper", "Holmfast");
   // (className, methodName, args, resultType): args a table or nil, resultType as TypeNamed reads it.
   c.Static("AndroidJavaClassCall", [](const std::string& cls, const std::string& method, const OptionalArgs& args,

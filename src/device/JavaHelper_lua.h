@@ -1,5 +1,5 @@
 #pragma once
-// Describes JavaHelper and the Java objects it hands out (Engine.AndroidJavaObject) to the class registry, for scripts.
+// Describes JavaHelper to the class registry, for scripts.
 namespace engine {
 class ClassRegistry;
 }

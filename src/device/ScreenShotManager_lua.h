@@ -1,5 +1,5 @@
 #pragma once
-// Describes ScreenShotManager and ImageTool to the class registry, for scripts and content.
+// Describes ScreenShotManager to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 }

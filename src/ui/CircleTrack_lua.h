@@ -1,6 +1,6 @@
 #pragma once
-// Describes CircleTrack and DragCircleTrack to the class registry; a curve
-// is given as its keys, [time, value] or [time, value, inTangent, outTangent].
+// Describes CircleTrack to the class registry; a curve is given as its keys,
+// [time, value] or [time, value, inTangent, outTangent].
 namespace engine {
 class ClassRegistry;
 }

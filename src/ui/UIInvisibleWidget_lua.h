@@ -1,5 +1,5 @@
 #pragma once
-// Describes UIInvisibleWidget and BindRenderQueueToWidget to the class registry.
+// Describes UIInvisibleWidget to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 }

@@ -50,11 +50,6 @@ void BindLongPress(engine::ClassDef<W>& c) {
 }  // namespace
 
 void RegisterWidgetHandlers(engine::ClassRegistry& registry) {
-  auto& entry = registry.Class<EventHandler>("EventHandler", "Holmfast");
-  entry.Property("func", [](const EventHandler& e) { return e.func; });
-  entry.Property("args", [](const EventHandler& e) { return e.args; });
-  entry.Method("Run", &EventHandler::Run);
-
   auto& sprite = registry.Class<uikit::UISprite, uikit::UIWidget>("UISprite");
   BindClicks<uikit::UISprite, SpriteHandlers>(sprite);
   BindLongPress<uikit::UISprite, SpriteHandlers>(sprite);

@@ -3,10 +3,7 @@
 #include <optional>
 
 #include "engine/reflect/ClassRegistry.h"
-#include "uikit/UIButton.h"
 #include "uikit/UICamera.h"
-#include "uikit/UICollider.h"
-#include "uikit/UIEventListener.h"
 
 namespace uikit {
 
@@ -38,38 +35,6 @@ void RegisterUICamera(engine::ClassRegistry& registry) {
   touch.Property("pressed", [](const UICamera::Touch& t) { return t.pressed.get(); });
   touch.Property("current", [](const UICamera::Touch& t) { return t.current.get(); });
   touch.Property("dragStarted", [](const UICamera::Touch& t) { return t.dragStarted; });
-
-  auto& collider = registry.Class<UICollider, engine::Component>("UICollider");
-  collider.Field("center", &UICollider::center);
-  collider.Field("size", &UICollider::size);
-
-  auto& listener = registry.Class<UIEventListener, engine::Component>("UIEventListener");
-  listener.Static("Get", &UIEventListener::Get);
-  listener.Field("onClick", &UIEventListener::onClick);
-  listener.Field("onDoubleClick", &UIEventListener::onDoubleClick);
-  listener.Field("onPress", &UIEventListener::onPress);
-  listener.Field("onHover", &UIEventListener::onHover);
-  listener.Field("onDragStart", &UIEventListener::onDragStart);
-  listener.Field("onDrag", &UIEventListener::onDrag);
-  listener.Field("onDragEnd", &UIEventListener::onDragEnd);
-  listener.Field("onDrop", &UIEventListener::onDrop);
-
-  auto& button = registry.Class<UIButton, engine::Component>("UIButton");
-  button.Enum("State", {{"Normal", 0}, {"Hover", 1}, {"Pressed", 2}, {"Disabled", 3}});
-  button.Property("tweenTarget", [](const UIButton& b) { return b.tweenTarget.get(); },
-                  [](UIButton& b, engine::GameObject* target) { b.tweenTarget = engine::Ref<engine::GameObject>(target); });
-  button.Field("hover", &UIButton::hover);
-  button.Field("pressed", &UIButton::pressed);
-  button.Field("disabledColor", &UIButton::disabledColor);
-  button.Field("duration", &UIButton::duration);
-  button.Field("normalSprite", &UIButton::normalSprite);
-  button.Field("hoverSprite", &UIButton::hoverSprite);
-  button.Field("pressedSprite", &UIButton::pressedSprite);
-  button.Field("disabledSprite", &UIButton::disabledSprite);
-  button.Property("defaultColor", &UIButton::defaultColor, &UIButton::SetDefaultColor);
-  button.Property("isEnabled", &UIButton::isEnabled, &UIButton::SetIsEnabled);
-  button.Property("state", &UIButton::state);
-  button.Method("SetState", &UIButton::SetState);
 }
 
 }  // namespace uikit

@@ -1,6 +1,5 @@
 #pragma once
-// Describes the UI's input classes (UICamera, UICollider, UIEventListener)
-// and UIButton to the class registry.
+// Describes UICamera and its pointer (UICamera.Touch) to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 }

@@ -1,7 +1,5 @@
 #pragma once
-// Describes the layout classes (UIGrid, UITable, UIScrollView,
-// UIDragScrollView) and drag and drop (UIDragDropItem, UIDragDropRoot,
-// UIDragDropContainer) to the class registry.
+// Describes UIGrid to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// Describes the label and the fonts (UIFont) to the class registry, for
-// scripts and content.
+// Describes UILabel to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 }

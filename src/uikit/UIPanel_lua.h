@@ -1,5 +1,5 @@
 #pragma once
-// Describes UIRoot, UIPanel and UIDrawCall to the class registry.
+// Describes UIPanel to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 }

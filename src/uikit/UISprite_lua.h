@@ -1,5 +1,5 @@
 #pragma once
-// Describes UIAtlas, UISprite and UITexture to the class registry.
+// Describes UISprite to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 }

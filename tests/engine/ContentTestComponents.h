@@ -8,6 +8,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Component_lua.h"
 #include "engine/core/GameObject_lua.h"
 #include "engine/reflect/ClassRegistry.h"
 
@@ -60,6 +61,7 @@ inline void RegisterProbes(engine::ClassRegistry& registry) {
 
 inline void RegisterAll() {
   engine::ClassRegistry::Instance().AddRegistrar(&engine::RegisterGameObject);
+  engine::ClassRegistry::Instance().AddRegistrar(&engine::RegisterComponent);
   engine::ClassRegistry::Instance().AddRegistrar(&RegisterProbes);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Describes Animation, its states and AnimationClip to the class registry, for scripts and content.
+// Describes Animation and its states to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Describes Animator, AnimatorController and AnimatorStateInfo to the class registry, for scripts and content.
+// Describes Animator and AnimatorStateInfo to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 

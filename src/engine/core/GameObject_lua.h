@@ -1,5 +1,5 @@
 #pragma once
-// Describes GameObject to the class registry, for scripts and content.
+// Describes GameObject and Transform to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 

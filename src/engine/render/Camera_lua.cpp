@@ -2,20 +2,10 @@
 
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
 void RegisterCamera(ClassRegistry& registry) {
-  auto& rt = registry.Class<RenderTexture, Texture>("RenderTexture", "Engine");
-  rt.Constructor([](int width, int height) { return std::make_shared<RenderTexture>(width, height); });
-  rt.Constructor([](int width, int height, int depth) { return std::make_shared<RenderTexture>(width, height, depth); });
-  rt.Static("GetTemporary", [](int width, int height) { return RenderTexture::GetTemporary(width, height); });
-  rt.Static("GetTemporary",
-            [](int width, int height, int depth) { return RenderTexture::GetTemporary(width, height, depth); });
-  rt.Static("ReleaseTemporary", &RenderTexture::ReleaseTemporary);
-  rt.Method("Release", &RenderTexture::Release);
-
   registry.Enum<CameraClearFlags>("CameraClearFlags", "Engine",
                                   {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
 

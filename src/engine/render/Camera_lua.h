@@ -1,5 +1,5 @@
 #pragma once
-// Describes Camera and RenderTexture to the class registry, for scripts and content.
+// Describes Camera and CameraClearFlags to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 

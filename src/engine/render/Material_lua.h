@@ -1,5 +1,5 @@
 #pragma once
-// Describes Material, with the Color and Vector4 values it takes, to the class registry, for scripts and content.
+// Describes Material to the class registry, for scripts and content.
 namespace engine {
 class ClassRegistry;
 

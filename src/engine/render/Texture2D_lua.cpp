@@ -6,11 +6,6 @@
 namespace engine {
 
 void RegisterTexture2D(ClassRegistry& registry) {
-  // What materials sample: images and render textures alike.
-  auto& base = registry.Class<Texture>("Texture", "Engine");
-  base.Property("width", &Texture::width);
-  base.Property("height", &Texture::height);
-
   auto& t = registry.Class<Texture2D, Texture>("Texture2D", "Engine");
   t.Field("name", &Texture2D::name);
   t.Method("GetRawTextureData",

@@ -6,7 +6,6 @@
 namespace engine {
 
 void RegisterVideoPlayer(ClassRegistry& registry) {
-  registry.Class<VideoTexture, Texture>("VideoTexture", "Engine");
   auto& c = registry.Class<VideoPlayer>("VideoPlayer", "Engine").Base<Component>();
   c.Field("url", &VideoPlayer::url);
   c.Field("targetMaterial", &VideoPlayer::targetMaterial);

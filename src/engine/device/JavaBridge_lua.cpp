@@ -1,0 +1,11 @@
+#include "engine/device/JavaBridge_lua.h"
+
+#include "engine/device/JavaBridge.h"
+#include "engine/reflect/ClassRegistry.h"
+
+namespace engine {
+
+// Java classes and objects as scripts hold them: handles with nothing of their own.
+void RegisterJavaBridge(ClassRegistry& registry) { registry.Class<JavaRef>("AndroidJavaObject", "Engine"); }
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "uikit/UICollider_lua.h"
+
+#include "engine/reflect/ClassRegistry.h"
+#include "uikit/UICollider.h"
+
+namespace uikit {
+
+void RegisterUICollider(engine::ClassRegistry& registry) {
+  auto& collider = registry.Class<UICollider, engine::Component>("UICollider");
+  collider.Field("center", &UICollider::center);
+  collider.Field("size", &UICollider::size);
+}
+
+}  // namespace uikit
