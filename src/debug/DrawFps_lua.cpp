@@ -1,5 +1,4 @@
-#include "debug/DrawFps_lua.h"
-
+// Describes DrawFps to the class registry, for scripts and content.
 #include "debug/DrawFps.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "debug/ProfilerLog_lua.h"
-
+// Describes ProfilerLog to the class registry, for scripts and content.
 #include "debug/ProfilerLog.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "device/ImageTool_lua.h"
-
+// Describes ImageTool to the class registry, for scripts.
 #include "device/ImageTool.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "device/JavaHelper_lua.h"
-
+// Describes JavaHelper to the class registry, for scripts.
 #include <cmath>
 #include <limits>
 #include <optional>

@@ -1,5 +1,4 @@
-#include "device/ScreenShotManager_lua.h"
-
+// Describes ScreenShotManager to the class registry, for scripts and content.
 #include "device/ScreenShotManager.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/ClassRegistry.h"

@@ -1,5 +1,4 @@
-#include "effects/ImageEffectBase_lua.h"
-
+// Describes ImageEffectBase to the class registry, for scripts and content.
 #include "effects/ImageEffectBase.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "effects/ImageEffects_lua.h"
-
+// Describes the camera image effects to the class registry, for scripts and content.
 #include "effects/ImageEffects.h"
 #include "engine/reflect/ClassRegistry.h"
 

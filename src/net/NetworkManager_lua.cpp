@@ -1,5 +1,4 @@
-#include "net/NetworkManager_lua.h"
-
+// Describes NetworkManager to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "net/ByteBuffer.h"

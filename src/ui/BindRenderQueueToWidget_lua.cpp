@@ -1,5 +1,4 @@
-#include "ui/BindRenderQueueToWidget_lua.h"
-
+// Describes BindRenderQueueToWidget to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "ui/BindRenderQueueToWidget.h"
 

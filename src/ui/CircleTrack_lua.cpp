@@ -1,5 +1,5 @@
-#include "ui/CircleTrack_lua.h"
-
+// Describes CircleTrack to the class registry; a curve is given as its keys,
+// [time, value] or [time, value, inTangent, outTangent].
 #include <optional>
 #include <utility>
 

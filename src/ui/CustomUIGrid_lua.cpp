@@ -1,5 +1,4 @@
-#include "ui/CustomUIGrid_lua.h"
-
+// Describes CustomUIGrid to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "ui/CustomUIGrid.h"
 

@@ -1,5 +1,4 @@
-#include "ui/DragCircleTrack_lua.h"
-
+// Describes DragCircleTrack to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "ui/CircleTrack.h"  // the target's class, for its handles
 #include "ui/DragCircleTrack.h"

@@ -1,5 +1,4 @@
-#include "ui/EventHandlers_lua.h"
-
+// Describes EventHandler, an entry of a widget's handler lists, to the class registry, for scripts.
 #include "engine/reflect/ClassRegistry.h"
 #include "ui/EventHandlers.h"
 

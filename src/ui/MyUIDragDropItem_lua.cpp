@@ -1,5 +1,4 @@
-#include "ui/MyUIDragDropItem_lua.h"
-
+// Describes MyUIDragDropItem to the class registry, for scripts and content.
 #include <utility>
 
 #include "engine/reflect/ClassRegistry.h"

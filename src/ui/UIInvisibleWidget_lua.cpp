@@ -1,5 +1,4 @@
-#include "ui/UIInvisibleWidget_lua.h"
-
+// Describes UIInvisibleWidget to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "ui/UIInvisibleWidget.h"
 

@@ -1,5 +1,4 @@
-#include "ui/UIMoveSelectBox_lua.h"
-
+// Describes UIMoveSelectBox to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "ui/UIMoveSelectBox.h"
 

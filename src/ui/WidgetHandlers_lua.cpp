@@ -1,5 +1,5 @@
-#include "ui/WidgetHandlers_lua.h"
-
+// Describes the script handlers of UISprite, UITexture, UILabel and
+// UIButton, and Util.AddClick, to the class registry.
 #include <string>
 #include <vector>
 

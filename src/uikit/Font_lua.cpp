@@ -1,5 +1,4 @@
-#include "uikit/Font_lua.h"
-
+// Describes the fonts (UIFont) to the class registry, for scripts and content.
 #include <memory>
 #include <string>
 

@@ -1,5 +1,4 @@
-#include "uikit/UIAtlas_lua.h"
-
+// Describes UIAtlas to the class registry, for scripts and content.
 #include <string>
 #include <vector>
 

@@ -1,5 +1,4 @@
-#include "uikit/UIButton_lua.h"
-
+// Describes UIButton to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIButton.h"
 

@@ -1,5 +1,4 @@
-#include "uikit/UICamera_lua.h"
-
+// Describes UICamera and its pointer (UICamera.Touch) to the class registry, for scripts and content.
 #include <optional>
 
 #include "engine/reflect/ClassRegistry.h"

@@ -1,5 +1,4 @@
-#include "uikit/UICollider_lua.h"
-
+// Describes UICollider to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UICollider.h"
 

@@ -1,5 +1,4 @@
-#include "uikit/UIDragDropItem_lua.h"
-
+// Describes drag and drop (UIDragDropItem, UIDragDropRoot, UIDragDropContainer) to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIDragDropItem.h"
 

@@ -1,5 +1,4 @@
-#include "uikit/UIDrawCall_lua.h"
-
+// Describes UIDrawCall to the class registry, for scripts.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIDrawCall.h"
 

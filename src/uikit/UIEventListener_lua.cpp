@@ -1,5 +1,4 @@
-#include "uikit/UIEventListener_lua.h"
-
+// Describes UIEventListener to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIEventListener.h"
 

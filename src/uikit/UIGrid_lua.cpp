@@ -1,5 +1,4 @@
-#include "uikit/UIGrid_lua.h"
-
+// Describes UIGrid to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIGrid.h"
 

@@ -1,5 +1,4 @@
-#include "uikit/UILabel_lua.h"
-
+// Describes UILabel to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UILabel.h"
 

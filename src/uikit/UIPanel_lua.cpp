@@ -1,5 +1,4 @@
-#include "uikit/UIPanel_lua.h"
-
+// Describes UIPanel to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIPanel.h"
 

@@ -1,5 +1,4 @@
-#include "uikit/UIRoot_lua.h"
-
+// Describes UIRoot to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIRoot.h"
 

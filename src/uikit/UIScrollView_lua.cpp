@@ -1,5 +1,4 @@
-#include "uikit/UIScrollView_lua.h"
-
+// Describes UIScrollView and UIDragScrollView to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIScrollView.h"
 

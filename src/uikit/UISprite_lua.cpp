@@ -1,5 +1,4 @@
-#include "uikit/UISprite_lua.h"
-
+// Describes UISprite to the class registry, for scripts and content.
 #include <memory>
 
 #include "engine/reflect/ClassRegistry.h"

@@ -1,5 +1,4 @@
-#include "uikit/UITable_lua.h"
-
+// Describes UITable to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UITable.h"
 

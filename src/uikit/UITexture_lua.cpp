@@ -1,5 +1,4 @@
-#include "uikit/UITexture_lua.h"
-
+// Describes UITexture to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UITexture.h"
 

@@ -1,5 +1,4 @@
-#include "engine/anim/AnimationClip_lua.h"
-
+// Describes AnimationClip and WrapMode to the class registry, for scripts and content.
 #include <tuple>
 
 #include "engine/anim/AnimationClip.h"

@@ -1,5 +1,4 @@
-#include "engine/anim/Animation_lua.h"
-
+// Describes Animation and its states to the class registry, for scripts and content.
 #include "engine/anim/Animation.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "engine/anim/AnimatorController_lua.h"
-
+// Describes AnimatorController to the class registry, for scripts and content.
 #include <tuple>
 
 #include "engine/anim/AnimationJson.h"

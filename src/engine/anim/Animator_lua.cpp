@@ -1,5 +1,4 @@
-#include "engine/anim/Animator_lua.h"
-
+// Describes Animator and AnimatorStateInfo to the class registry, for scripts and content.
 #include "engine/anim/Animator.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "engine/audio/AudioClip_lua.h"
-
+// Describes AudioClip to the class registry, for scripts and content.
 #include <algorithm>
 #include <memory>
 #include <vector>

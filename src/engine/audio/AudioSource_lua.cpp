@@ -1,5 +1,4 @@
-#include "engine/audio/AudioSource_lua.h"
-
+// Describes AudioSource, AudioListener and AudioRolloffMode to the class registry, for scripts and content.
 #include "engine/audio/AudioSource.h"
 #include "engine/reflect/ClassRegistry.h"
 

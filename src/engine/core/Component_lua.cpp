@@ -1,5 +1,4 @@
-#include "engine/core/Component_lua.h"
-
+// Describes Component to the class registry, for scripts and content.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/reflect/ClassRegistry.h"

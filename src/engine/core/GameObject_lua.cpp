@@ -1,5 +1,4 @@
-#include "engine/core/GameObject_lua.h"
-
+// Describes GameObject and Transform to the class registry, for scripts and content.
 #include <stdexcept>
 #include <string>
 #include <typeindex>

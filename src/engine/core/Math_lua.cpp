@@ -1,5 +1,4 @@
-#include "engine/core/Math_lua.h"
-
+// Describes Vector3 and Quaternion to the class registry, for scripts and content.
 #include "engine/core/Math.h"
 #include "engine/reflect/ClassRegistry.h"
 

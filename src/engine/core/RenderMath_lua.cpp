@@ -1,5 +1,4 @@
-#include "engine/core/RenderMath_lua.h"
-
+// Describes Vector2, Vector4 and Color to the class registry, for scripts and content.
 #include "engine/core/RenderMath.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "engine/device/JavaBridge_lua.h"
-
+// Describes the Java objects of the bridge (Engine.AndroidJavaObject) to the class registry, for scripts.
 #include "engine/device/JavaBridge.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "engine/render/Camera_lua.h"
-
+// Describes Camera and CameraClearFlags to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Camera.h"
 

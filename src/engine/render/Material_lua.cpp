@@ -1,5 +1,4 @@
-#include "engine/render/Material_lua.h"
-
+// Describes Material to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Material.h"
 

@@ -1,5 +1,4 @@
-#include "engine/render/RenderTexture_lua.h"
-
+// Describes RenderTexture to the class registry, for scripts and content.
 #include <memory>
 
 #include "engine/reflect/ClassRegistry.h"

@@ -1,5 +1,4 @@
-#include "engine/render/Texture2D_lua.h"
-
+// Describes Texture2D to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Texture2D.h"
 

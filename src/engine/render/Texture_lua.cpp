@@ -1,5 +1,4 @@
-#include "engine/render/Texture_lua.h"
-
+// Describes Texture to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Texture.h"
 

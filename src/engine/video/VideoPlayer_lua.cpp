@@ -1,5 +1,4 @@
-#include "engine/video/VideoPlayer_lua.h"
-
+// Describes VideoPlayer to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/video/VideoPlayer.h"
 

@@ -1,5 +1,4 @@
-#include "engine/video/VideoTexture_lua.h"
-
+// Describes VideoTexture to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/video/VideoTexture.h"
 

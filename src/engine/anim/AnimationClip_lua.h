@@ -1,8 +1,0 @@
-#pragma once
-// Describes AnimationClip and WrapMode to the class registry, for scripts and content.
-namespace engine {
-class ClassRegistry;
-
-void RegisterAnimationClip(ClassRegistry& registry);
-
-}  // namespace engine

@@ -1,8 +1,0 @@
-#pragma once
-// Describes AudioClip to the class registry, for scripts and content.
-namespace engine {
-class ClassRegistry;
-
-void RegisterAudioClip(ClassRegistry& registry);
-
-}  // namespace engine

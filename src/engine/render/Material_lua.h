@@ -1,8 +1,0 @@
-#pragma once
-// Describes Material to the class registry, for scripts and content.
-namespace engine {
-class ClassRegistry;
-
-void RegisterMaterial(ClassRegistry& registry);
-
-}  // namespace engine
