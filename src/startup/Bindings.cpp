@@ -22,6 +22,9 @@
 #include "startup/Classes.h"
 #include "ui/Classes.h"
 #include "uikit/Classes.h"
+#include "uikit/input/Classes.h"
+#include "uikit/layout/Classes.h"
+#include "uikit/text/Classes.h"
 
 namespace Holmfast {
 
@@ -43,6 +46,9 @@ void RegisterHostClasses() {
            &engine::RegisterReflectClasses,
            // toolkit
            &uikit::RegisterUikitClasses,
+           &uikit::RegisterTextClasses,
+           &uikit::RegisterInputClasses,
+           &uikit::RegisterLayoutClasses,
            // host
            &RegisterHostFolderClasses,
            // subsystems

@@ -3,9 +3,9 @@
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "ui/UtilColors.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
 #include "uikit/UITexture.h"
+#include "uikit/text/UILabel.h"
 
 namespace Holmfast {
 

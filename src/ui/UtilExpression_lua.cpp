@@ -2,7 +2,7 @@
 // label of the process shares.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
-#include "uikit/TextPrinter.h"
+#include "uikit/text/TextPrinter.h"
 
 namespace Holmfast {
 

@@ -8,7 +8,7 @@
 #include "host/UtilPlatform.h"
 #include "ui/HandlerBinding.h"
 #include "ui/WidgetHandlers.h"
-#include "uikit/UIEventListener.h"
+#include "uikit/input/UIEventListener.h"
 
 namespace Holmfast {
 namespace {

@@ -16,8 +16,8 @@
 #include "support/EngineFixture.h"
 #include "support/PixelCompare.h"
 #include "uikit/TextFixtures.h"
-#include "uikit/UILabel.h"
 #include "uikit/UIPanel.h"
+#include "uikit/text/UILabel.h"
 
 namespace {
 
