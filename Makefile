@@ -1,11 +1,12 @@
 # Holmfast: the two commands a newcomer needs are `make demo` and `make test`.
 JOBS ?= $(shell nproc)
+space := $(subst ,, )
 BUILD ?= build
 CMAKE_FLAGS ?=
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 10
 
-.PHONY: deps build test demo bench test-asan test-tsan test-clang cross-test fuzz clean
+.PHONY: deps build test demo bench test-asan test-tsan test-tsan-threaded test-clang cross-test fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,8 +29,22 @@ bench: build
 test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DHOLMFAST_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug"
 
+# ThreadSanitizer: the libraries built without it are left out of its view
+# (their own accesses), our code called from their threads is not.
+TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan/suppressions.supp ignore_noninstrumented_modules=1"
+TSAN_FLAGS = -DHOLMFAST_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
+# The threaded suites, as CI runs them.
+TSAN_SUITES = net host script engine
+
 test-tsan:
-	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp" $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DHOLMFAST_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug"
+	$(TSAN_ENV) $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="$(TSAN_FLAGS)"
+
+test-tsan-threaded: deps
+	test -f build-tsan/build.ninja || cmake -S . -B build-tsan -G Ninja $(TSAN_FLAGS)
+	cmake --build build-tsan -j $(JOBS) --target $(addprefix test_,$(TSAN_SUITES)) tsan-handler-race
+	cd build-tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(TSAN_SUITES)))$$' && \
+	  $(TSAN_ENV) ctest --output-on-failure -R '^Tsan\.'
+
 
 # The phones build with clang: the same suite, built by clang.
 test-clang:

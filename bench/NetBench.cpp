@@ -69,10 +69,10 @@ struct Host {
 void BM_ParseFrames(benchmark::State& state) {
   const auto bodySize = static_cast<std::size_t>(state.range(0));
   Host host;
-  // A current connection that never connects: its receive ring is fed here.
-  NetworkManager::nameResolver = [](const std::string&, NetworkManager::ResolveDone done) { done({}, {}); };
+  // A current connection that never connects (its lookup never answers):
+  // its receive ring is fed here.
+  host.manager->resolver().SetNameResolver([](const std::string&, Holmfast::AddressResolver::ResolveDone) {});
   host.manager->ConnectToServer("bench.invalid", 1);
-  NetworkManager::nameResolver = &NetworkManager::SystemResolve;
   KvCore::KvStreamBuffer& ring = host.manager->currentNet()->GetRecvBuffer();
 
   const auto frame = ReferenceServer::MakeFrame(7, Body(bodySize));

@@ -220,9 +220,11 @@ void KvNet::ConnectCallback(const std::shared_ptr<Socket>& socket, const std::er
     m_kRecvContext = std::make_shared<StateObjectForRecvData>();
     m_kRecvContext->socket = socket;
     m_bConnected = true;
+    // Logged before the state is published: whoever sees state 4 (the
+    // manager's check, a test) finds the line already written.
+    Log::Info("****ConnectCallback success ");
     OnConnected(true);
     PostReceive();
-    Log::Info("****ConnectCallback success ");
   } else {
     Log::Error(ec.message());
     Log::Info("****ConnectCallback failed ");

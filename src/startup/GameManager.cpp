@@ -113,7 +113,7 @@ bool GameManager::ScriptsRunning() {
 
 void GameManager::OnApplicationFocus(bool focus) {
   app_active = focus;
-  NetworkManager::dontReconnect = false;
+  if (NetworkManager* net = netManager()) net->reconnect().dontReconnect = false;
   // Scripts that are still loading have no "game" table to tell yet.
   if (ScriptsRunning()) Util::CallMethod("game", "OnApplicationFocus", {focus});
 }

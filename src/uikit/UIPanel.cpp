@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Shader.h"
 #include "uikit/UIShaders.h"
@@ -11,10 +12,11 @@
 namespace uikit {
 namespace {
 
-std::vector<UIPanel*>& Panels() {
-  static std::vector<UIPanel*> panels;
-  return panels;
-}
+struct ClientPanels {
+  std::vector<UIPanel*> value;
+};
+
+std::vector<UIPanel*>& Panels() { return engine::ClientContext::Current().Get<ClientPanels>().value; }
 
 engine::Matrix4x4 LocalMatrix(const engine::Transform& t) {
   return engine::Matrix4x4::TRS(t.localPosition, t.localRotation, t.localScale);

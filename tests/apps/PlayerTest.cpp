@@ -10,6 +10,7 @@
 #include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!testing_support::CanDrawOffscreen(error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!testing_support::CanDrawOffscreen(error)) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
     dir.Write("package/StreamingAssets/.keep", "");
   }
 

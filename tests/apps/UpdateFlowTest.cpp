@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"
 #include "tools/server/HttpFileServer.h"
+#include "support/SetupSkip.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -45,7 +46,7 @@ class UpdateFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!testing_support::CanDrawOffscreen(error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!testing_support::CanDrawOffscreen(error)) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
     MakeBuild("1.0.0", Marker("scripts v1"), "");
     MakeBuild("1.1.0", Marker("scripts v2"), "build-1.1.0/notes.txt");
     Pack({"release", "--from", dir_ / "build-1.0.0", "--to", dir_ / "build-1.1.0", "--out", dir_ / "release"});

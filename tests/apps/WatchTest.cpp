@@ -15,6 +15,7 @@
 #include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/SetupSkip.h"
 
 extern char** environ;
 
@@ -41,7 +42,7 @@ class WatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!testing_support::CanDrawOffscreen(error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!testing_support::CanDrawOffscreen(error)) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
     dir_.Write("src/game.lua", kGame);
     dir_.Write("src/common/marker.lua", Marker("one"));
     dir_.Write("package/StreamingAssets/version.json", R"({"version":"1.0.0"})");

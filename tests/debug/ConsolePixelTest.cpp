@@ -17,6 +17,7 @@
 #include "engine/platform/desktop/DesktopBackends.h"
 #include "support/EngineFixture.h"
 #include "support/PixelCompare.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class ConsolePixelTest : public testing_support::EngineFixture {
     setenv("LP_NUM_THREADS", "2", 1);
     std::string error;
     display = engine::Display::Open(engine::DesktopBackends(), engine::DisplayKind::OffScreen, "console", kWidth, kHeight, error);
-    if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+    if (!display) SKIP_UNLESS_CI() << "no off-screen display: " << error;
     engine::Screen::SetDisplay({kWidth, kHeight});
     engine::Screen::SetResolution(kWidth, kHeight, true);
   }

@@ -19,6 +19,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/OffscreenFrame.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class ImageEffectPixelTest : public testing_support::EngineFixture, public ::tes
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenContext(GetParam(), kSize, kSize, error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!OpenContext(GetParam(), kSize, kSize, error)) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
     engine::Screen::SetResolution(kSize, kSize, false);
     camera = AddCamera("camera");
   }

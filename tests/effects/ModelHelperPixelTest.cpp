@@ -13,6 +13,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/OffscreenFrame.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ class ModelHelperPixelTest : public testing_support::EngineFixture,
   void SetUp() override {
     std::string error;
     if (!OpenContext(engine::GlApi::Desktop33, kSize, kSize, error))
-      GTEST_SKIP() << "no EGL surfaceless context: " << error;
+      SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
   }
 
   // RGBA at world (x, y) of the camera that sees -1 to 1.

@@ -6,13 +6,14 @@
 #include "engine/audio/AudioDevice.h"
 #include "host/AppConst.h"
 #include "script/ScriptHostFixture.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
 class VideoPlayScriptTest : public testing_support::ScriptHostFixture {
  protected:
   void SetUp() override {
-    if (!video_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed: no clips to play";
+    if (!video_test::HaveFfmpeg()) SKIP_UNLESS_CI() << "ffmpeg is not installed: no clips to play";
     engine::AudioDevice::PreferLoopback();
     Package({{"game.lua", "game = {} function game.Main(k) started = k end\n"}});
     Start();

@@ -11,6 +11,7 @@
 #include "host/AppConst.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Report {
 class VideoPlayTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
-    if (!video_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed: no clips to play";
+    if (!video_test::HaveFfmpeg()) SKIP_UNLESS_CI() << "ffmpeg is not installed: no clips to play";
     engine::AudioDevice::PreferLoopback();
     engine::Application::SetFolders(dir / "data", dir / "persistent", dir / "streaming");
     Holmfast::AppConst::LoadOrilRes = true;

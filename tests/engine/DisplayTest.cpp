@@ -16,6 +16,7 @@
 #include "engine/render/Graphics.h"
 #include "support/EngineFixture.h"
 #include "support/SdlLeaks.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(DisplayDrawTest, WithoutAWindowSystemAutoDrawsOffScreen) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   auto display = Open(DisplayKind::Auto, 48, 32);
-  if (!display) GTEST_SKIP() << "no display: " << reason;
+  if (!display) SKIP_UNLESS_CI() << "no display: " << reason;
   EXPECT_FALSE(display->windowed());
   EXPECT_EQ(engine::Graphics::device(), &display->device()) << "the engine draws on it";
   EXPECT_EQ(display->device().screenWidth(), 48);
@@ -162,7 +163,7 @@ TEST_F(DisplayDrawTest, WithoutAWindowSystemAutoDrawsOffScreen) {
 
 TEST_F(DisplayDrawTest, WithoutACameraAFrameIsTheDefaultBackground) {
   auto display = Open(DisplayKind::OffScreen, 48, 32);
-  if (!display) GTEST_SKIP() << "no off-screen display: " << reason;
+  if (!display) SKIP_UNLESS_CI() << "no off-screen display: " << reason;
   display->device().SetRenderTarget(0, 48, 32);
   display->device().Clear(true, true, {1, 0, 0, 1});  // what an earlier frame left
   Frame();
@@ -176,7 +177,7 @@ TEST_F(DisplayDrawTest, WithoutACameraAFrameIsTheDefaultBackground) {
 
 TEST_F(DisplayDrawTest, AFrameIsWhatTheCamerasDraw) {
   auto display = Open(DisplayKind::OffScreen, 32, 32);
-  if (!display) GTEST_SKIP() << "no off-screen display: " << reason;
+  if (!display) SKIP_UNLESS_CI() << "no off-screen display: " << reason;
   render_test::AddCamera("camera")->backgroundColor = {0, 0, 1, 1};
   render_test::AddQuad("quad", render_test::MaterialOf("Unlit/Transparent Colored", render_test::FourColours()), {},
                        0.5f);
@@ -192,7 +193,7 @@ TEST_F(DisplayDrawTest, AWindowFollowsTheGamesResolution) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::Screen::SetDisplay({64, 48});
   auto display = Open(DisplayKind::Window, 64, 48);
-  if (!display) GTEST_SKIP() << "no window: " << reason;
+  if (!display) SKIP_UNLESS_CI() << "no window: " << reason;
   EXPECT_TRUE(display->windowed());
   engine::Screen::SetResolution(40, 30, false);
   EXPECT_EQ(display->device().screenWidth(), 40);

@@ -17,6 +17,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "support/AllocationCount.h"
 #include "support/EngineFixture.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(RenderAllocationTest, SteadyFramesOfTheOffScreenDisplayAllocateNothing) {
   setenv("LP_NUM_THREADS", "2", 1);
   std::string error;
   auto display = engine::Display::Open(engine::DesktopBackends(), engine::DisplayKind::OffScreen, "allocation test", 64, 64, error);
-  if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+  if (!display) SKIP_UNLESS_CI() << "no off-screen display: " << error;
   struct : engine::DisplayListener {
     void OnInput(const engine::InputEvent&) override {}
     void OnFocus(bool) override {}

@@ -19,6 +19,7 @@
 #include "support/OffscreenFrame.h"
 #include "support/PixelCompare.h"
 #include "support/SdlLeaks.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class RenderPixelTest : public testing_support::EngineFixture, public ::testing:
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenContext(GetParam(), kSize, kSize, error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!OpenContext(GetParam(), kSize, kSize, error)) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
   }
 
   std::shared_ptr<engine::Texture2D> RenderFrame() {
@@ -288,7 +289,7 @@ TEST(SdlWindowTest, OffscreenWindowDrawsAndReadsBack) {
   engine::Engine engine(std::make_unique<engine::ManualClock>());
   std::string error;
   auto window = engine::SdlWindow::Create("render test", kSize, kSize, GlApi::Desktop33, error);
-  if (!window) GTEST_SKIP() << "no SDL window: " << error;
+  if (!window) SKIP_UNLESS_CI() << "no SDL window: " << error;
   auto device = window->CreateDevice();
   engine::RenderPipeline pipeline(*device);
   AddCamera("camera");

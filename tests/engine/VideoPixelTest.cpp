@@ -14,6 +14,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ using namespace render_test;
 class VideoPixelTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
-    if (!video_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed: no clips to play";
+    if (!video_test::HaveFfmpeg()) SKIP_UNLESS_CI() << "ffmpeg is not installed: no clips to play";
     setenv("LP_NUM_THREADS", "2", 1);  // llvmpipe would otherwise start a thread for every core
     std::string error;
     context = engine::EglContext::Create(engine::GlApi::Desktop33, 32, 32, error);
-    if (!context) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!context) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
     device = context->CreateDevice();
     engine::Graphics::SetDevice(device);
     pipeline = std::make_unique<engine::RenderPipeline>(*device);

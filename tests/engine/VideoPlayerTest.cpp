@@ -11,6 +11,7 @@
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"
+#include "support/SetupSkip.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using engine::VideoPlayer;
 class VideoPlayerTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
-    if (!video_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed: no clips to play";
+    if (!video_test::HaveFfmpeg()) SKIP_UNLESS_CI() << "ffmpeg is not installed: no clips to play";
     engine::AudioDevice::PreferLoopback();
     player = engine::GameObject::Create("video")->AddComponent<VideoPlayer>();
     player->started.push_back([this] { events.push_back("started"); });

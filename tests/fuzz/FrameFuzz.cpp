@@ -66,12 +66,11 @@ NetworkManager* manager = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietLog();
   static engine::Engine engine(std::make_unique<engine::ManualClock>());
-  // No name is ever looked up: every connection is made without a socket.
-  NetworkManager::nameResolver = [](const std::string&, NetworkManager::ResolveDone done) {
-    done(std::make_error_code(std::errc::host_unreachable), {});
-  };
   manager = engine::GameObject::Create("GameManager")->AddComponent<NetworkManager>();
   manager->SetEnabled(false);
+  // No name is ever looked up, and no lookup answers: every connection stays
+  // without a socket (the next connect drops the lookup).
+  manager->resolver().SetNameResolver([](const std::string&, Holmfast::AddressResolver::ResolveDone) {});
   return 0;
 }
 

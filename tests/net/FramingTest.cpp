@@ -50,16 +50,10 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 class FramingTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
-    NetworkManager::SetHolding(false);
     Holmfast::Chlxor::SetValid(true);
     manager = engine::GameObject::Create("GameManager")->AddComponent<NetworkManager>();
     manager->SetEnabled(false);
     StartServer({});
-  }
-
-  void TearDown() override {
-    NetworkManager::SetHolding(false);
-    NetworkManager::maxQueuedMessages = defaultMaxQueued;
   }
 
   void StartServer(ReferenceServer::Options options) {
@@ -91,10 +85,10 @@ class FramingTest : public testing_support::EngineFixture {
     Bytes block;
     for (int i = 0; i < count; ++i)
       block = Concat({block, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), Pattern(bodySize, i))});
-    NetworkManager::SetHolding(true);
+    manager->pump().SetHolding(true);
     server->SendRawToAll(block);
     EXPECT_TRUE(FramesUntil([&] { return Ring().ReadAvailable() == static_cast<int>(block.size()); }));
-    NetworkManager::SetHolding(false);
+    manager->pump().SetHolding(false);
     return block;
   }
 
@@ -120,7 +114,6 @@ class FramingTest : public testing_support::EngineFixture {
     return seen;
   }
 
-  const std::size_t defaultMaxQueued = NetworkManager::maxQueuedMessages;
   NetworkManager* manager = nullptr;
   bool echo = false;  // read on the server's thread only after Start
   std::mutex seenLock;
@@ -253,14 +246,14 @@ TEST_F(FramingTest, AFrameSplitOverTwoReceivesWaitsWithItsHeader) {
 
 TEST_F(FramingTest, OneRunParsesAtMostOneHundredFrames) {
   Connect();
-  NetworkManager::SetHolding(true);
+  manager->pump().SetHolding(true);
   Bytes block;
   for (int i = 0; i < 150; ++i) block = Concat({block, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), Pattern(4, i))});
   server->SendRawToAll(block);
   ASSERT_TRUE(FramesUntil([&] { return Ring().ReadAvailable() == static_cast<int>(block.size()); }));
   EXPECT_EQ(manager->PendingMessageCount(), 0u);
 
-  NetworkManager::SetHolding(false);
+  manager->pump().SetHolding(false);
   manager->ProcessMsg();
   EXPECT_EQ(manager->PendingMessageCount(), 100u);
   EXPECT_EQ(Ring().ReadAvailable(), 50 * 10);
@@ -273,7 +266,7 @@ TEST_F(FramingTest, OneRunParsesAtMostOneHundredFrames) {
 // A peer that sends faster than the scripts take messages (one per frame)
 // must not make the client queue without end.
 TEST_F(FramingTest, MoreMessagesThanTheQueueMayHoldEndTheConnection) {
-  NetworkManager::maxQueuedMessages = 150;
+  manager->pump().SetMaxQueuedMessages(150);
   Connect();
   SendHeld(200, 4);
   manager->ProcessMsg();
@@ -323,7 +316,7 @@ TEST_F(FramingTest, QueuedMessagesHoldTheirBodiesNotTheirCapacity) {
 
 TEST_F(FramingTest, HoldingKeepsFramesInTheRingUntilTheNextBlock) {
   Connect();
-  NetworkManager::SetHolding(true);
+  manager->pump().SetHolding(true);
   Bytes block = Concat({ReferenceServer::MakeFrame(1, Pattern(8, 1)), ReferenceServer::MakeFrame(2, Pattern(8, 2))});
   server->SendRawToAll(block);
   ASSERT_TRUE(FramesUntil([&] { return Ring().ReadAvailable() == static_cast<int>(block.size()); }));
@@ -331,7 +324,7 @@ TEST_F(FramingTest, HoldingKeepsFramesInTheRingUntilTheNextBlock) {
   EXPECT_EQ(manager->PendingMessageCount(), 0u);
 
   // Clearing the hold parses nothing by itself; the next block does.
-  NetworkManager::SetHolding(false);
+  manager->pump().SetHolding(false);
   EXPECT_EQ(manager->PendingMessageCount(), 0u);
   server->SendRawToAll(ReferenceServer::MakeFrame(3, Pattern(8, 3)));
   ASSERT_TRUE(WaitQueued(3));

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/Chlxor.h"
@@ -118,6 +121,41 @@ TEST_F(KvNetTest, ConnectsAndReleaseClosesTheSocket) {
   EXPECT_EQ(net->State(), KvCore::E_NWS_UNAVAILABLE);
   EXPECT_EQ(Since(LogType::Info, infoMark).size(), 2u);
   EXPECT_TRUE(Messages(LogType::Error).empty());
+}
+
+// Whoever sees the connect's outcome in the state (the manager's check, the
+// test above) must find its log line already written: the completion logs
+// first and publishes the state after. A listener on the I/O thread reads
+// the state at the moment the line is logged; it is still the one Connect
+// set. (Published first, the line came after the state, and a test that
+// waited for the state then read the log failed 23 of 30 runs under qemu.)
+TEST_F(KvNetTest, TheConnectOutcomeIsLoggedBeforeItsStateIsPublished) {
+  struct Case {
+    const char* name;
+    std::function<std::uint16_t()> port;
+    const char* line;
+    ENetworkState outcome;
+  };
+  const std::vector<Case> cases = {
+      {"success", [&] { return server->port(); }, "****ConnectCallback success ", KvCore::E_NWS_CONNECTED},
+      {"failure", [] { return ClosedPort(); }, "****ConnectCallback failed ", KvCore::E_NWS_CONNECTED_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto attempt = std::make_shared<KvNet>(2, nullptr);
+    std::atomic<int> stateAtLine{-1};
+    const std::string line = c.line;
+    const int listener = engine::Log::AddListener([&, raw = attempt.get()](LogType, std::string_view message) {
+      if (message == line) stateAtLine = raw->State();
+    });
+    ASSERT_TRUE(attempt->Connect("127.0.0.1", c.port(), KvCore::kAddressFamilyIPv4));
+    ASSERT_TRUE(FramesUntil([&] { return attempt->State() == c.outcome; }));
+    EXPECT_TRUE(Logged(LogType::Info, c.line));
+    engine::Log::RemoveListener(listener);
+    EXPECT_EQ(stateAtLine.load(), KvCore::E_NWS_CONNECTING);
+    attempt->ReleaseSocket();
+    ASSERT_TRUE(FramesUntil([&] { return attempt.use_count() == 1; }));
+  }
 }
 
 TEST_F(KvNetTest, ConnectToAClosedPortFails) {

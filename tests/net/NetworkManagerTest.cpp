@@ -10,7 +10,12 @@
 
 #include <asio.hpp>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <random>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,7 @@
 namespace {
 
 using engine::LogType;
+using Holmfast::AddressResolver;
 using Holmfast::NetworkManager;
 using Holmfast::ReferenceServer;
 using KvCore::ENetworkState;
@@ -67,15 +73,6 @@ std::uint16_t ClosedPort() {
 class NetworkManagerTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
-    NetworkManager::dontReconnect = false;
-    NetworkManager::msgLogType = 2;
-    NetworkManager::reconnect_count = 0;
-    NetworkManager::last_net_state = 0;
-    NetworkManager::net_count = 0;
-    NetworkManager::netid = NetworkManager::last_netid = 0;
-    NetworkManager::resolveTimeoutSeconds = 5.0;
-    NetworkManager::nameResolver = &NetworkManager::SystemResolve;
-
     engine::GameObject::Create("GameManager");
     Holmfast::RegisterHostClasses();
     auto& facade = Holmfast::AppFacade::Instance();
@@ -84,14 +81,12 @@ class NetworkManagerTest : public testing_support::EngineFixture {
     ASSERT_TRUE(lua->DoString(kRecorder, "recorder"));
     manager = facade.AddManager<NetworkManager>(Holmfast::ManagerName::Network);
     ASSERT_NE(manager, nullptr);
-    NetworkManager::last_check_time = 1e12;  // parked; see the file comment
+    policy().last_check_time = 1e12;  // parked; see the file comment
 
     server = std::make_unique<ReferenceServer>();
     std::string error;
     ASSERT_TRUE(server->Start(&error)) << error;
   }
-
-  void TearDown() override { NetworkManager::nameResolver = &NetworkManager::SystemResolve; }
 
   // Every script call since the last look, in order, comma-separated.
   std::string Calls() {
@@ -123,12 +118,24 @@ class NetworkManagerTest : public testing_support::EngineFixture {
     ASSERT_EQ(Calls(), "OnConnected");
   }
 
-  // A resolver with a fixed answer, instead of the system's.
-  static void Answer(std::vector<std::string> addresses, std::error_code ec = {}) {
-    NetworkManager::nameResolver = [addresses, ec](const std::string&, NetworkManager::ResolveDone done) {
-      done(ec, addresses);
-    };
+  // Connected by the server's name "game.test", answered at once.
+  void ConnectedByName() {
+    Answer({"127.0.0.1"});
+    ASSERT_TRUE(manager->ConnectToServer("game.test", server->port()));
+    ASSERT_TRUE(WaitState(KvCore::E_NWS_CONNECTED));
+    ASSERT_TRUE(ServerAccepted(1));
+    manager->CheckState();
+    ASSERT_EQ(Calls(), "OnConnected");
   }
+
+  // A resolver with a fixed answer, given at once, instead of the system's.
+  void Answer(std::vector<std::string> addresses, std::error_code ec = {}) {
+    manager->resolver().SetNameResolver([addresses, ec](const std::string&, AddressResolver::ResolveDone done) {
+      done(ec, addresses);
+    });
+  }
+
+  Holmfast::ReconnectPolicy& policy() { return manager->reconnect(); }
 
   Holmfast::LuaManager* lua = nullptr;
   NetworkManager* manager = nullptr;
@@ -166,7 +173,7 @@ TEST_F(NetworkManagerTest, AConnectStillRunningAtACheckIsReportedAsConnecting) {
   EXPECT_EQ(Calls(), "OnConnecting");
   manager->CheckState();
   EXPECT_EQ(Calls(), "");
-  EXPECT_EQ(NetworkManager::last_net_state, KvCore::E_NWS_CONNECTING);
+  EXPECT_EQ(policy().last_net_state, KvCore::E_NWS_CONNECTING);
 }
 
 TEST_F(NetworkManagerTest, AFailedFirstConnectIsReportedOnceAndReleased) {
@@ -179,8 +186,8 @@ TEST_F(NetworkManagerTest, AFailedFirstConnectIsReportedOnceAndReleased) {
   manager->CheckState();
   manager->CheckState();
   EXPECT_EQ(Calls(), "");
-  EXPECT_EQ(NetworkManager::last_net_state, 0);
-  EXPECT_EQ(NetworkManager::net_count, 1);
+  EXPECT_EQ(policy().last_net_state, 0);
+  EXPECT_EQ(policy().netCount(), 1);
 }
 
 TEST_F(NetworkManagerTest, APeerCloseReconnectsOnceThenOnlyReports) {
@@ -189,8 +196,8 @@ TEST_F(NetworkManagerTest, APeerCloseReconnectsOnceThenOnlyReports) {
   ASSERT_TRUE(WaitState(KvCore::E_NWS_DISCONNECT_RECV_0));
   manager->CheckState();
   EXPECT_EQ(Calls(), "OnReconnecting");
-  EXPECT_TRUE(NetworkManager::dontReconnect);
-  EXPECT_EQ(NetworkManager::reconnect_count, 1);
+  EXPECT_TRUE(policy().dontReconnect);
+  EXPECT_EQ(policy().reconnect_count, 1);
   EXPECT_TRUE(Logged(LogType::Info, "**** Start Reconnecting count 1"));
   EXPECT_TRUE(Logged(LogType::Info, "Reconnect Info ip:127.0.0.1 port:" + std::to_string(server->port()) +
                                         " AddressFamily:InterNetwork"));
@@ -202,7 +209,7 @@ TEST_F(NetworkManagerTest, APeerCloseReconnectsOnceThenOnlyReports) {
   ASSERT_TRUE(ServerAccepted(2));
   manager->CheckState();
   EXPECT_EQ(Calls(), "OnConnected");
-  EXPECT_EQ(NetworkManager::reconnect_count, 0);
+  EXPECT_EQ(policy().reconnect_count, 0);
 
   // The flag stays: the second close is reported and released, no reconnect.
   server->CloseAll();
@@ -212,7 +219,7 @@ TEST_F(NetworkManagerTest, APeerCloseReconnectsOnceThenOnlyReports) {
   EXPECT_EQ(State(), KvCore::E_NWS_UNAVAILABLE);
   manager->CheckState();
   EXPECT_EQ(Calls(), "");
-  EXPECT_EQ(NetworkManager::net_count, 2);
+  EXPECT_EQ(policy().netCount(), 2);
 }
 
 TEST_F(NetworkManagerTest, AReceiveErrorReconnectsUnlessReconnectsAreOff) {
@@ -221,21 +228,21 @@ TEST_F(NetworkManagerTest, AReceiveErrorReconnectsUnlessReconnectsAreOff) {
   ASSERT_TRUE(WaitState(KvCore::E_NWS_DISCONNECT_RECV_1));
   manager->CheckState();
   EXPECT_EQ(Calls(), "OnReconnecting");
-  EXPECT_FALSE(NetworkManager::dontReconnect);
+  EXPECT_FALSE(policy().dontReconnect);
   ASSERT_TRUE(WaitState(KvCore::E_NWS_CONNECTED));
   ASSERT_TRUE(ServerAccepted(2));
   manager->CheckState();
   EXPECT_EQ(Calls(), "OnConnected");
 
   // With reconnects off, state 7 is left alone: no report, no release.
-  NetworkManager::dontReconnect = true;
+  policy().dontReconnect = true;
   server->CloseAll(/*reset=*/true);
   ASSERT_TRUE(WaitState(KvCore::E_NWS_DISCONNECT_RECV_1));
   manager->CheckState();
   manager->CheckState();
   EXPECT_EQ(Calls(), "");
   EXPECT_EQ(State(), KvCore::E_NWS_DISCONNECT_RECV_1);
-  EXPECT_EQ(NetworkManager::net_count, 2);
+  EXPECT_EQ(policy().netCount(), 2);
 }
 
 TEST_F(NetworkManagerTest, TenFailedReconnectsEndInConnectFail) {
@@ -245,17 +252,17 @@ TEST_F(NetworkManagerTest, TenFailedReconnectsEndInConnectFail) {
   manager->CheckState();
   EXPECT_EQ(Calls(), "OnReconnecting");
   // Every failed attempt starts the next one silently.
-  for (int attempt = 0; attempt < 20 && NetworkManager::last_net_state == KvCore::E_NWS_RECONNECTING; ++attempt) {
+  for (int attempt = 0; attempt < 20 && policy().last_net_state == KvCore::E_NWS_RECONNECTING; ++attempt) {
     ASSERT_TRUE(WaitState(KvCore::E_NWS_CONNECTED_FAILED));
     manager->CheckState();
   }
   EXPECT_EQ(Calls(), "OnConnectFail");
-  EXPECT_EQ(NetworkManager::reconnect_count, 10);
-  EXPECT_EQ(NetworkManager::net_count, 11);  // the first connection and ten attempts
+  EXPECT_EQ(policy().reconnect_count, 10);
+  EXPECT_EQ(policy().netCount(), 11);  // the first connection and ten attempts
   EXPECT_EQ(State(), KvCore::E_NWS_UNAVAILABLE);
   manager->CheckState();
   manager->CheckState();
-  EXPECT_EQ(NetworkManager::net_count, 11);  // no eleventh attempt
+  EXPECT_EQ(policy().netCount(), 11);  // no eleventh attempt
   EXPECT_EQ(Calls(), "");
 }
 
@@ -272,13 +279,13 @@ class NetworkManagerStateTest : public NetworkManagerTest, public ::testing::Wit
 TEST_P(NetworkManagerStateTest, AStateSetByScriptsIsAnsweredAtTheNextCheck) {
   const ScriptState& c = GetParam();
   Connected();
-  NetworkManager::dontReconnect = c.dontReconnect;
+  policy().dontReconnect = c.dontReconnect;
   manager->SetNetState(c.value);
   manager->CheckState();
   EXPECT_EQ(Calls(), c.calls);
   EXPECT_EQ(State() == KvCore::E_NWS_UNAVAILABLE, c.released);
   EXPECT_EQ(manager->IsConnected(), !c.released);
-  EXPECT_EQ(NetworkManager::net_count, 1);  // never an automatic reconnect
+  EXPECT_EQ(policy().netCount(), 1);  // never an automatic reconnect
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, NetworkManagerStateTest,
@@ -322,16 +329,16 @@ TEST_F(NetworkManagerTest, ScriptsWithoutAConnectionGetErrorsAndNothingElse) {
 
 TEST_F(NetworkManagerTest, TheCheckRunsOncePerSecondOfRealTimeWhateverTheTimeScale) {
   Connected();
-  NetworkManager::last_check_time = engine::Time::realtimeSinceStartup();
-  const double start = NetworkManager::last_check_time;
+  policy().last_check_time = engine::Time::realtimeSinceStartup();
+  const double start = policy().last_check_time;
   engine->SetTimeScale(0);
   manager->SetNetState(KvCore::E_NWS_DISCONNECT_TIMEOUT);
   Frame(0.4);
   Frame(0.4);
-  EXPECT_EQ(NetworkManager::last_check_time, start);
+  EXPECT_EQ(policy().last_check_time, start);
   EXPECT_EQ(Calls(), "");
   Frame(0.4);
-  EXPECT_GT(NetworkManager::last_check_time, start);
+  EXPECT_GT(policy().last_check_time, start);
   EXPECT_EQ(Calls(), "OnDisconnected");
 }
 
@@ -345,15 +352,15 @@ TEST(NetworkManagerAddress, IsIP4MatchesFourDottedGroupsOnly) {
   for (const Case& c : {Case{"10.0.0.5", true}, Case{"999.1.1.1", true}, Case{"1.2.3", false},
                         Case{"1.2.3.4.5", false}, Case{"1234.1.1.1", false}, Case{"::1", false},
                         Case{"game.example", false}, Case{" 1.2.3.4", false}, Case{"", false}})
-    EXPECT_EQ(NetworkManager::IsIP4(c.text), c.ip4) << c.text;
+    EXPECT_EQ(AddressResolver::IsIP4(c.text), c.ip4) << c.text;
 }
 
 TEST(NetworkManagerAddress, PickAddressPrefersTheLastIPv4) {
   using List = std::vector<std::string>;
-  EXPECT_EQ(NetworkManager::PickAddress(List{"::1", "127.0.0.1"}), 1);
-  EXPECT_EQ(NetworkManager::PickAddress(List{"10.0.0.1", "10.0.0.2", "::2"}), 1);
-  EXPECT_EQ(NetworkManager::PickAddress(List{"::1", "fe80::1"}), 0);
-  EXPECT_EQ(NetworkManager::PickAddress(List{}), -1);
+  EXPECT_EQ(AddressResolver::PickAddress(List{"::1", "127.0.0.1"}), 1);
+  EXPECT_EQ(AddressResolver::PickAddress(List{"10.0.0.1", "10.0.0.2", "::2"}), 1);
+  EXPECT_EQ(AddressResolver::PickAddress(List{"::1", "fe80::1"}), 0);
+  EXPECT_EQ(AddressResolver::PickAddress(List{}), -1);
 }
 
 struct Resolution {
@@ -370,6 +377,10 @@ TEST_P(NetworkManagerResolveTest, AHostNameConnectsToThePickedAddress) {
   const Resolution& c = GetParam();
   Answer(c.addresses);
   ASSERT_TRUE(manager->ConnectToServer("game.test", server->port()));
+  // The answer, given at once, still comes at the next frame boundary.
+  EXPECT_FALSE(LoggedContaining(LogType::Info, "DnsHost"));
+  EXPECT_TRUE(policy().AwaitingAddress());
+  Frame();
   for (const auto& address : c.addresses)
     EXPECT_TRUE(LoggedContaining(LogType::Info, "DnsHost ip:" + address + " AddressFamily:"));
   EXPECT_TRUE(LoggedContaining(LogType::Info, std::string("Connect Info ip:") + c.connectInfo));
@@ -387,36 +398,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NetworkManagerTest, AnAnswerInAnUnknownFormIsReportedAndStillTried) {
   Answer({"not-an-address"});
-  EXPECT_FALSE(manager->ConnectToServer("game.test", server->port()));
+  ASSERT_TRUE(manager->ConnectToServer("game.test", server->port()));
+  Frame();
   EXPECT_TRUE(Logged(LogType::Error,
                      "域名解析异异常,解析出的地址协议非(InterNetworkV6 or InterNetwork) ip:not-an-address addressFamily:-1"));
   EXPECT_TRUE(Logged(LogType::Info, "Connect Info ip:not-an-address port:" + std::to_string(server->port()) +
                                         " AddressFamily:-1"));
+  EXPECT_EQ(State(), KvCore::E_NWS_UNAVAILABLE);  // the connection refuses the family
 }
 
 TEST_F(NetworkManagerTest, ResolutionFailuresLeaveAnUnstartedConnection) {
   struct Case {
     const char* name;
     std::function<void()> resolver;
+    double wait;  // seconds of real time until the failure shows
     std::vector<std::string> errors;
   };
   const std::vector<Case> cases = {
-      {"error", [] { Answer({}, std::make_error_code(std::errc::host_unreachable)); },
+      {"error", [&] { Answer({}, std::make_error_code(std::errc::host_unreachable)); }, 0,
        {std::make_error_code(std::errc::host_unreachable).message(), "域名解析失败:game.test"}},
-      {"empty", [] { Answer({}); }, {"域名解析失败:game.test"}},
-      {"silent",
-       [] {
-         NetworkManager::resolveTimeoutSeconds = 0.05;
-         NetworkManager::nameResolver = [](const std::string&, NetworkManager::ResolveDone) {};
+      {"empty", [&] { Answer({}); }, 0, {"域名解析失败:game.test"}},
+      {"thrown",
+       [&] {
+         manager->resolver().SetNameResolver(
+             [](const std::string&, AddressResolver::ResolveDone) { throw std::runtime_error("no resolver here"); });
        },
+       0,
+       {"no resolver here", "域名解析失败:game.test"}},
+      {"silent",
+       [&] {
+         manager->resolver().timeoutSeconds = 0.05;
+         manager->resolver().SetNameResolver([](const std::string&, AddressResolver::ResolveDone) {});
+       },
+       0.1,
        {"name resolution of game.test timed out after 0.05 s", "域名解析失败:game.test"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.resolver();
     const std::size_t errorMark = Messages(LogType::Error).size();
-    EXPECT_FALSE(manager->ConnectToServer("game.test", server->port()));
+    EXPECT_TRUE(manager->ConnectToServer("game.test", server->port()));  // the lookup started
+    EXPECT_TRUE(Since(LogType::Error, errorMark).empty());             // its answer comes later
+    Frame(std::max(c.wait, 1.0 / 30));
     EXPECT_EQ(Since(LogType::Error, errorMark), c.errors);
+    EXPECT_FALSE(policy().AwaitingAddress());
     EXPECT_EQ(State(), KvCore::E_NWS_UNAVAILABLE);
     manager->CheckState();
     EXPECT_EQ(Calls(), "");
@@ -424,12 +449,7 @@ TEST_F(NetworkManagerTest, ResolutionFailuresLeaveAnUnstartedConnection) {
 }
 
 TEST_F(NetworkManagerTest, AReconnectWhoseResolutionFailsEndsTheSequence) {
-  Answer({"127.0.0.1"});
-  ASSERT_TRUE(manager->ConnectToServer("game.test", server->port()));
-  ASSERT_TRUE(WaitState(KvCore::E_NWS_CONNECTED));
-  ASSERT_TRUE(ServerAccepted(1));
-  manager->CheckState();
-  EXPECT_EQ(Calls(), "OnConnected");
+  ConnectedByName();
 
   Answer({});
   server->CloseAll();
@@ -437,17 +457,177 @@ TEST_F(NetworkManagerTest, AReconnectWhoseResolutionFailsEndsTheSequence) {
   manager->CheckState();
   EXPECT_EQ(Calls(), "OnReconnecting");
   EXPECT_EQ(State(), KvCore::E_NWS_UNAVAILABLE);
+  Frame();  // the empty answer comes
+  EXPECT_TRUE(Logged(LogType::Error, "域名解析失败:game.test"));
   manager->CheckState();
   manager->CheckState();
   EXPECT_EQ(Calls(), "");
-  EXPECT_EQ(NetworkManager::last_net_state, 0);
+  EXPECT_EQ(policy().last_net_state, 0);
 }
 
 TEST_F(NetworkManagerTest, TheSystemResolverFindsLocalhost) {
   ASSERT_TRUE(manager->ConnectToServer("localhost", server->port()));
-  EXPECT_TRUE(Logged(LogType::Info, "Connect Info ip:127.0.0.1 port:" + std::to_string(server->port()) +
-                                        " AddressFamily:InterNetwork"));
+  const std::string info =
+      "Connect Info ip:127.0.0.1 port:" + std::to_string(server->port()) + " AddressFamily:InterNetwork";
+  EXPECT_TRUE(FramesUntil([&] { return Logged(LogType::Info, info); }));
   EXPECT_TRUE(WaitState(KvCore::E_NWS_CONNECTED));
+}
+
+// A name resolver as slow as the test wants: each lookup waits on a thread
+// of its own (as a system resolver waits for its server) until Release(),
+// then answers from that thread.
+class SlowResolver {
+ public:
+  explicit SlowResolver(std::vector<std::string> answer) : answer_(std::move(answer)) {}
+  ~SlowResolver() {
+    Release();
+    for (auto& t : threads_) t.join();
+  }
+
+  AddressResolver::NameResolver Seam() {
+    return [this](const std::string& host, AddressResolver::ResolveDone done) {
+      std::lock_guard lock(mutex_);
+      hosts_.push_back(host);
+      threads_.emplace_back([this, done = std::move(done)] {
+        {
+          std::unique_lock lock(mutex_);
+          // Never longer than this, whatever the test does.
+          released_.wait_for(lock, std::chrono::seconds(60), [&] { return release_; });
+        }
+        done({}, answer_);
+      });
+    };
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    release_ = true;
+    released_.notify_all();
+  }
+  std::vector<std::string> Hosts() {
+    std::lock_guard lock(mutex_);
+    return hosts_;
+  }
+
+ private:
+  const std::vector<std::string> answer_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+  std::vector<std::string> hosts_;
+  std::vector<std::thread> threads_;
+};
+
+// The game used to freeze while a reconnect resolved its host: the lookup
+// waited on the main thread. Now every frame runs while the resolver takes
+// its time, the once-per-second checks report nothing new meanwhile, and the
+// reconnect starts when the answer comes.
+TEST_F(NetworkManagerTest, AReconnectToASlowResolverNeverStallsAFrame) {
+  ConnectedByName();
+  SlowResolver slow({"::1", "127.0.0.1"});
+  manager->resolver().SetNameResolver(slow.Seam());
+  policy().last_check_time = engine::Time::realtimeSinceStartup();  // the checks run on their own from here
+
+  server->CloseAll();
+  std::string calls;
+  ASSERT_TRUE(FramesUntil([&] {
+    calls += Calls();
+    return !slow.Hosts().empty();
+  }));
+  EXPECT_EQ(calls, "OnReconnecting");
+  EXPECT_EQ(slow.Hosts(), std::vector<std::string>{"game.test"});
+  ASSERT_TRUE(policy().AwaitingAddress());
+  EXPECT_EQ(manager->currentNet()->id, 2);
+
+  // Three seconds of frames while the lookup is out: each one returns (a
+  // frame that waited for the answer would wait for ever: the answer comes
+  // only after the loop), and three checks run in them.
+  const std::int64_t firstFrame = engine->frameCount();
+  const double start = engine::Time::realtimeSinceStartup();
+  for (int i = 0; i < 90; ++i) {
+    Frame();
+    ASSERT_TRUE(policy().AwaitingAddress()) << "frame " << i;
+  }
+  EXPECT_EQ(engine->frameCount(), firstFrame + 90);
+  EXPECT_GE(engine::Time::realtimeSinceStartup() - start, 2.99);
+  EXPECT_GT(policy().last_check_time, start + 1.9);  // the checks did run
+  EXPECT_EQ(Calls(), "");
+  EXPECT_EQ(State(), KvCore::E_NWS_UNAVAILABLE);
+  EXPECT_FALSE(LoggedContaining(LogType::Info, "Reconnect Info"));
+  EXPECT_EQ(server->AcceptedConnections(), 1u);
+
+  slow.Release();  // the answer comes, on the lookup's thread
+  calls.clear();
+  ASSERT_TRUE(FramesUntil([&] {
+    calls += Calls();
+    return !calls.empty();
+  }));
+  EXPECT_EQ(calls, "OnConnected");  // the attempt was already reported as reconnecting
+  EXPECT_EQ(State(), KvCore::E_NWS_CONNECTED);
+  EXPECT_TRUE(Logged(LogType::Info, "DnsHost ip:::1 AddressFamily:InterNetworkV6"));
+  EXPECT_TRUE(Logged(LogType::Info, "Reconnect Info ip:127.0.0.1 port:" + std::to_string(server->port()) +
+                                        " AddressFamily:InterNetwork"));
+  EXPECT_TRUE(ServerAccepted(2));
+  EXPECT_EQ(policy().reconnect_count, 0);
+  EXPECT_EQ(policy().netCount(), 2);
+}
+
+// A lookup that outlasts the time-out (5 s of real time) fails with the
+// Part's lines and leaves the new connection unstarted: the next check
+// reports 0 without a script call and the sequence ends. The answer that
+// comes after that is dropped.
+TEST_F(NetworkManagerTest, AReconnectLookupPastItsTimeOutEndsTheSequence) {
+  ConnectedByName();
+  SlowResolver slow({"127.0.0.1"});
+  manager->resolver().SetNameResolver(slow.Seam());
+  server->CloseAll();
+  ASSERT_TRUE(WaitState(KvCore::E_NWS_DISCONNECT_RECV_0));
+  manager->CheckState();
+  ASSERT_EQ(Calls(), "OnReconnecting");
+  ASSERT_TRUE(policy().AwaitingAddress());
+
+  const std::size_t errorMark = Messages(LogType::Error).size();
+  Frames(49, 0.1);  // 4.9 s
+  EXPECT_TRUE(policy().AwaitingAddress());
+  EXPECT_TRUE(Since(LogType::Error, errorMark).empty());
+  manager->CheckState();  // a check while the lookup is out reports nothing
+  EXPECT_EQ(Calls(), "");
+  Frames(2, 0.1);  // 5.1 s
+  EXPECT_EQ(Since(LogType::Error, errorMark),
+            (std::vector<std::string>{"name resolution of game.test timed out after 5 s", "域名解析失败:game.test"}));
+  EXPECT_FALSE(policy().AwaitingAddress());
+  EXPECT_EQ(State(), KvCore::E_NWS_UNAVAILABLE);
+  manager->CheckState();
+  manager->CheckState();
+  EXPECT_EQ(Calls(), "");
+  EXPECT_EQ(policy().last_net_state, 0);
+
+  slow.Release();
+  Frames(30);
+  EXPECT_FALSE(LoggedContaining(LogType::Info, "Reconnect Info"));
+  std::size_t lookups = 0;  // answers logged: only the first connect's
+  for (const auto& line : Messages(LogType::Info)) lookups += line.starts_with("DnsHost");
+  EXPECT_EQ(lookups, 1u);
+  EXPECT_EQ(State(), KvCore::E_NWS_UNAVAILABLE);
+  EXPECT_EQ(policy().netCount(), 2);
+}
+
+// A connect or disconnect while a lookup is out drops it: its answer never
+// starts the connection that replaced the one it was for.
+TEST_F(NetworkManagerTest, ALookupIsDroppedWithItsConnection) {
+  SlowResolver slow({"127.0.0.1"});
+  manager->resolver().SetNameResolver(slow.Seam());
+  ASSERT_TRUE(manager->ConnectToServer("game.test", server->port()));
+  ASSERT_TRUE(policy().AwaitingAddress());
+  manager->Disconnect();
+  EXPECT_FALSE(policy().AwaitingAddress());
+  EXPECT_EQ(manager->resolver().PendingCount(), 0u);
+  ASSERT_TRUE(manager->ConnectToServer("127.0.0.1", server->port()));
+  slow.Release();
+  ASSERT_TRUE(WaitState(KvCore::E_NWS_CONNECTED));
+  Frames(10);
+  EXPECT_FALSE(LoggedContaining(LogType::Info, "DnsHost"));
+  EXPECT_EQ(policy().netCount(), 2);
+  EXPECT_TRUE(ServerAccepted(1));
 }
 
 TEST_F(NetworkManagerTest, ANumericAddressOutOfRangeFailsInTheConnection) {
@@ -462,7 +642,7 @@ TEST_F(NetworkManagerTest, ANumericAddressOutOfRangeFailsInTheConnection) {
 
 TEST_F(NetworkManagerTest, MessagesReachOnSocketOnePerFrameEvenAfterAFailingHandler) {
   Connected();
-  NetworkManager::SetHolding(true);
+  manager->pump().SetHolding(true);
   std::vector<std::uint8_t> block;
   for (std::uint16_t id : {1, 666, 2}) {
     auto frame = ReferenceServer::MakeFrame(id, {});
@@ -471,7 +651,7 @@ TEST_F(NetworkManagerTest, MessagesReachOnSocketOnePerFrameEvenAfterAFailingHand
   server->SendRawToAll(block);
   KvCore::KvStreamBuffer& ring = manager->currentNet()->GetRecvBuffer();
   ASSERT_TRUE(FramesUntil([&] { return ring.ReadAvailable() == static_cast<int>(block.size()); }));
-  NetworkManager::SetHolding(false);
+  manager->pump().SetHolding(false);
   manager->ProcessMsg();
   ASSERT_EQ(manager->PendingMessageCount(), 3u);
 
@@ -492,7 +672,7 @@ TEST_F(NetworkManagerTest, FramesBeyondOneRunsBudgetReachOnSocketWithoutMoreByte
   Connected();
   // All but the last frame wait in the ring; the last one's receive then
   // runs the parser once over all of them, and the server falls silent.
-  NetworkManager::SetHolding(true);
+  manager->pump().SetHolding(true);
   std::vector<std::uint8_t> held;
   for (int id = 1; id < kFrames; ++id) {
     auto frame = ReferenceServer::MakeFrame(static_cast<std::uint16_t>(id), {});
@@ -501,7 +681,7 @@ TEST_F(NetworkManagerTest, FramesBeyondOneRunsBudgetReachOnSocketWithoutMoreByte
   server->SendRawToAll(held);
   KvCore::KvStreamBuffer& ring = manager->currentNet()->GetRecvBuffer();
   ASSERT_TRUE(FramesUntil([&] { return ring.ReadAvailable() == static_cast<int>(held.size()); }));
-  NetworkManager::SetHolding(false);
+  manager->pump().SetHolding(false);
   server->SendRawToAll(ReferenceServer::MakeFrame(kFrames, {}));
 
   std::vector<std::string> perFrame;  // the script calls of each frame that made any
@@ -543,10 +723,10 @@ TEST_F(NetworkManagerTest, WithoutOnSocketMessagesAreDroppedOnePerFrame) {
   Connected();
   auto first = ReferenceServer::MakeFrame(1, {}), second = ReferenceServer::MakeFrame(2, {});
   first.insert(first.end(), second.begin(), second.end());
-  NetworkManager::SetHolding(true);
+  manager->pump().SetHolding(true);
   server->SendRawToAll(first);
   ASSERT_TRUE(FramesUntil([&] { return manager->currentNet()->GetRecvBuffer().ReadAvailable() == 12; }));
-  NetworkManager::SetHolding(false);
+  manager->pump().SetHolding(false);
   manager->ProcessMsg();
   Frame();
   EXPECT_EQ(manager->PendingMessageCount(), 1u);
@@ -561,10 +741,82 @@ TEST_F(NetworkManagerTest, InitAndUnloadCallTheScriptTable) {
   manager->OnInit();
   manager->Unload();
   EXPECT_EQ(Calls(), "Start,Unload");
-  EXPECT_EQ(NetworkManager::SetNetId(5), 0);
-  EXPECT_EQ(NetworkManager::SetNetId(9), 5);
+  EXPECT_EQ(manager->SetNetId(5), 0);
+  EXPECT_EQ(manager->SetNetId(9), 5);
   NetworkManager::PrintDebug(std::vector<std::uint8_t>{0x00, 0x0A, 0xFF});
   EXPECT_TRUE(Logged(LogType::Info, "0x0,0xa,0xff,"));
+}
+
+// The statics scripts see hold nothing: they are names over the state of
+// the client's registered manager, and another manager keeps its own.
+TEST_F(NetworkManagerTest, TheScriptStaticsAreTheClientsManager) {
+  NetworkManager* other = engine::GameObject::Create("OtherClient")->AddComponent<NetworkManager>();
+  ASSERT_TRUE(lua->DoString(R"(
+    local N = Holmfast.NetworkManager
+    N.dontReconnect = true
+    N.reconnect_count = 7
+    N.last_net_state = 3
+    N.last_send_ping = 2.5
+    N.msgLogType = 0
+    N.SetHolding(true)
+    N.SetNetId(5)
+    local previous = N.SetNetId(6)
+    N.AddEvent(1, Holmfast.ByteBuffer.New())
+    calls[#calls + 1] = table.concat({tostring(N.dontReconnect), N.reconnect_count, N.last_net_state,
+                                      N.last_send_ping, N.msgLogType, previous}, "/")
+  )",
+                            "statics"));
+  EXPECT_EQ(Calls(), "true/7/3/2.5/0/5");
+  EXPECT_TRUE(policy().dontReconnect);
+  EXPECT_EQ(policy().reconnect_count, 7);
+  EXPECT_EQ(policy().last_net_state, 3);
+  EXPECT_EQ(policy().last_send_ping, 2.5f);
+  EXPECT_EQ(manager->logChannel().msgLogType, 0);
+  EXPECT_TRUE(manager->pump().Holding());
+  EXPECT_EQ(manager->netid(), 6);
+  EXPECT_EQ(manager->EventCount(), 1u);
+
+  EXPECT_FALSE(other->reconnect().dontReconnect);
+  EXPECT_EQ(other->reconnect().reconnect_count, 0);
+  EXPECT_EQ(other->logChannel().msgLogType, 2);
+  EXPECT_FALSE(other->pump().Holding());
+  EXPECT_EQ(other->netid(), 0);
+  EXPECT_EQ(other->EventCount(), 0u);
+}
+
+// Two complete clients' network managers in one process: each has its own
+// connections, numbers, reconnect flags, hold and queue.
+TEST_F(NetworkManagerTest, TwoManagersInOneProcessKeepTheirOwnState) {
+  NetworkManager* other = engine::GameObject::Create("OtherClient")->AddComponent<NetworkManager>();
+  other->SetEnabled(false);  // its queue is looked at, not dispatched; its checks are run here
+  Connected();
+  ASSERT_TRUE(other->ConnectToServer("127.0.0.1", server->port()));
+  ASSERT_TRUE(FramesUntil([&] { return other->currentNet()->State() == KvCore::E_NWS_CONNECTED; }));
+  ASSERT_TRUE(ServerAccepted(2));
+  EXPECT_EQ(manager->currentNet()->id, 1);
+  EXPECT_EQ(other->currentNet()->id, 1);
+
+  // One holds its parser; a frame to both reaches only the other's queue.
+  manager->pump().SetHolding(true);
+  server->SendRawToAll(ReferenceServer::MakeFrame(9, {}));
+  ASSERT_TRUE(FramesUntil([&] { return other->PendingMessageCount() == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return manager->currentNet()->GetRecvBuffer().ReadAvailable() == 6; }));
+  EXPECT_EQ(manager->PendingMessageCount(), 0u);
+
+  // A peer close: one has reconnects off and only reports, the other reconnects.
+  policy().dontReconnect = true;
+  server->CloseAll();
+  ASSERT_TRUE(WaitState(KvCore::E_NWS_DISCONNECT_RECV_0));
+  ASSERT_TRUE(FramesUntil([&] { return other->currentNet()->State() == KvCore::E_NWS_DISCONNECT_RECV_0; }));
+  manager->CheckState();
+  other->CheckState();
+  EXPECT_EQ(policy().netCount(), 1);
+  EXPECT_EQ(State(), KvCore::E_NWS_UNAVAILABLE);
+  EXPECT_EQ(other->reconnect().netCount(), 2);
+  EXPECT_EQ(other->reconnect().reconnect_count, 1);
+  EXPECT_TRUE(other->reconnect().dontReconnect);  // set by its own first reconnect
+  EXPECT_EQ(policy().reconnect_count, 0);
+  ASSERT_TRUE(FramesUntil([&] { return other->currentNet()->State() == KvCore::E_NWS_CONNECTED; }));
 }
 
 // ---- message log channel ----
@@ -596,12 +848,12 @@ std::int32_t Int32At(const std::vector<std::uint8_t>& d, std::size_t at) {
 
 TEST_F(NetworkManagerTest, TheLogChannelGoesToScriptsToUdpOrNowhere) {
   UdpListener listener;
-  NetworkManager::msgLogType = 2;
+  manager->logChannel().msgLogType = 2;
   manager->SendUDPMessage("hello", listener.port(), 5);
   EXPECT_EQ(Calls(), "logMsg:5:hello");
   EXPECT_FALSE(manager->HasUdpSocket());
 
-  NetworkManager::msgLogType = 1;
+  manager->logChannel().msgLogType = 1;
   manager->SendUDPMessage("登录 ok", listener.port(), -3);
   EXPECT_TRUE(manager->HasUdpSocket());
   auto datagram = listener.Receive();
@@ -611,10 +863,10 @@ TEST_F(NetworkManagerTest, TheLogChannelGoesToScriptsToUdpOrNowhere) {
   ASSERT_EQ(datagram->size(), 8u + static_cast<std::size_t>(n));
   EXPECT_EQ(Holmfast::Util::DecompressBase64ToString(std::string(datagram->begin() + 8, datagram->end())), "登录 ok");
 
-  NetworkManager::msgLogType = 0;
+  manager->logChannel().msgLogType = 0;
   manager->SendUDPMessage("ignored", listener.port(), 1);
   EXPECT_FALSE(manager->HasUdpSocket());
-  NetworkManager::msgLogType = 7;
+  manager->logChannel().msgLogType = 7;
   manager->SendUDPMessage("ignored", listener.port(), 1);
   EXPECT_FALSE(manager->HasUdpSocket());
   EXPECT_EQ(Calls(), "");
@@ -622,7 +874,7 @@ TEST_F(NetworkManagerTest, TheLogChannelGoesToScriptsToUdpOrNowhere) {
 
 TEST_F(NetworkManagerTest, AnOverlongLogDatagramIsRefused) {
   UdpListener listener;
-  NetworkManager::msgLogType = 1;
+  manager->logChannel().msgLogType = 1;
   // Random text barely compresses: its Base64 form is far above 64 KiB.
   std::mt19937 random(3);
   std::string text(100000, ' ');
@@ -640,7 +892,7 @@ TEST_F(NetworkManagerTest, AnOverlongLogDatagramIsRefused) {
 
 TEST_F(NetworkManagerTest, DestroyingTheManagerReleasesEverything) {
   Connected();
-  NetworkManager::msgLogType = 1;
+  manager->logChannel().msgLogType = 1;
   UdpListener listener;
   manager->SendUDPMessage("x", listener.port(), 1);
   auto net = manager->currentNet();

@@ -42,6 +42,15 @@ IconHolder* HolderOf(const std::shared_ptr<ResMgr::ResLoadInfo>& request, const 
 
 enum class Source { File, Http, AndroidPackage };
 
+const char* NameOf(Source source) {
+  switch (source) {
+    case Source::File: return "File";
+    case Source::Http: return "Http";
+    default: return "AndroidPackage";
+  }
+}
+void PrintTo(Source source, std::ostream* os) { *os << NameOf(source); }
+
 class BundleSourceTest : public ResFixture, public ::testing::WithParamInterface<Source> {
  protected:
   void SetUp() override {
@@ -128,13 +137,7 @@ TEST_P(BundleSourceTest, SharedDependencyIsFetchedOnceCountedPerRequesterAndUnlo
 
 INSTANTIATE_TEST_SUITE_P(Sources, BundleSourceTest,
                          ::testing::Values(Source::File, Source::Http, Source::AndroidPackage),
-                         [](const ::testing::TestParamInfo<Source>& info) {
-                           switch (info.param) {
-                             case Source::File: return "File";
-                             case Source::Http: return "Http";
-                             default: return "AndroidPackage";
-                           }
-                         });
+                         [](const ::testing::TestParamInfo<Source>& info) { return NameOf(info.param); });
 
 // ---- the desktop player ----
 

@@ -108,14 +108,17 @@ TEST_F(StartUpTest, OtherChannelsMakeNoJavaCall) {
 
 TEST_F(StartUpTest, FocusChangesReachTheManagerAndResetReconnect) {
   StartDesktopPlayer("");
-  NetworkManager::dontReconnect = true;
+  auto* net = AppFacade::Instance().GetManager<NetworkManager>(ManagerName::Network);
+  ASSERT_NE(net, nullptr);
+  bool& dontReconnect = net->reconnect().dontReconnect;
+  dontReconnect = true;
   engine->SendApplicationFocus(false);
   EXPECT_FALSE(GameManager::app_active);
-  EXPECT_FALSE(NetworkManager::dontReconnect);
-  NetworkManager::dontReconnect = true;
+  EXPECT_FALSE(dontReconnect);
+  dontReconnect = true;
   engine->SendApplicationFocus(true);
   EXPECT_TRUE(GameManager::app_active);
-  EXPECT_FALSE(NetworkManager::dontReconnect);
+  EXPECT_FALSE(dontReconnect);
   // While the scripts load, the flag and the network are updated, but there
   // is no "game" table to tell yet.
   EXPECT_FALSE(Logged(engine::LogType::Error, "Lua function game.OnApplicationFocus not exists"));

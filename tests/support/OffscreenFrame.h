@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/platform/egl/EglContext.h"
@@ -37,3 +38,8 @@ class OffscreenFrame {
 };
 
 }  // namespace testing_support
+
+namespace engine {
+// How a test shows an API (its row's value in a test listing).
+inline void PrintTo(GlApi api, std::ostream* os) { *os << (api == GlApi::Es30 ? "GLES30" : "GL33"); }
+}  // namespace engine

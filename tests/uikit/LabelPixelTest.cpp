@@ -15,6 +15,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "support/EngineFixture.h"
 #include "support/PixelCompare.h"
+#include "support/SetupSkip.h"
 #include "uikit/TextFixtures.h"
 #include "uikit/UIPanel.h"
 #include "uikit/text/UILabel.h"
@@ -29,7 +30,7 @@ TEST_F(LabelPixelTest, ALabelInAPanelMatchesTheReference) {
   setenv("LP_NUM_THREADS", "2", 1);
   std::string error;
   auto context = engine::EglContext::Create(engine::GlApi::Es30, kWidth, kHeight, error);
-  if (!context) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+  if (!context) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
   auto device = context->CreateDevice();
   engine::Graphics::SetDevice(device);
   engine::RenderPipeline pipeline(*device);

@@ -14,6 +14,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "support/OffscreenFrame.h"
 #include "support/PixelCompare.h"
+#include "support/SetupSkip.h"
 #include "uikit/UiFixture.h"
 
 namespace ui_test {
@@ -36,7 +37,7 @@ class PixelFixture : public UiFixture, public ::testing::WithParamInterface<GlAp
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenContext(GetParam(), kSize, kSize, error)) GTEST_SKIP() << "no EGL surfaceless context: " << error;
+    if (!OpenContext(GetParam(), kSize, kSize, error)) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
     // 64 UI units from the bottom of the frame to the top: a unit is a pixel.
     uiRoot->manualHeight = kSize;
   }

@@ -7,6 +7,7 @@
 #include "engine/assets/Content.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -94,10 +95,11 @@ std::string_view TextOf(const std::vector<std::uint8_t>& bytes) {
 }
 
 // The loaded set holds its bundles until they are unloaded.
-std::map<std::string, std::shared_ptr<AssetBundle>, std::less<>>& Loaded() {
-  static std::map<std::string, std::shared_ptr<AssetBundle>, std::less<>> loaded;
-  return loaded;
-}
+struct LoadedBundles {
+  std::map<std::string, std::shared_ptr<AssetBundle>, std::less<>> value;
+};
+
+std::map<std::string, std::shared_ptr<AssetBundle>, std::less<>>& Loaded() { return ClientContext::Current().Get<LoadedBundles>().value; }
 
 }  // namespace
 

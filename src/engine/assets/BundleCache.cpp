@@ -7,6 +7,7 @@
 #include <functional>
 #include <system_error>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ThreadPool.h"
@@ -20,10 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string& cacheFolder() {
-  static std::string folder;
-  return folder;
-}
+struct CacheFolder {
+  std::string value;
+};
+
+std::string& cacheFolder() { return ClientContext::Current().Get<CacheFolder>().value; }
 
 std::string_view TextOf(const Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 

@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -23,15 +24,13 @@ struct BuiltIn {
   bool read = false;  // looked for already: a package without one is not read again
 };
 
-BuiltIn& builtIn() {
-  static BuiltIn state;
-  return state;
-}
+BuiltIn& builtIn() { return ClientContext::Current().Get<BuiltIn>(); }
 
-std::vector<std::shared_ptr<Object>>& kept() {
-  static std::vector<std::shared_ptr<Object>> assets;
-  return assets;
-}
+struct KeptAssets {
+  std::vector<std::shared_ptr<Object>> value;
+};
+
+std::vector<std::shared_ptr<Object>>& kept() { return ClientContext::Current().Get<KeptAssets>().value; }
 
 std::shared_ptr<AssetBundle> ReadBuiltIn() {
   std::string error;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Guard.h"
 
 namespace engine {
@@ -24,14 +25,8 @@ struct ScreenState {
   int nextListenerId = 1;
 };
 
-AppState& App() {
-  static AppState state;
-  return state;
-}
-ScreenState& Scr() {
-  static ScreenState state;
-  return state;
-}
+AppState& App() { return ClientContext::Current().Get<AppState>(); }
+ScreenState& Scr() { return ClientContext::Current().Get<ScreenState>(); }
 
 }  // namespace
 

@@ -11,9 +11,6 @@
 #include "engine/core/Log.h"
 
 namespace engine {
-namespace {
-Engine* current = nullptr;
-}
 
 struct Engine::RoutineEntry {
   RoutineState state;
@@ -26,9 +23,9 @@ struct Engine::RoutineEntry {
   }
 };
 
-Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
-  if (current) throw std::logic_error("an Engine already exists in this process");
-  current = this;
+Engine::Engine(std::unique_ptr<Clock> clock) : context_(ClientContext::Current()), clock_(std::move(clock)) {
+  if (context_.engine_) throw std::logic_error("an Engine already exists in this client");
+  context_.engine_ = this;
   startTime_ = lastNow_ = clock_->Now();
 }
 
@@ -41,15 +38,16 @@ Engine::~Engine() {
     std::erase_if(objects_, [](auto& o) { return !o->IsAlive(); });
   }
   routines_.clear();
-  current = nullptr;
+  context_.engine_ = nullptr;
 }
 
 Engine& Engine::Current() {
-  if (!current) throw std::logic_error("no Engine exists in this process");
-  return *current;
+  Engine* engine = ClientContext::Current().engine();
+  if (!engine) throw std::logic_error("no Engine exists in this client");
+  return *engine;
 }
 
-bool Engine::Exists() { return current != nullptr; }
+bool Engine::Exists() { return ClientContext::Current().engine() != nullptr; }
 
 void Engine::Tick() {
   double now = clock_->Now();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Routine.h"
 
@@ -54,8 +55,11 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // The engine of the current client (ClientContext::Current()); an engine
+  // belongs to the client that was current when it was made.
   static Engine& Current();
   static bool Exists();
+  ClientContext& context() const { return context_; }
 
   // Runs one frame with the time the clock has moved since the last one.
   void Tick();
@@ -140,6 +144,7 @@ class Engine {
   void DestroyObjectTree(GameObject* object);
   void DestroyComponent(Component* component);
 
+  ClientContext& context_;
   std::unique_ptr<Clock> clock_;
   double startTime_ = 0;
   double lastNow_ = 0;

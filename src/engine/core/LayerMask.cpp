@@ -1,4 +1,5 @@
 #include "engine/core/LayerMask.h"
+#include "engine/core/ClientContext.h"
 
 namespace engine {
 namespace {
@@ -15,10 +16,11 @@ Names Defaults() {
   return names;
 }
 
-Names& LayerNames() {
-  static Names names = Defaults();
-  return names;
-}
+struct ClientLayerNames {
+  Names value = Defaults();
+};
+
+Names& LayerNames() { return ClientContext::Current().Get<ClientLayerNames>().value; }
 
 bool InRange(int layer) { return layer >= 0 && layer < LayerMask::kLayerCount; }
 

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/ClientContext.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -32,10 +33,7 @@ struct LogState {
   bool consoleEnabled = true;
 };
 
-LogState& State() {
-  static LogState state;
-  return state;
-}
+LogState& State() { return ClientContext::Current().Get<LogState>(); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/device/JavaBridge.h"
 
+#include "engine/core/ClientContext.h"
 #include "engine/device/JavaStandIn.h"
 
 namespace engine {
@@ -25,10 +26,7 @@ JavaRuntime& JavaBridge::runtime() { return installed ? *installed : standIn(); 
 
 void JavaBridge::SetRuntime(std::shared_ptr<JavaRuntime> runtime) { installed = std::move(runtime); }
 
-JavaStandIn& JavaBridge::standIn() {
-  static JavaStandIn instance;
-  return instance;
-}
+JavaStandIn& JavaBridge::standIn() { return ClientContext::Current().Get<JavaStandIn>(); }
 
 JavaRef JavaBridge::CurrentActivity() { return GetStatic<JavaRef>(FindClass(PlayerClass), "currentActivity"); }
 

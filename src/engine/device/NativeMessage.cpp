@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,10 +19,11 @@ struct Listener {
 };
 
 // Main thread only: listening and delivery both happen there.
-std::vector<Listener>& Listeners() {
-  static std::vector<Listener> listeners;
-  return listeners;
-}
+struct NativeListeners {
+  std::vector<Listener> value;
+};
+
+std::vector<Listener>& Listeners() { return ClientContext::Current().Get<NativeListeners>().value; }
 
 void Deliver(const std::string& objectName, const std::string& method, const std::string& text) {
   auto& listeners = Listeners();

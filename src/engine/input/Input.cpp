@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -54,10 +55,7 @@ struct InputState {
   GyroReading gyro;
 };
 
-InputState& Raw() {
-  static InputState state;
-  return state;
-}
+InputState& Raw() { return ClientContext::Current().Get<InputState>(); }
 
 bool SameOwner(const std::weak_ptr<MainThreadQueue>& a, const std::weak_ptr<MainThreadQueue>& b) {
   return !a.owner_before(b) && !b.owner_before(a);

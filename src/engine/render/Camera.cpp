@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
 namespace {
 
-std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+struct EnabledCameras {
+  std::vector<Camera*> value;
+};
+
+std::vector<Camera*>& Enabled() { return ClientContext::Current().Get<EnabledCameras>().value; }
 
 }  // namespace
 

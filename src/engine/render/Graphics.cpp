@@ -1,4 +1,5 @@
 #include "engine/render/Graphics.h"
+#include "engine/core/ClientContext.h"
 
 #include <cstring>
 #include <vector>
@@ -6,16 +7,18 @@
 namespace engine {
 namespace {
 
-std::shared_ptr<GraphicsDevice>& Current() {
-  static std::shared_ptr<GraphicsDevice> device;
-  return device;
-}
+struct ClientDevice {
+  std::shared_ptr<GraphicsDevice> value;
+};
+
+std::shared_ptr<GraphicsDevice>& Current() { return ClientContext::Current().Get<ClientDevice>().value; }
 
 // Reused by every draw, so that drawing allocates nothing once it has grown.
-std::vector<Uniform>& Scratch() {
-  static std::vector<Uniform> uniforms;
-  return uniforms;
-}
+struct ScratchUniforms {
+  std::vector<Uniform> value;
+};
+
+std::vector<Uniform>& Scratch() { return ClientContext::Current().Get<ScratchUniforms>().value; }
 
 // A quad over all of clip space, texture coordinates 0 to 1.
 struct FullScreenQuad {
@@ -34,10 +37,11 @@ struct FullScreenQuad {
   }
 };
 
-FullScreenQuad& Quad() {
-  static FullScreenQuad quad;
-  return quad;
-}
+struct ClientQuad {
+  FullScreenQuad value;
+};
+
+FullScreenQuad& Quad() { return ClientContext::Current().Get<ClientQuad>().value; }
 
 Material& CopyMaterial() {
   static Material copy(Shader::Find("Hidden/BlitCopy"));

@@ -1,4 +1,5 @@
 #include "engine/render/RenderTexture.h"
+#include "engine/core/ClientContext.h"
 
 #include <algorithm>
 
@@ -10,10 +11,11 @@ struct Pooled {
   bool inUse;
 };
 
-std::vector<Pooled>& Pool() {
-  static std::vector<Pooled> pool;
-  return pool;
-}
+struct TexturePool {
+  std::vector<Pooled> value;
+};
+
+std::vector<Pooled>& Pool() { return ClientContext::Current().Get<TexturePool>().value; }
 
 }  // namespace
 

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderPipeline.h"
 
 namespace engine {
 namespace {
 
-std::vector<Renderer*>& Enabled() {
-  static std::vector<Renderer*> renderers;
-  return renderers;
-}
+struct EnabledRenderers {
+  std::vector<Renderer*> value;
+};
+
+std::vector<Renderer*>& Enabled() { return ClientContext::Current().Get<EnabledRenderers>().value; }
 
 }  // namespace
 

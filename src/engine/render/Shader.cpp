@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -284,10 +285,7 @@ ProgramId Shader::Program(GraphicsDevice& device) {
   return id;
 }
 
-ShaderRegistry& ShaderRegistry::Instance() {
-  static ShaderRegistry registry;
-  return registry;
-}
+ShaderRegistry& ShaderRegistry::Instance() { return ClientContext::Current().Get<ShaderRegistry>(); }
 
 ShaderRegistry::ShaderRegistry() {
   std::string error;

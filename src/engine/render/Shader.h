@@ -73,9 +73,11 @@ class Shader : public Object {
   std::weak_ptr<GraphicsDevice> failedOn_;
 };
 
-// Shaders by name: the built-in ones, and those of the game's shader assets.
+// Shaders by name: the built-in ones, and those of the game's shader assets;
+// one registry per client (Instance() is the current client's).
 class ShaderRegistry {
  public:
+  ShaderRegistry();
   static ShaderRegistry& Instance();
 
   // A later shader of the same name replaces the earlier one.
@@ -85,7 +87,6 @@ class ShaderRegistry {
   std::shared_ptr<Shader> Find(std::string_view name) const;
 
  private:
-  ShaderRegistry();
   std::vector<std::shared_ptr<Shader>> shaders_;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -27,10 +28,7 @@ struct State {
   bool mouseSeen = false;
 };
 
-State& S() {
-  static State state;
-  return state;
-}
+State& S() { return engine::ClientContext::Current().Get<State>(); }
 
 float Length(engine::Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 #include "uikit/UIWidget.h"
 
 namespace uikit {
 namespace {
 
-std::vector<UICollider*>& Colliders() {
-  static std::vector<UICollider*> colliders;
-  return colliders;
-}
+struct ClientColliders {
+  std::vector<UICollider*> value;
+};
+
+std::vector<UICollider*>& Colliders() { return engine::ClientContext::Current().Get<ClientColliders>().value; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ClientContext.h"
 #include "uikit/UIWidget.h"
 #include "uikit/input/UICamera.h"
 #include "uikit/input/UICollider.h"
@@ -11,10 +12,11 @@
 namespace uikit {
 namespace {
 
-engine::Transform*& Root() {
-  static engine::Transform* root = nullptr;
-  return root;
-}
+struct DragRoot {
+  engine::Transform* value = nullptr;
+};
+
+engine::Transform*& Root() { return engine::ClientContext::Current().Get<DragRoot>().value; }
 
 // Widgets below a moved transform look for their panel again.
 void PanelsChanged(engine::GameObject& object) {

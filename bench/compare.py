@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Runs every pair of the performance table side by side and prints the ratios.
+
+Each row measures Holmfast and its peer in the same run, alternating them so
+that a noisy machine weighs on both alike, and reports medians. Every ratio
+reads the same way: above 1, Holmfast is slower or bigger than its peer (for
+rates, peer / Holmfast). Each row says its target. `make bench-compare` runs
+it; docs/performance.md's table is its --markdown output.
+
+Usage: bench/compare.py [--build DIR] [--runs N] [--only TEXT] [--markdown]
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def bench_json(build, pattern, runs):
+    """Runs the benchmarks matching `pattern`, `runs` repetitions each, and
+    returns {name: [result, ...]} with Google Benchmark's fields."""
+    out = subprocess.run(
+        [os.path.join(build, "bench", "holmfast-bench"), f"--benchmark_filter={pattern}",
+         f"--benchmark_repetitions={runs}", "--benchmark_min_time=0.2", "--benchmark_format=json"],
+        check=True, capture_output=True, text=True).stdout
+    results = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            continue
+        results.setdefault(b["run_name"], []).append(b)
+    return results
+
+
+def median_of(results, name, field):
+    values = [b[field] for b in results[name] if field in b]
+    if not values:
+        raise KeyError(f"{name} reports no {field}")
+    return statistics.median(values)
+
+
+class BenchPair:
+    """Two benchmarks of holmfast-bench, read from the same field: a time
+    (lower is better) or a rate such as bytes_per_second (higher is better)."""
+
+    def __init__(self, what, ours, peer, field, target, unit=""):
+        self.what, self.ours, self.peer, self.field, self.target, self.unit = what, ours, peer, field, target, unit
+
+    def measure(self, args):
+        pattern = "^(" + "|".join(map(escape, (self.ours, self.peer))) + ")$"
+        # Alternation: the two benchmarks run in turn, repetition by repetition.
+        ours, peer = [], []
+        for _ in range(args.runs):
+            results = bench_json(args.build, pattern, 1)
+            ours.append(median_of(results, self.ours, self.field))
+            peer.append(median_of(results, self.peer, self.field))
+        o, p = statistics.median(ours), statistics.median(peer)
+        higher_is_better = self.field.endswith("_per_second")
+        ratio = p / o if higher_is_better else o / p
+        return o, p, ratio
+
+
+class ProcessPair:
+    """Two commands, each started `runs` times in turn: wall time and peak
+    resident memory of the whole process."""
+
+    def __init__(self, what, ours, peer, measure, target):
+        self.what, self.ours, self.peer, self.field, self.target = what, ours, peer, measure, target
+        self.unit = "ms" if measure == "wall" else "MB"
+
+    @staticmethod
+    def run_once(command):
+        start = time.perf_counter()
+        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = (time.perf_counter() - start) * 1000
+        if status != 0:
+            raise RuntimeError(f"{command[0]} exited with status {status >> 8}")
+        return wall, usage.ru_maxrss / 1024
+
+    def measure(self, args):
+        ours_cmd, peer_cmd = self.ours(args), self.peer(args)
+        which = 0 if self.field == "wall" else 1
+        ours, peer = [], []
+        for _ in range(args.runs):
+            ours.append(self.run_once(ours_cmd)[which])
+            peer.append(self.run_once(peer_cmd)[which])
+        o, p = statistics.median(ours), statistics.median(peer)
+        return o, p, o / p
+
+
+def escape(name):
+    # Google Benchmark's filter is a std::regex: "/", "<" and ">" stand for themselves.
+    return "".join("\\" + c if c in "()[]{}.*+?^$|" else c for c in name)
+
+
+def player(args, *extra):
+    return [os.path.join(args.build, "apps", "holmfast-player"), "--package", args.package, "--data",
+            args.data, *extra]
+
+
+ROWS = [
+    ProcessPair("start to the first frame of a run that draws nothing", lambda a: player(a, "--no-draw", "--frames", "1"),
+                lambda a: ["luajit", "-e", ""], "wall", "<= 3"),
+    ProcessPair("start to the first frame of a run that draws nothing, memory", lambda a: player(a, "--no-draw", "--frames", "1"),
+                lambda a: ["luajit", "-e", ""], "rss", "<= 25 MB"),
+    ProcessPair("start to the first drawn frame, --headless", lambda a: player(a, "--headless", "--frames", "1"),
+                lambda a: [os.path.join(a.build, "bench", "holmfast-bare-egl")], "wall", "<= 1.5"),
+    BenchPair("round trips, 64 B, 32 in flight", "BM_ManagerToReferenceServer/64/32/real_time",
+              "BM_BareAsioEcho/64/32/real_time", "items_per_second", "<= 1/0.6"),
+    BenchPair("round trips, 64 B, 1 in flight", "BM_ManagerToReferenceServer/64/1/real_time",
+              "BM_BareAsioEcho/64/1/real_time", "items_per_second", "<= 1/0.8"),
+    BenchPair("Util.CallMethod against a bare lua_pcall", "BM_CallMethod_UtilCallMethod", "BM_CallMethod_BarePcall",
+              "real_time", "<= 1.5"),
+    BenchPair("ring, 4 KiB blocks, two threads against one, from bytes/s",
+              "BM_Ring4KTwoThreads/ring:65536/real_time/threads:2", "BM_Ring4KOneThread/ring:65536",
+              "bytes_per_second", "<= 2"),
+    BenchPair("frame parser, 64 B bursts, against copy + decipher + queue", "BM_ParseFrames/64/0",
+              "BM_CopyDecipherQueue/64", "items_per_second", "<= 1/0.7"),
+    BenchPair("UPK extract against tar -xf", "BM_UpkExtract_Holmfast/iterations:5/real_time",
+              "BM_UpkExtract_Tar/iterations:5/real_time", "real_time", "<= 1.1"),
+    BenchPair("patch unzip of 16 archives against xargs -P of xz -d | tar -x",
+              "BM_PatchUnzip_Holmfast/fps:0/iterations:5/real_time", "BM_PatchUnzip_XzTar/iterations:5/real_time",
+              "real_time", "<= 1.1"),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default="build", help="the build folder (default: build)")
+    parser.add_argument("--runs", type=int, default=5, help="alternating runs per row (default: 5)")
+    parser.add_argument("--only", default="", help="run only the rows whose text contains this")
+    parser.add_argument("--markdown", action="store_true", help="print a markdown table")
+    parser.add_argument("--package", help="the built demo package for the player's rows (default: made from demo/)")
+    parser.add_argument("--data", help="the player's data folder (default: a temporary one)")
+    args = parser.parse_args()
+    if not os.path.exists(os.path.join(args.build, "bench", "holmfast-bench")):
+        sys.exit(f"compare: no {args.build}/bench/holmfast-bench: build first (make build)")
+    scratch = tempfile.TemporaryDirectory()
+    args.package = args.package or os.path.join("demo", "out", "package")
+    args.data = args.data or scratch.name
+
+    rows = [r for r in ROWS if args.only in r.what]
+    failed = 0
+    if args.markdown:
+        print("| What | Holmfast | Peer | Ratio | Target |\n|---|---|---|---|---|")
+    for row in rows:
+        try:
+            ours, peer, ratio = row.measure(args)
+        except (RuntimeError, KeyError, FileNotFoundError, subprocess.CalledProcessError) as error:
+            print(f"{row.what}: not measured: {error}", file=sys.stderr)
+            failed += 1
+            continue
+        if args.markdown:
+            print(f"| {row.what} | {ours:.4g} | {peer:.4g} | {ratio:.2f} | {row.target} |")
+        else:
+            print(f"{row.what}\n  holmfast {ours:.4g}  peer {peer:.4g}  ratio {ratio:.2f}  (target {row.target})")
+        sys.stdout.flush()
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
