@@ -1,4 +1,5 @@
-// Describes drag and drop (UIDragDropItem, UIDragDropRoot, UIDragDropContainer) to the class registry, for scripts and content.
+// Describes drag and drop (UIDragDropItem, UIDragDropRoot, UIDragDropContainer)
+// to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/layout/UIDragDropItem.h"
 
