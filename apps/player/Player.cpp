@@ -23,7 +23,7 @@
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
 #include "ui/LoadingScreen.h"
-#include "uikit/FontFace.h"
+#include "uikit/text/FontFace.h"
 
 namespace holmfast_app {
 namespace fs = std::filesystem;

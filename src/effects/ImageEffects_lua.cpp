@@ -1,16 +1,10 @@
-#include "effects/ImageEffects_lua.h"
-
+// Describes the camera image effects to the class registry, for scripts and content.
 #include "effects/ImageEffects.h"
 #include "engine/reflect/ClassRegistry.h"
 
 namespace Holmfast {
 
 void RegisterImageEffects(engine::ClassRegistry& registry) {
-  auto& base = registry.Class<ImageEffectBase, engine::Component>("ImageEffectBase", "Holmfast");
-  base.Field("shader", &ImageEffectBase::shader);
-  base.Property("material", [](ImageEffectBase& e) { return e.material(); });
-  base.Property("rDestTex", &ImageEffectBase::rDestTex);
-
   auto& blur = registry.Class<DirectionalBlur, ImageEffectBase>("DirectionalBlur", "Holmfast");
   blur.Enum("BlurQuality", {{"Low", 2}, {"Medium", 4}, {"High", 6}, {"Custom", 7}});
   blur.Field("Quality", &DirectionalBlur::Quality);

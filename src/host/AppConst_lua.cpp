@@ -1,5 +1,4 @@
-#include "host/AppConst_lua.h"
-
+// Describes AppConst to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/AppConst.h"
 

@@ -1,5 +1,4 @@
-#include "patch/DownLoadMgr_lua.h"
-
+// Describes DownLoadMgr to the class registry, for scripts and content.
 #include <stdexcept>
 
 #include "engine/reflect/ClassRegistry.h"

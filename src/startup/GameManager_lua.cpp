@@ -1,5 +1,4 @@
-#include "startup/GameManager_lua.h"
-
+// Describes GameManager to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "patch/VersionCfg.h"
 #include "startup/GameManager.h"

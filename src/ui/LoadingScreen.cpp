@@ -9,11 +9,11 @@
 #include "engine/render/Texture2D.h"
 #include "ui/TouchLoading.h"
 #include "uikit/UIAtlas.h"
-#include "uikit/UICamera.h"
-#include "uikit/UILabel.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIRoot.h"
 #include "uikit/UISprite.h"
+#include "uikit/input/UICamera.h"
+#include "uikit/text/UILabel.h"
 
 namespace Holmfast {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/reflect/Object.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
+#include "uikit/text/UILabel.h"
 
 namespace Holmfast {
 

@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "script/UtilBridge.h"
 #include "ui/SamePosition.h"
-#include "uikit/UICamera.h"
-#include "uikit/UICollider.h"
+#include "uikit/input/UICamera.h"
+#include "uikit/input/UICollider.h"
 
 namespace Holmfast {
 namespace {

@@ -17,11 +17,11 @@
 #include "engine/core/Routine.h"
 #include "engine/reflect/Variant.h"
 #include "ui/EventHandlers.h"
-#include "uikit/UIButton.h"
 #include "uikit/UIExtension.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
 #include "uikit/UITexture.h"
+#include "uikit/input/UIButton.h"
+#include "uikit/text/UILabel.h"
 
 namespace Holmfast {
 

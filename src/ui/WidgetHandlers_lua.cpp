@@ -1,5 +1,5 @@
-#include "ui/WidgetHandlers_lua.h"
-
+// Describes the script handlers of UISprite, UITexture, UILabel and
+// UIButton, and Util.AddClick, to the class registry.
 #include <string>
 #include <vector>
 
@@ -8,7 +8,7 @@
 #include "host/UtilPlatform.h"
 #include "ui/HandlerBinding.h"
 #include "ui/WidgetHandlers.h"
-#include "uikit/UIEventListener.h"
+#include "uikit/input/UIEventListener.h"
 
 namespace Holmfast {
 namespace {
@@ -50,11 +50,6 @@ void BindLongPress(engine::ClassDef<W>& c) {
 }  // namespace
 
 void RegisterWidgetHandlers(engine::ClassRegistry& registry) {
-  auto& entry = registry.Class<EventHandler>("EventHandler", "Holmfast");
-  entry.Property("func", [](const EventHandler& e) { return e.func; });
-  entry.Property("args", [](const EventHandler& e) { return e.args; });
-  entry.Method("Run", &EventHandler::Run);
-
   auto& sprite = registry.Class<uikit::UISprite, uikit::UIWidget>("UISprite");
   BindClicks<uikit::UISprite, SpriteHandlers>(sprite);
   BindLongPress<uikit::UISprite, SpriteHandlers>(sprite);

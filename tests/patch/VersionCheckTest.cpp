@@ -18,8 +18,8 @@
 #include "support/TempDir.h"
 #include "support/ZipPackage.h"
 #include "ui/TouchLoading.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
+#include "uikit/text/UILabel.h"
 
 namespace {
 

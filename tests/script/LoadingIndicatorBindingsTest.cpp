@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "script/ScriptHostFixture.h"
 #include "ui/TouchLoading.h"
-#include "uikit/UILabel.h"
+#include "uikit/text/UILabel.h"
 #include "uikit/UISprite.h"
 #include "engine/core/Component.h"
 

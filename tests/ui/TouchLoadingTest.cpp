@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 #include "ui/TouchLoading.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
+#include "uikit/text/UILabel.h"
 
 namespace {
 

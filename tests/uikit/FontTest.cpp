@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/render/GraphicsDevice.h"
-#include "uikit/GlyphAtlas.h"
 #include "uikit/TextFixtures.h"
-#include "uikit/TextPrinter.h"
+#include "uikit/text/GlyphAtlas.h"
+#include "uikit/text/TextPrinter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "uikit/TextPrinter.h"
+#include "uikit/text/TextPrinter.h"
 #include "uikit/TextFixtures.h"
 
 namespace {
