@@ -9,7 +9,7 @@
 #include <functional>
 #include <system_error>
 
-#include "patch/UpkFormat.h"
+#include "engine/io/Files.h"
 
 namespace Holmfast {
 
@@ -237,7 +237,7 @@ std::vector<std::uint8_t> LZMAHelper::Decompress(std::span<const std::uint8_t> d
 std::int64_t LZMAHelper::CompressFile(const std::string& inPath, const std::string& outPath, CodeProgress* progress) {
   const auto size = std::filesystem::file_size(inPath);
   FileInput in(inPath);
-  upk::ReplacingFile out(outPath);
+  engine::files::ReplacingFile out(outPath);
   Encode(in, size, [&](const std::uint8_t* p, std::size_t n) { out.Write(p, n); }, progress);
   out.Commit();
   return static_cast<std::int64_t>(size);
@@ -248,7 +248,7 @@ void LZMAHelper::DecompressFile(const std::string& inPath, const std::string& ou
   FileInput in(inPath);
   std::uint8_t header[lzma_form::kHeaderSize];
   CheckHeader(in.Read(header, sizeof header));
-  upk::ReplacingFile out(outPath);
+  engine::files::ReplacingFile out(outPath);
   Decode(header, in, size - lzma_form::kHeaderSize, [&](const std::uint8_t* p, std::size_t n) { out.Write(p, n); },
          progress);
   out.Commit();
@@ -258,7 +258,7 @@ void LZMAHelper::DecompressToFile(std::span<const std::uint8_t> data, const std:
                                   CodeProgress* progress) {
   CheckHeader(data.size());
   SpanInput in(data.subspan(lzma_form::kHeaderSize));
-  upk::ReplacingFile out(outPath);
+  engine::files::ReplacingFile out(outPath);
   Decode(data.data(), in, data.size() - lzma_form::kHeaderSize,
          [&](const std::uint8_t* p, std::size_t n) { out.Write(p, n); }, progress);
   out.Commit();

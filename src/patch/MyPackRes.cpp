@@ -118,7 +118,7 @@ void MyPackRes::PackFolder(const std::string& folderpath, const std::string& upk
     table.insert(table.end(), entry.m_Path.begin(), entry.m_Path.end());
   }
 
-  upk::ReplacingFile out(upkfilepath);
+  engine::files::ReplacingFile out(upkfilepath);
   out.Write(table.data(), table.size());
   // Each file streams through one buffer, so memory stays flat however
   // large the tree is.

@@ -178,7 +178,8 @@ void ExtractEntries(Source& source, const std::vector<OneFileInfor>& entries, co
       checkedDirectory = directory;
     }
 
-    upk::ReplacingFile out(target);
+    // The one syncfs at the end flushes every file.
+    engine::files::ReplacingFile out(target, engine::files::ReplacingFile::kSyncedByCaller);
     const std::size_t size = static_cast<std::size_t>(entry.m_Size);
     for (std::size_t done = 0; done < size;) {
       const std::size_t want = std::min(upk::kChunkSize, size - done);
