@@ -15,6 +15,7 @@
 #include "host/ThreadMgr.h"
 #include "host/UtilPlatform.h"
 #include "host/UtilScreen.h"
+#include "lua/LuaState.h"
 #include "net/NetworkManager.h"
 #include "patch/GlobalPath.h"
 #include "patch/VersionCfg.h"
@@ -106,20 +107,21 @@ void GameManager::Update() {
   Util::DisposeHttpPostLuaFunction();
 }
 
-bool GameManager::ScriptsRunning() {
+bool GameManager::ScriptsStarted() {
   auto* lua = facade().GetManager<LuaManager>(ManagerName::Lua);
-  return lua && lua->running();
+  return lua && lua->lua() && lua->lua()->started();
 }
 
 void GameManager::OnApplicationFocus(bool focus) {
   app_active = focus;
   if (NetworkManager* net = netManager()) net->reconnect().dontReconnect = false;
-  // Scripts that are still loading have no "game" table to tell yet.
-  if (ScriptsRunning()) Util::CallMethod("game", "OnApplicationFocus", {focus});
+  // Scripts still loading have no "game" table to tell yet; once they have
+  // run, "game" hears it even if its Main raised.
+  if (ScriptsStarted()) Util::CallMethod("game", "OnApplicationFocus", {focus});
 }
 
 void GameManager::OnApplicationQuit() {
-  if (ScriptsRunning()) Util::CallMethod("game", "OnApplicationQuit", {});
+  if (ScriptsStarted()) Util::CallMethod("game", "OnApplicationQuit", {});
 }
 
 void GameManager::OnDestroy() {

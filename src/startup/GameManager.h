@@ -50,7 +50,8 @@ class GameManager final : public Manager {
 
  private:
   void OnVersionChecked();
-  bool ScriptsRunning();
+  // The script state has run the runtime's base script and "game.lua".
+  bool ScriptsStarted();
 
   std::string mainType_;
   std::int32_t param1_ = 0;
