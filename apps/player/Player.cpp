@@ -20,7 +20,9 @@
 #include "engine/input/InputRecording.h"
 #include "engine/io/Files.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/MachineInfo.h"
 #include "engine/platform/desktop/DesktopBackends.h"
+#include "engine/platform/sdl/SdlMachineFacts.h"
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
 #include "ui/LoadingScreen.h"
@@ -221,6 +223,7 @@ int RunPlayer(const PlayerOptions& options) {
   // meshes free their device copies as the engine destroys them.
   auto display = engine::Display::Open(engine::DesktopBackends(), kind, "Holmfast", options.width, options.height, error);
   if (!display) throw std::runtime_error(error);
+  engine::MachineInfo::SetSource(engine::ReadSdlMachineFacts);
 
   engine::ManualClock* manualClock = nullptr;
   std::unique_ptr<engine::Clock> clock = std::make_unique<engine::RealClock>();

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <thread>
 
-#include "debug/SystemFacts.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -431,7 +430,9 @@ void ProfilerLog::DrawLuaPool() {
 }
 
 void ProfilerLog::DrawSystem() {
-  static const SystemFacts facts = SystemFacts::Read();
+  // Read once, at the first look: they do not change while the client runs.
+  if (!systemFacts_) systemFacts_ = SystemFacts::Read();
+  const SystemFacts& facts = *systemFacts_;
   auto line = [](int caption, const std::string& value) {
     ProfilerGUI::Label(std::string(kSystemCaptions[caption]) + value);
   };

@@ -8,6 +8,7 @@
 // setting the console's flags and report texts.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -17,6 +18,7 @@
 #include <imgui.h>
 
 #include "debug/ProfilerGUI.h"
+#include "debug/SystemFacts.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
@@ -124,6 +126,7 @@ class ProfilerLog final : public engine::Component {
   std::vector<std::pair<engine::LogType, LogData>> pending_;  // other threads' entries
   std::int64_t frames_ = 0;
   double measuredAt_ = 0;
+  std::optional<SystemFacts> systemFacts_;  // the System tab's
 };
 
 }  // namespace Holmfast
