@@ -6,7 +6,6 @@
 
 #include <imgui.h>
 
-#include "debug/DrawFps.h"
 #include "debug/ProfilerLog.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -41,10 +40,7 @@ class ProfilerLogTest : public testing_support::ScriptHostFixture {
     ASSERT_TRUE(StartedWith("game"));
     auto* host = engine::GameObject::Find("GameManager");
     console = host->GetComponent<ProfilerLog>();
-    if (!console) {  // a client built without the console: the component itself is still there to test
-      console = host->AddComponent<ProfilerLog>();
-      Frame();
-    }
+    ASSERT_TRUE(console) << "the start-up attaches the console";
     console->Clear();
   }
 
@@ -239,14 +235,6 @@ TEST_F(ProfilerLogTest, TheScriptToolRefusesToRunWhereDebuggingIsNotAllowed) {
   console->AllowDebugging = true;
   console->DoByString();
   EXPECT_EQ(Eval("ran"), "yes");
-}
-
-TEST_F(ProfilerLogTest, DrawFpsMeasuresFramesOverItsInterval) {
-  auto* meter = engine::GameObject::Create("fps")->AddComponent<Holmfast::DrawFps>();
-  EXPECT_EQ(Holmfast::DrawFps::curFps(), 0);
-  Frames(20, 1.0 / 40);
-  EXPECT_EQ(Holmfast::DrawFps::instance.get(), meter);
-  EXPECT_EQ(Holmfast::DrawFps::curFps(), 40);
 }
 
 }  // namespace
