@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "debug/ScriptToolSources.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -267,11 +268,21 @@ void ProfilerLog::DoByString() {
 }
 
 void ProfilerLog::DoByFile() {
-  RunTool([this] { Util::DoPath(Util::doLuaToolFilePath() + doLuaToolFileName); });
+  RunTool([this] {
+    if (std::string why = tool_sources::FileRefusal(doLuaToolFileName); !why.empty())
+      engine::Log::Warning("DoLuaTool: refused \"" + doLuaToolFileName + "\": " + why);
+    else
+      Util::DoPath(Util::doLuaToolFilePath() + doLuaToolFileName);
+  });
 }
 
 void ProfilerLog::DoByUrl() {
-  RunTool([this] { Util::DoUrl(doLuaToolUrl); });
+  RunTool([this] {
+    if (std::string why = tool_sources::UrlRefusal(doLuaToolUrl); !why.empty())
+      engine::Log::Warning("DoLuaTool: refused \"" + doLuaToolUrl + "\": " + why);
+    else
+      Util::DoUrl(doLuaToolUrl);
+  });
 }
 
 void ProfilerLog::ClearDoLuaToolLog() {

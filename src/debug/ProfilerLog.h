@@ -3,9 +3,9 @@
 // a small draggable window with a frame-rate button coloured by the logged
 // warnings and errors; expanded it fills the screen with tabs for the log,
 // memory, the resource loader's report, the scripts' pool reports, the
-// system and a tool that runs Lua text, files or URLs. Most actions go to the
-// scripts as "@cmd.debugwnd.N" commands of "HandleCommand"; they answer by
-// setting the console's flags and report texts.
+// system and a tool that runs Lua text, files or URLs (those ScriptToolSources
+// allows). Most actions go to the scripts as "@cmd.debugwnd.N" commands of
+// "HandleCommand"; they answer by setting the console's flags and report texts.
 #include <cstdint>
 #include <functional>
 #include <optional>
