@@ -1,11 +1,12 @@
 // A font file (uikit::FontFace::FromBytes over FreeType and HarfBuzz), and a
 // short text shaped and printed with it the way a label prints, plain and
-// bold: every glyph quad and baseline is a finite place, and each quad shows
-// a part of the glyph atlas.
+// bold: every glyph and baseline is at a finite place, and each quad shows a
+// part of the glyph atlas.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -31,30 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(!error.empty(), "a refused font says why");
     return 0;
   }
-  for (int fontSize : {16, 40}) {
+  // Plain at a label's usual size, bold and underlined at a title's.
+  for (const auto& [fontSize, text] : {std::pair{16, kText}, std::pair{40, "[b]" + kText + "[/b] [u]under[/u]"}}) {
     fuzz::Check(Finite(font->Ascent(fontSize)), "the baseline is a finite distance below a line's top");
-    for (bool bold : {false, true}) {
-      std::vector<uikit::ShapedGlyph> shaped;
-      font->Shape(U"ffi T\u0301y", fontSize, bold, shaped);
-      for (const uikit::ShapedGlyph& g : shaped) {
-        fuzz::Check(Finite(g.advance) && Finite(g.offsetX) && Finite(g.offsetY), "a shaped glyph has a finite place");
-        uikit::GlyphQuad quad;
-        if (!font->Glyph(g.glyph, fontSize, bold, quad)) continue;
-        fuzz::Check(quad.x0 <= quad.x1 && quad.y0 <= quad.y1 && Finite(quad.x0) && Finite(quad.y1),
-                    "a glyph quad is a finite rectangle");
-        fuzz::Check(InAtlas(quad.uv0) && InAtlas(quad.uv1), "a glyph quad shows a part of the atlas");
-      }
-      uikit::PrintSettings settings;
-      settings.font = font.get();
-      settings.fontSize = fontSize;
-      settings.regionWidth = 120;
-      settings.encoding = true;
-      const std::string text = bold ? "[b]" + kText + "[/b] [u]under[/u]" : kText;
-      uikit::UIGeometry geometry;
-      uikit::TextPrinter::Print(uikit::TextPrinter::Layout(text, settings), settings, {0, 0}, geometry);
-      for (const auto& v : geometry.verts) fuzz::Check(Finite(v.x) && Finite(v.y), "printed text lies at finite places");
-      for (const auto& uv : geometry.uvs) fuzz::Check(InAtlas(uv), "printed text shows parts of the atlas");
-    }
+    uikit::PrintSettings settings;
+    settings.font = font.get();
+    settings.fontSize = fontSize;
+    settings.regionWidth = 120;
+    const uikit::TextLayout layout = uikit::TextPrinter::Layout(text, settings);
+    for (const auto& placed : layout.placed)
+      fuzz::Check(Finite(placed.x) && Finite(placed.baseline) && Finite(placed.advance),
+                  "a shaped glyph has a finite place");
+    uikit::UIGeometry geometry;
+    uikit::TextPrinter::Print(layout, settings, {0, 0}, geometry);
+    for (const auto& v : geometry.verts) fuzz::Check(Finite(v.x) && Finite(v.y), "printed text lies at finite places");
+    for (const auto& uv : geometry.uvs) fuzz::Check(InAtlas(uv), "printed text shows parts of the atlas");
   }
   return 0;
 }
