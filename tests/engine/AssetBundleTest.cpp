@@ -147,6 +147,18 @@ class AssetBundleTest : public EngineFixture {
   }
 };
 
+TEST(AssetBundleManifestTest, ALongChainOfDependenciesIsFollowedToItsEnd) {
+  // Longer than a thread's stack would hold with a call per bundle.
+  constexpr std::size_t kLength = 200000;
+  std::map<std::string, AssetBundleManifest::Bundle> bundles;
+  for (std::size_t i = 0; i < kLength; ++i) bundles["b" + std::to_string(i)] = {"", {"b" + std::to_string(i + 1)}};
+  const AssetBundleManifest manifest(std::move(bundles));
+  const auto all = manifest.GetAllDependencies("b0");
+  ASSERT_EQ(all.size(), kLength) << "b1 to b200000, the last one not listed itself";
+  EXPECT_EQ(all.front(), "b200000") << "every bundle after what it depends on";
+  EXPECT_EQ(all.back(), "b1");
+}
+
 TEST_F(AssetBundleTest, LoadedSetByNameUntilUnloaded) {
   auto main = Loaded("ui/main.bundle3d", {});
   auto common = Loaded("ui/common.bundle3d", {});
