@@ -1,24 +1,20 @@
 #include "tools/server/ReferenceServer.h"
 
-#include <CLI/CLI.hpp>
 #include <asio.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <csignal>
 #include <deque>
-#include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
-#include "codec/Chlxor.h"
 #include "net/Frame.h"
 #include "net/KvStreamBuffer.h"
-#include "tools/server/DemoGameServer.h"
 
 namespace Holmfast {
 
@@ -428,118 +424,6 @@ std::vector<std::uint8_t> ReferenceServer::RawReceived() const {
 
 std::vector<std::uint8_t> ReferenceServer::MakeFrame(std::uint16_t id, std::span<const std::uint8_t> body) {
   return Frame::Make(id, body);
-}
-
-// ---------------------------------------------------------------------------
-// The program
-
-ReferenceServer::Command ReferenceServer::ParseCommandLine(int argc, const char* const argv[]) {
-  Command command;
-  Options options;
-  HttpFileServer::Options http;
-  int port = -1, httpPort = -1;
-  CLI::App app{"holmfast-server: a reference game server speaking the Holmfast frame format and message cipher.\n"
-               "Every frame is deciphered and echoed back unless a mode says otherwise. With --http-root it\n"
-               "also serves a folder over HTTP, as a patch server does; either port may be left out."};
-  app.name("holmfast-server");
-  auto* portOption = app.add_option("--port,-p", port, "TCP port of the game; 0 picks a free one (printed)")
-                         ->check(CLI::Range(0, 65535));
-  app.add_option("--bind", options.bind, "address to listen on")->capture_default_str();
-  app.add_option("--close-after", options.closeAfter, "close a connection after answering N frames (0: never)")
-      ->capture_default_str();
-  app.add_flag("--reset", options.reset, "close connections with a reset (RST) instead of an orderly close");
-  app.add_option("--pieces", options.pieces, "send every frame in random pieces of 1..N bytes (0: whole frames)")
-      ->capture_default_str();
-  app.add_option("--delay", options.delayMs, "wait MS milliseconds before every write (frame or piece)")
-      ->capture_default_str();
-  app.add_option("--seed", options.seed, "seed of the piece sizes")->capture_default_str();
-  app.add_flag("--demo", command.demo,
-                            "run the demo game on the game port: login, a player list, a chat room")
-                   ->needs(portOption);
-  auto* root = app.add_option("--http-root", http.root, "serve the files below DIR over HTTP (GET, HEAD, ranges)")
-                   ->check(CLI::ExistingDirectory);
-  app.add_option("--http-port", httpPort, "HTTP port; 0 picks a free one (printed)")
-      ->check(CLI::Range(0, 65535))
-      ->needs(root);
-  app.add_flag("--verbose,-v", options.verbose, "print a line per connection, frame and HTTP request");
-  try {
-    app.parse(argc, argv);
-    if (!*portOption && !*root) throw CLI::RequiredError("--port is required, or --http-root");
-    if (*root && httpPort < 0) throw CLI::RequiredError("--http-root needs --http-port");
-  } catch (const CLI::CallForHelp&) {
-    command.out = app.help();
-    command.exitCode = kExitOk;
-    return command;
-  } catch (const CLI::ParseError& e) {
-    command.err = fmt::format("holmfast-server: {0}\nRun with --help for more information.\n", e.what());
-    command.exitCode = kExitUsage;
-    return command;
-  }
-  if (*portOption) {
-    options.port = static_cast<std::uint16_t>(port);
-    command.options = options;
-  }
-  if (*root) {
-    http.bind = options.bind;
-    http.port = static_cast<std::uint16_t>(httpPort);
-    http.verbose = options.verbose;
-    command.http = http;
-  }
-  return command;
-}
-
-int ReferenceServer::Main(int argc, const char* const argv[]) {
-  Command command = ParseCommandLine(argc, argv);
-  std::cout << command.out << std::flush;
-  std::cerr << command.err << std::flush;
-  if (!command.runs()) return command.exitCode;
-
-  const auto print = [](const std::string& line) { std::cout << line << std::endl; };
-  std::string error;
-  std::optional<HttpFileServer> files;
-  if (command.http) {
-    files.emplace(*command.http);
-    files->SetLog(print);
-    if (!files->Start(&error)) {
-      std::cerr << "holmfast-server: " << error << std::endl;
-      return kExitFailure;
-    }
-    std::cout << fmt::format("holmfast-server serving {0} over HTTP on {1}:{2}", command.http->root,
-                             command.http->bind, files->port())
-              << std::endl;
-  }
-  std::optional<ReferenceServer> echo;
-  std::optional<DemoGameServer> game;
-  ReferenceServer* server = nullptr;
-  if (command.options) {
-    Chlxor::Init();
-    server = command.demo ? &game.emplace(*command.options).server() : &echo.emplace(*command.options);
-    server->SetLog(print);
-    if (!server->Start(&error)) {
-      std::cerr << "holmfast-server: " << error << std::endl;
-      return kExitFailure;
-    }
-    std::cout << fmt::format("holmfast-server {0}listening on {1}:{2}", command.demo ? "(demo game) " : "",
-                             command.options->bind, server->port())
-              << std::endl;
-  }
-
-  asio::io_context signals;
-  asio::signal_set stop(signals, SIGINT, SIGTERM);
-  stop.async_wait([](const std::error_code&, int) {});
-  signals.run();
-  if (server) {
-    server->Stop();
-    std::cout << fmt::format("holmfast-server stopped: {0} connections, {1} frames", server->AcceptedConnections(),
-                             server->FramesReceived())
-              << std::endl;
-  }
-  if (files) {
-    files->Stop();
-    std::cout << fmt::format("holmfast-server stopped serving HTTP after {0} requests", files->RequestsServed())
-              << std::endl;
-  }
-  return kExitOk;
 }
 
 }  // namespace Holmfast

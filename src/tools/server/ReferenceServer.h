@@ -15,12 +15,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "tools/server/HttpFileServer.h"
 
 namespace Holmfast {
 
@@ -90,23 +87,6 @@ class ReferenceServer {
   // One frame: mark, length, id, enciphered body. Throws std::length_error
   // for a body above 65,529 bytes.
   static std::vector<std::uint8_t> MakeFrame(std::uint16_t id, std::span<const std::uint8_t> body);
-
-  // The program: its command line and its run until SIGINT or SIGTERM.
-  // It serves the game port, a folder over HTTP, or both.
-  struct Command {
-    std::optional<Options> options;  // the game port, if one is asked for
-    std::optional<HttpFileServer::Options> http;  // the folder served, if one is asked for
-    bool demo = false;  // the game port runs the demo game (DemoGameServer)
-    bool runs() const { return options || http; }  // false: exit with exitCode
-    int exitCode = 0;
-    std::string out;  // for stdout
-    std::string err;  // for stderr
-  };
-  static constexpr int kExitOk = 0;
-  static constexpr int kExitFailure = 1;  // could not listen
-  static constexpr int kExitUsage = 2;    // bad command line
-  static Command ParseCommandLine(int argc, const char* const argv[]);
-  static int Main(int argc, const char* const argv[]);
 
  private:
   struct Impl;
