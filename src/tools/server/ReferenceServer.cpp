@@ -35,7 +35,9 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   bool outOfDescriptors = false;  // an accept failed for want of one; logged once until one succeeds
   std::thread thread;
   std::atomic<std::uint16_t> port{0};
-  bool started = false;
+  // Written by Start and Stop; read by every public operation, on any thread
+  // (SendTo also on the server's own, from a close handler during Stop).
+  std::atomic<bool> started{false};
 
   // Server thread only.
   std::map<int, std::shared_ptr<Session>> sessions;
@@ -358,8 +360,7 @@ bool ReferenceServer::Start(std::string* error) {
 }
 
 void ReferenceServer::Stop() {
-  if (!impl_->started) return;
-  impl_->started = false;
+  if (!impl_->started.exchange(false)) return;
   asio::post(impl_->io, [impl = impl_] {
     std::error_code ignored;
     impl->acceptor.close(ignored);
