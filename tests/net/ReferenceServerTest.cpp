@@ -35,7 +35,11 @@ using testing_support::Pattern;
 // A blocking-style client whose every wait is bounded.
 class Client {
  public:
-  explicit Client(std::uint16_t port) {
+  // With `receiveBuffer`, the socket takes in about that many bytes the
+  // test does not read, and then the server's writes wait.
+  explicit Client(std::uint16_t port, int receiveBuffer = 0) {
+    socket_.open(asio::ip::tcp::v4(), ec);
+    if (receiveBuffer > 0) socket_.set_option(asio::socket_base::receive_buffer_size(receiveBuffer), ec);
     socket_.connect({asio::ip::address_v4::loopback(), port}, ec);
   }
 
@@ -316,6 +320,55 @@ TEST_F(ReferenceServerTest, AFrameShorterThanItsHeaderClosesTheConnection) {
   EXPECT_EQ(client.ec, asio::error::eof);
   EXPECT_EQ(server->ProtocolErrors(), 1u);
   EXPECT_EQ(server->FramesReceived(), 0u);
+}
+
+TEST_F(ReferenceServerTest, AnswersToFramesBeforeAProtocolErrorAreWrittenBeforeTheClose) {
+  Start();
+  Client client(server->port());
+  const Bytes a = ReferenceServer::MakeFrame(1, Pattern(4, 1)), b = ReferenceServer::MakeFrame(2, {});
+  // All in one write, so the server reads the bad header with the frames.
+  client.Write(Concat(Concat(a, b), Bytes{0xE9, 0xC1, 0x03, 0x00, 0x01, 0x00}));
+  EXPECT_EQ(client.Read(100), Concat(a, b));
+  EXPECT_EQ(client.ec, asio::error::eof);
+  EXPECT_EQ(server->ProtocolErrors(), 1u);
+  EXPECT_EQ(server->FramesReceived(), 2u);
+}
+
+// A client that reads none of its answers and never closes its side cannot
+// hold open a connection the server has decided to close, however it was
+// decided.
+TEST_F(ReferenceServerTest, AClosingConnectionWhoseClientNeitherReadsNorClosesIsReset) {
+  struct Case {
+    const char* name;
+    std::uint32_t closeAfter;
+    Bytes after;   // sent after the frame
+    bool closeAll;  // the test closes it
+  };
+  const Case cases[] = {
+      {"a frame shorter than its header", 0, {0xE9, 0xC1, 0x03, 0x00, 0x01, 0x00}, false},
+      {"the last frame before --close-after", 1, {}, false},
+      {"CloseAll", 0, {}, true},
+  };
+  // Far more than the sockets' buffers hold, so the answer's write waits.
+  std::vector<ReferenceServer::Message> flood(256, {7, Pattern(65529, 7)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceServer::Options options;
+    options.closeAfter = c.closeAfter;
+    options.closeWithinMs = 100;
+    ReferenceServer server(options);
+    server.SetHandler([&](int, const ReferenceServer::Message&) { return flood; });
+    ASSERT_TRUE(server.Start());
+    Client client(server.port(), 4096);
+    client.Write(Concat(ReferenceServer::MakeFrame(1, {}), c.after));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.FramesReceived() == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (c.closeAll) server.CloseAll();
+    while (server.OpenConnections() > 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.OpenConnections(), 0u);
+  }
 }
 
 TEST_F(ReferenceServerTest, RawBytesAndClosesReachEveryClient) {

@@ -15,6 +15,7 @@
 
 #include "net/Frame.h"
 #include "net/KvStreamBuffer.h"
+#include "tools/server/TcpListener.h"
 
 namespace Holmfast {
 
@@ -30,9 +31,7 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
 
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
-  asio::ip::tcp::acceptor acceptor{io};
-  asio::steady_timer acceptRetry{io};
-  bool outOfDescriptors = false;  // an accept failed for want of one; logged once until one succeeds
+  TcpListener listener{io, [this](const std::string& line) { Warn(line); }, [this](const std::string& line) { Log(line); }};
   std::thread thread;
   std::atomic<std::uint16_t> port{0};
   // Written by Start and Stop; read by every public operation, on any thread
@@ -60,19 +59,20 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   void Warn(const std::string& line) {
     if (log) log(line);
   }
-  void Accept();
-  void AcceptLater(const std::error_code& why);
+  void Accept(asio::ip::tcp::socket socket);
 };
 
 // One client connection. Reads, cuts frames, answers, and reads again only
 // when every answer is written: a slow server (delay) is a slow reader too,
 // which is what pushes back on the client's sends.
 struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
-  Session(Impl& s, asio::ip::tcp::socket sock, int n) : server(s), socket(std::move(sock)), timer(s.io), id(n) {}
+  Session(Impl& s, asio::ip::tcp::socket sock, int n)
+      : server(s), socket(std::move(sock)), timer(s.io), closeDeadline(s.io), id(n) {}
 
   Impl& server;
   asio::ip::tcp::socket socket;
   asio::steady_timer timer;
+  asio::steady_timer closeDeadline;  // a close decided on is a reset by then
   const int id;
   KvCore::KvStreamBuffer in{65536};  // as large as the client's
   std::array<std::uint8_t, 16384> buffer{};
@@ -82,6 +82,8 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   bool reading = false;
   bool writing = false;
   bool closePending = false;  // close once the queued answers are written
+  bool resetPending = false;  // ... and then with a reset
+  bool closing = false;       // the close deadline runs
   bool draining = false;      // orderly close: our side is shut, waiting for the peer's
   bool closed = false;
 
@@ -89,7 +91,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     if (closed || draining) return;
     if (!out.empty() || writing) return;
     if (closePending) {
-      Close(server.options.reset);
+      Close(resetPending);
       return;
     }
     if (!reading && !server.paused) Read();
@@ -135,7 +137,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
         server.Log(fmt::format("connection {0}: frame length {1} is shorter than its header; closing", id,
                                cut.header.length));
         in.Reset();
-        Close(false);
+        CloseWhenWritten(false);  // the answers to the frames before it still go out
         return;
       }
       Message message;
@@ -151,7 +153,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       else
         answers.push_back(std::move(message));
       for (const auto& answer : answers) Queue(MakeFrame(answer.id, answer.body));
-      if (server.options.closeAfter && frames >= server.options.closeAfter) closePending = true;
+      if (server.options.closeAfter && frames >= server.options.closeAfter) CloseWhenWritten(server.options.reset);
     }
     in.Reset();  // frames after the last answered one are never answered
   }
@@ -214,6 +216,26 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     });
   }
 
+  void CloseWhenWritten(bool reset) {
+    closePending = true;
+    resetPending = reset;
+    CloseWithin();
+  }
+
+  // A client that reads no answer, or never closes its side, cannot hold a
+  // closing connection open: at the deadline it is reset.
+  void CloseWithin() {
+    if (closing) return;
+    closing = true;
+    closeDeadline.expires_after(std::chrono::milliseconds(server.options.closeWithinMs));
+    closeDeadline.async_wait([self = shared_from_this()](const std::error_code& ec) {
+      if (ec || self->closed) return;
+      self->server.Log(fmt::format("connection {0}: not closed within {1} ms; resetting", self->id,
+                                   self->server.options.closeWithinMs));
+      self->Close(true);
+    });
+  }
+
   // Orderly: shut our side, then read until the client closes, so unread
   // bytes never turn the close into a reset. With `reset`: abort at once.
   void Close(bool reset) {
@@ -229,6 +251,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       return;
     }
     draining = true;
+    CloseWithin();
     // Unsent answers go, except those whose write is in progress.
     out.erase(out.begin() + static_cast<std::ptrdiff_t>(writing ? inFlight : 0), out.end());
     timer.cancel();
@@ -257,6 +280,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     closed = true;
     std::error_code ec;
     timer.cancel();
+    closeDeadline.cancel();
     socket.close(ec);
     server.Log(fmt::format("connection {0}: closed after {1} frames", id, frames));
     --server.open;
@@ -265,57 +289,16 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   }
 };
 
-namespace {
-
-// The process or the system has no descriptor (or no memory) for another
-// socket; the connection stays queued until one is freed.
-bool OutOfDescriptors(const std::error_code& ec) {
-  return ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
-         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
-}
-
-// How long an accept that ran out of descriptors waits before the next try.
-constexpr std::chrono::milliseconds kAcceptRetry{100};
-
-}  // namespace
-
-void ReferenceServer::Impl::Accept() {
-  acceptor.async_accept([self = shared_from_this()](const std::error_code& ec, asio::ip::tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || !self->acceptor.is_open()) return;
-    if (OutOfDescriptors(ec)) {
-      self->AcceptLater(ec);
-      return;
-    }
-    if (ec) {
-      self->Log("accept failed: " + ec.message());
-      self->Accept();
-      return;
-    }
-    self->outOfDescriptors = false;
-    std::error_code ignored;
-    socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-    const int n = self->nextSession++;
-    auto session = std::make_shared<Session>(*self, std::move(socket), n);
-    self->sessions[n] = session;
-    ++self->accepted;
-    ++self->open;
-    self->Log(fmt::format("connection {0}: accepted", n));
-    session->Read();
-    self->Accept();
-  });
-}
-
-void ReferenceServer::Impl::AcceptLater(const std::error_code& why) {
-  // The queued connection keeps the listener readable, so trying again at
-  // once would fail the same way, as fast as the thread can run.
-  if (!outOfDescriptors) {
-    outOfDescriptors = true;
-    Warn(fmt::format("cannot accept: {0}; retrying", why.message()));
-  }
-  acceptRetry.expires_after(kAcceptRetry);
-  acceptRetry.async_wait([self = shared_from_this()](const std::error_code& ec) {
-    if (!ec && self->acceptor.is_open()) self->Accept();
-  });
+void ReferenceServer::Impl::Accept(asio::ip::tcp::socket socket) {
+  std::error_code ignored;
+  socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+  const int n = nextSession++;
+  auto session = std::make_shared<Session>(*this, std::move(socket), n);
+  sessions[n] = session;
+  ++accepted;
+  ++open;
+  Log(fmt::format("connection {0}: accepted", n));
+  session->Read();
 }
 
 ReferenceServer::ReferenceServer() : ReferenceServer(Options{}) {}
@@ -332,29 +315,15 @@ void ReferenceServer::SetCloseHandler(CloseHandler handler) { impl_->closeHandle
 const ReferenceServer::Options& ReferenceServer::options() const { return impl_->options; }
 
 bool ReferenceServer::Start(std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
+  if (impl_->started) {
+    if (error) *error = "the server is running already";
     return false;
-  };
-  if (impl_->started) return fail("the server is running already");
-  std::error_code ec;
-  const auto address = asio::ip::make_address(impl_->options.bind, ec);
-  if (ec) return fail(fmt::format("{0} is not an address: {1}", impl_->options.bind, ec.message()));
-  const asio::ip::tcp::endpoint endpoint(address, impl_->options.port);
-  auto& acceptor = impl_->acceptor;
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) {
-    std::error_code ignored;
-    acceptor.close(ignored);
-    return fail(fmt::format("cannot listen on {0}:{1}: {2}", impl_->options.bind, impl_->options.port, ec.message()));
   }
-  impl_->port = acceptor.local_endpoint(ec).port();
+  if (!impl_->listener.Open(impl_->options.bind, impl_->options.port, error)) return false;
+  impl_->port = impl_->listener.port();
   impl_->started = true;
   impl_->guard.emplace(asio::make_work_guard(impl_->io));
-  impl_->Accept();
+  impl_->listener.Accept([impl = impl_.get()](asio::ip::tcp::socket socket) { impl->Accept(std::move(socket)); });
   impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
   return true;
 }
@@ -362,9 +331,7 @@ bool ReferenceServer::Start(std::string* error) {
 void ReferenceServer::Stop() {
   if (!impl_->started.exchange(false)) return;
   asio::post(impl_->io, [impl = impl_] {
-    std::error_code ignored;
-    impl->acceptor.close(ignored);
-    impl->acceptRetry.cancel();
+    impl->listener.Close();
     auto sessions = impl->sessions;
     for (auto& [n, session] : sessions) session->Finish();
   });

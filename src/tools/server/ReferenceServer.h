@@ -4,7 +4,10 @@
 // (docs/network.md). By default every frame is deciphered and echoed back,
 // re-enciphered; a handler can answer differently. Modes for tests: close a
 // connection after N frames (orderly or with a reset), send every frame cut
-// into random small pieces, wait before every write.
+// into random small pieces, wait before every write. A connection it closes
+// (after N frames, or on a frame shorter than its header) first gets the
+// answers to the frames before; one that has not taken them and closed its
+// side within a bound is reset.
 //
 // The cipher table is the process's Chlxor table: the program keys it with
 // Chlxor::Init() (the built-in key of CipherSettings); in a test process the
@@ -33,6 +36,9 @@ class ReferenceServer {
     std::uint32_t seed = 1;     // of the piece sizes
     bool keepRaw = false;       // record every byte received (RawReceived)
     bool verbose = false;       // a log line per connection and per frame
+    // A connection the server closes, orderly, is reset when its answers are
+    // not written and the client's close not heard by then.
+    std::uint32_t closeWithinMs = 5000;
   };
 
   struct Message {
