@@ -277,8 +277,6 @@ class HttpFileServer::Impl::Connection : public std::enable_shared_from_this<Con
   }
 
  private:
-  enum class Phase { kRequest, kAnswer, kLinger };
-
   void WaitRead() {
     socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const std::error_code& ec) {
       if (self->closed_) return;
@@ -291,17 +289,17 @@ class HttpFileServer::Impl::Connection : public std::enable_shared_from_this<Con
 
   void OnReadable() {
     auto& buffer = server_.readBuffer;
-    const std::size_t room = phase_ == Phase::kLinger ? buffer.size() : std::min(buffer.size(), parser_.Room());
+    const std::size_t room = lingering_ ? buffer.size() : std::min(buffer.size(), parser_.Room());
     std::error_code ec;
     const std::size_t n = socket_.read_some(asio::buffer(buffer.data(), room), ec);
     if (ec == asio::error::would_block || ec == asio::error::try_again) return WaitRead();
     if (ec && ec != asio::error::eof) return Close();
-    if (phase_ == Phase::kLinger) {
+    if (lingering_) {
       lingered_ += n;
       if (ec || lingered_ > kLingerBytes) return Close();
       return WaitRead();
     }
-    peerClosed_ = ec == asio::error::eof;
+    if (ec == asio::error::eof) peerClosed_ = true;
     if (n > 0 && idle_) {
       idle_ = false;
       Deadline(server_.options.headerTimeoutMs, "no request head within {0} ms");
@@ -341,7 +339,6 @@ class HttpFileServer::Impl::Connection : public std::enable_shared_from_this<Con
   }
 
   void Send(Answer answer, bool closeAfter) {
-    phase_ = Phase::kAnswer;
     answer_ = std::move(answer);
     closeAfter_ = closeAfter;
     Write();
@@ -365,7 +362,6 @@ class HttpFileServer::Impl::Connection : public std::enable_shared_from_this<Con
     answer_ = {};
     std::vector<char>().swap(chunk_);  // an idle connection holds no buffer
     if (closeAfter_) return Linger();
-    phase_ = Phase::kRequest;
     idle_ = parser_.Empty();
     if (idle_)
       Deadline(server_.options.idleTimeoutMs, "idle for {0} ms");
@@ -378,7 +374,7 @@ class HttpFileServer::Impl::Connection : public std::enable_shared_from_this<Con
   // unread from turning the close into a reset that could destroy the
   // answer before the client has read it.
   void Linger() {
-    phase_ = Phase::kLinger;
+    lingering_ = true;
     std::error_code ec;
     socket_.shutdown(tcp::socket::shutdown_send, ec);
     if (ec || peerClosed_) return Close();
@@ -403,8 +399,8 @@ class HttpFileServer::Impl::Connection : public std::enable_shared_from_this<Con
   HttpRequestParser parser_;
   Answer answer_;
   std::vector<char> chunk_;
-  Phase phase_ = Phase::kRequest;
   bool closeAfter_ = false;
+  bool lingering_ = false;   // the last answer is written; waiting for the client's close
   bool idle_ = false;        // between two requests: no byte of the next yet
   bool peerClosed_ = false;  // the client has shut its side
   bool closed_ = false;
