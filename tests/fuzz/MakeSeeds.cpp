@@ -301,6 +301,8 @@ void HttpRequestSeeds() {
        "GET /e HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
   seed("post", 4, "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello");
   seed("traversal", 5, "GET /patch/%2e%2e/%2E%2E/up/out/../secret HTTP/1.1\nHost: x\n\n");
+  // Longer than a head may be, so that inputs reach the bounds.
+  seed("long-head", 6, "GET /" + std::string(8000, 'a') + " HTTP/1.1\r\nHost: x\r\nX: " + std::string(9000, 'b') + "\r\n\r\n");
 }
 
 }  // namespace

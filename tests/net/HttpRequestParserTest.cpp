@@ -65,6 +65,7 @@ TEST(HttpRequestParser, TakesRequestsAndRefusesWhatIsMalformed) {
       {"a Content-Length that is no number", "GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", State::kRefused, 400},
       {"a target above 8 KiB", "GET /" + big + " HTTP/1.1\r\nHost: x\r\n\r\n", State::kRefused, 414},
       {"a request line above 8 KiB, unfinished", "GET /" + big, State::kRefused, 414},
+      {"a request line above 8 KiB without a version", "GET /" + big + "\r\nHost: x\r\n\r\n", State::kRefused, 414},
       {"a head above 16 KiB", "GET /a HTTP/1.1\r\nHost: x\r\nA: " + big + "\r\nB: " + big + "\r\n\r\n", State::kRefused, 431},
       {"101 fields", "GET /a HTTP/1.1\r\nHost: x\r\n" + [] {
          std::string fields;

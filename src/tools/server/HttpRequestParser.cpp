@@ -9,8 +9,8 @@
 namespace Holmfast {
 namespace {
 
-// What a request line may need besides its target: method, blanks, version.
-constexpr std::size_t kLineSlack = 64;
+// A request line: its target, and what it may need besides (method, blanks, version).
+constexpr std::size_t kMaxLine = HttpRequestParser::kMaxTarget + 64;
 
 bool IsTokenChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -102,7 +102,6 @@ HttpRequestParser::State HttpRequestParser::Parse() {
   }
   const std::size_t end = HeadEnd();
   if (end == std::string::npos) {
-    constexpr std::size_t kMaxLine = kMaxTarget + kLineSlack;
     if (buffer_.size() > kMaxLine && std::memchr(buffer_.data(), '\n', kMaxLine) == nullptr)
       return Refuse(414, fmt::format("a request line above {0} bytes", kMaxLine));
     if (buffer_.size() >= kMaxHead) return Refuse(431, fmt::format("a request head above {0} bytes", kMaxHead));
@@ -130,6 +129,8 @@ HttpRequestParser::State HttpRequestParser::ParseHead(std::string_view head) {
     return line;
   };
 
+  // Refused as it would be had the head come in pieces.
+  if (head.find('\n') >= kMaxLine) return Refuse(414, fmt::format("a request line above {0} bytes", kMaxLine));
   const std::string_view line = nextLine();
   if (bareReturn) return Refuse(400, "a carriage return without a line feed");
   const std::size_t first = line.find(' '), last = line.rfind(' ');
