@@ -32,6 +32,13 @@ Parsed Parse(const std::string& bytes, bool trickle = false) {
   return {state, parser.refusal().status, parser.request()};
 }
 
+// `n` header fields, each of its own name.
+std::string Fields(int n) {
+  std::string fields;
+  for (int i = 0; i < n; ++i) fields += "F" + std::to_string(i) + ": v\r\n";
+  return fields;
+}
+
 TEST(HttpRequestParser, TakesRequestsAndRefusesWhatIsMalformed) {
   struct Case {
     const char* name;
@@ -60,19 +67,16 @@ TEST(HttpRequestParser, TakesRequestsAndRefusesWhatIsMalformed) {
       {"a folded field", "GET /a HTTP/1.1\r\nHost: x\r\n y\r\n\r\n", State::kRefused, 400},
       {"a blank before the colon", "GET /a HTTP/1.1\r\nHost : x\r\n\r\n", State::kRefused, 400},
       {"a NUL in a value", std::string("GET /a HTTP/1.1\r\nHost: x\0\r\n\r\n", 29), State::kRefused, 400},
-      {"two Content-Lengths that differ", "GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n",
+      {"two Content-Lengths that differ",
+       "GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", State::kRefused, 400},
+      {"a Content-Length that is no number", "GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n",
        State::kRefused, 400},
-      {"a Content-Length that is no number", "GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", State::kRefused, 400},
       {"a target above 8 KiB", "GET /" + big + " HTTP/1.1\r\nHost: x\r\n\r\n", State::kRefused, 414},
       {"a request line above 8 KiB, unfinished", "GET /" + big, State::kRefused, 414},
       {"a request line above 8 KiB without a version", "GET /" + big + "\r\nHost: x\r\n\r\n", State::kRefused, 414},
-      {"a head above 16 KiB", "GET /a HTTP/1.1\r\nHost: x\r\nA: " + big + "\r\nB: " + big + "\r\n\r\n", State::kRefused, 431},
-      {"101 fields", "GET /a HTTP/1.1\r\nHost: x\r\n" + [] {
-         std::string fields;
-         for (int i = 0; i < 100; ++i) fields += "F" + std::to_string(i) + ": v\r\n";
-         return fields;
-       }() + "\r\n",
-       State::kRefused, 431},
+      {"a head above 16 KiB", "GET /a HTTP/1.1\r\nHost: x\r\nA: " + big + "\r\nB: " + big + "\r\n\r\n", State::kRefused,
+       431},
+      {"101 fields", "GET /a HTTP/1.1\r\nHost: x\r\n" + Fields(100) + "\r\n", State::kRefused, 431},
   };
   for (const Case& c : cases) {
     for (bool trickle : {false, true}) {
@@ -89,8 +93,9 @@ TEST(HttpRequestParser, DecodesThePathAndReadsWhatTheFieldsSay) {
     const char* target;
     std::string path;
   };
-  const Case cases[] = {{"/a%20b/%2e%2E/c", "/a b/../c"}, {"/a?x=%zz", "/a"},        {"/%00", std::string("/\0", 2)},
-                        {"http://example.org/p/q?r", "/p/q"}, {"HTTP://example.org", "/"}, {"/a/%2f", "/a//"}};
+  const Case cases[] = {{"/a%20b/%2e%2E/c", "/a b/../c"}, {"/a?x=%zz", "/a"},
+                        {"/%00", std::string("/\0", 2)},  {"http://example.org/p/q?r", "/p/q"},
+                        {"HTTP://example.org", "/"},      {"/a/%2f", "/a//"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     const Parsed parsed = Parse(std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -98,7 +103,8 @@ TEST(HttpRequestParser, DecodesThePathAndReadsWhatTheFieldsSay) {
     EXPECT_EQ(parsed.request.path, c.path);
   }
 
-  Parsed parsed = Parse("HEAD /a HTTP/1.1\r\nHOST:  x \r\nRange:\tbytes=0-1\t\r\nConnection: Keep-Alive, Close\r\n\r\n");
+  Parsed parsed =
+      Parse("HEAD /a HTTP/1.1\r\nHOST:  x \r\nRange:\tbytes=0-1\t\r\nConnection: Keep-Alive, Close\r\n\r\n");
   ASSERT_EQ(parsed.state, State::kComplete);
   EXPECT_EQ(parsed.request.method, "HEAD");
   EXPECT_EQ(*parsed.request.Field("host"), "x");

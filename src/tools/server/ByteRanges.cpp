@@ -22,7 +22,7 @@ std::optional<std::uint64_t> Number(std::string_view text) {
     if (c < '0' || c > '9') return std::nullopt;
     const auto digit = static_cast<std::uint64_t>(c - '0');
     value = value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10 ? std::numeric_limits<std::uint64_t>::max()
-                                                                            : value * 10 + digit;
+                                                                             : value * 10 + digit;
   }
   return value;
 }
@@ -35,7 +35,8 @@ ByteRanges ByteRanges::Parse(std::string_view header, std::uint64_t fileSize) {
   const std::size_t equals = header.find('=');
   if (equals == std::string_view::npos) return whole;
   const std::string_view unit = Trim(header.substr(0, equals));
-  if (unit.size() != 5 || !std::equal(unit.begin(), unit.end(), "bytes", [](char a, char b) { return (a | 0x20) == b; }))
+  if (unit.size() != 5 ||
+      !std::equal(unit.begin(), unit.end(), "bytes", [](char a, char b) { return (a | 0x20) == b; }))
     return whole;
 
   std::vector<ByteRange> wanted;

@@ -30,10 +30,10 @@ using asio::ip::tcp;
 
 namespace {
 
-constexpr std::size_t kChunk = 16 * 1024;         // the most of an answer written at once
-constexpr std::chrono::seconds kLinger{2};         // after the last answer, for the client's close
-constexpr std::size_t kLingerBytes = 64 * 1024;    // of a body nobody reads, before the close
-constexpr std::size_t kMaxRefusing = 64;           // connections being answered 503 at once
+constexpr std::size_t kChunk = 16 * 1024;                // the most of an answer written at once
+constexpr std::chrono::seconds kLinger{2};               // after the last answer, for the client's close
+constexpr std::size_t kLingerBytes = 64 * 1024;          // of a body nobody reads, before the close
+constexpr std::size_t kMaxRefusing = 64;                 // connections being answered 503 at once
 constexpr rlim_t kSpareDescriptors = kMaxRefusing + 64;  // the listener, the refused, the rest of the process
 
 const char* StatusText(int status) {
@@ -98,7 +98,8 @@ class Answer {
                      piece.text.begin() + static_cast<std::ptrdiff_t>(textAt_ + n));
         textAt_ += n;
       } else if (fileAt_ < piece.length) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.length - fileAt_, kChunk - chunk.size()));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(piece.length - fileAt_, kChunk - chunk.size()));
         const std::size_t at = chunk.size();
         chunk.resize(at + n);
         const ssize_t got = ::pread(file_.fd(), chunk.data() + at, n, static_cast<off_t>(piece.from + fileAt_));
@@ -126,8 +127,8 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // How the connection goes on after an answer.
 struct Going {
-  bool close = true;   // it ends after this answer
-  bool http10 = false; // the client speaks HTTP/1.0, which keeps a connection only when told
+  bool close = true;    // it ends after this answer
+  bool http10 = false;  // the client speaks HTTP/1.0, which keeps a connection only when told
 };
 
 std::string Head(int status, const Fields& fields, Going going) {
@@ -224,7 +225,8 @@ struct HttpFileServer::Impl {
   LogSink log;
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
-  TcpListener listener{io, [this](const std::string& line) { Warn(line); }, [this](const std::string& line) { Log(line); }};
+  TcpListener listener{io, [this](const std::string& line) { Warn(line); },
+                       [this](const std::string& line) { Log(line); }};
   std::thread thread;
   std::atomic<std::uint16_t> port{0};
   std::atomic<std::uint64_t> served{0};
@@ -311,8 +313,7 @@ class HttpFileServer::Impl::Connection : public std::enable_shared_from_this<Con
   // Answers the next request received whole, or reads on.
   void Next() {
     switch (parser_.Parse()) {
-      case HttpRequestParser::State::kComplete:
-        return Serve(parser_.request());
+      case HttpRequestParser::State::kComplete: return Serve(parser_.request());
       case HttpRequestParser::State::kRefused: {
         const auto& refusal = parser_.refusal();
         server_.Log(fmt::format("http refused a request: {0} ({1})", refusal.status, refusal.reason));
@@ -328,13 +329,14 @@ class HttpFileServer::Impl::Connection : public std::enable_shared_from_this<Con
     const bool readable = request.method == "GET" || request.method == "HEAD";
     // A body is not read, so no request can follow it; nor one whose method is not served.
     const Going going{!request.keepAlive || request.hasBody || !readable, request.minor == 0};
-    Answer answer = readable ? FileAnswer(request, HttpFileServer::Resolve(server_.root, request.path), going,
-                                          server_.random)
-                             : Text(405, "only GET and HEAD are served\n", going, {{"Allow", "GET, HEAD"}});
+    Answer answer =
+        readable ? FileAnswer(request, HttpFileServer::Resolve(server_.root, request.path), going, server_.random)
+                 : Text(405, "only GET and HEAD are served\n", going, {{"Allow", "GET, HEAD"}});
     ++server_.served;
     const std::string* range = request.Field("range");
-    server_.Log(fmt::format("http {0} {1}{2}: {3}", request.method, request.path.empty() ? request.target : request.path,
-                            range ? " (" + *range + ")" : "", answer.status()));
+    server_.Log(fmt::format("http {0} {1}{2}: {3}", request.method,
+                            request.path.empty() ? request.target : request.path, range ? " (" + *range + ")" : "",
+                            answer.status()));
     Send(std::move(answer), going.close);
   }
 
@@ -351,11 +353,12 @@ class HttpFileServer::Impl::Connection : public std::enable_shared_from_this<Con
     }
     if (chunk_.empty()) return Answered();
     Deadline(server_.options.sendTimeoutMs, "an answer not taken within {0} ms");
-    asio::async_write(socket_, asio::buffer(chunk_), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
-      if (self->closed_) return;
-      if (ec) return self->Close();
-      self->Write();
-    });
+    asio::async_write(socket_, asio::buffer(chunk_),
+                      [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+                        if (self->closed_) return;
+                        if (ec) return self->Close();
+                        self->Write();
+                      });
   }
 
   void Answered() {

@@ -36,7 +36,8 @@ std::string Lower(std::string_view text) {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string_view Trim(std::string_view text) {
@@ -134,14 +135,15 @@ HttpRequestParser::State HttpRequestParser::ParseHead(std::string_view head) {
   const std::string_view line = nextLine();
   if (bareReturn) return Refuse(400, "a carriage return without a line feed");
   const std::size_t first = line.find(' '), last = line.rfind(' ');
-  if (first == std::string_view::npos || first == last) return Refuse(400, "a request line that is not method, target and version");
+  if (first == std::string_view::npos || first == last)
+    return Refuse(400, "a request line that is not method, target and version");
   request_.method = line.substr(0, first);
   request_.target = line.substr(first + 1, last - first - 1);
   const std::string_view version = line.substr(last + 1);
   if (!IsToken(request_.method)) return Refuse(400, "a method that is not a token");
   if (request_.target.size() > kMaxTarget) return Refuse(414, fmt::format("a target above {0} bytes", kMaxTarget));
-  const bool digits = version.size() == 8 && std::isdigit(static_cast<unsigned char>(version[5])) && version[6] == '.' &&
-                      std::isdigit(static_cast<unsigned char>(version[7]));
+  const bool digits = version.size() == 8 && std::isdigit(static_cast<unsigned char>(version[5])) &&
+                      version[6] == '.' && std::isdigit(static_cast<unsigned char>(version[7]));
   if (!version.starts_with("HTTP/") || !digits) return Refuse(400, "a request line without an HTTP version");
   if (version[5] != '1') return Refuse(505, fmt::format("{0} is not served; HTTP/1.1 is", version));
   request_.minor = version[7] - '0';
@@ -150,10 +152,13 @@ HttpRequestParser::State HttpRequestParser::ParseHead(std::string_view head) {
     if (bareReturn) return Refuse(400, "a carriage return without a line feed");
     if (field.front() == ' ' || field.front() == '\t') return Refuse(400, "a folded header field");
     const std::size_t colon = field.find(':');
-    if (colon == std::string_view::npos || !IsToken(field.substr(0, colon))) return Refuse(400, "a header field without a name");
+    if (colon == std::string_view::npos || !IsToken(field.substr(0, colon)))
+      return Refuse(400, "a header field without a name");
     const std::string_view value = Trim(field.substr(colon + 1));
-    if (!std::all_of(value.begin(), value.end(), IsValueChar)) return Refuse(400, "a header field with a control character");
-    if (request_.fields.size() == kMaxFields) return Refuse(431, fmt::format("more than {0} header fields", kMaxFields));
+    if (!std::all_of(value.begin(), value.end(), IsValueChar))
+      return Refuse(400, "a header field with a control character");
+    if (request_.fields.size() == kMaxFields)
+      return Refuse(431, fmt::format("more than {0} header fields", kMaxFields));
     request_.fields.emplace_back(Lower(field.substr(0, colon)), value);
   }
 
