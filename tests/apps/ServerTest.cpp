@@ -152,7 +152,7 @@ TEST_F(ServerTest, APortTakenAlreadyIsAFailure) {
 
 TEST_F(ServerTest, ServesBothPortsWithTheGameOptionsUntilASignal) {
   dir_.Write("root/version.json", "{\"version\":\"1.1.0\"}\n");
-  Start({"--port", "0", "--close-after", "2", "--reset", "--pieces", "3", "--delay", "1", "--seed", "9", "-v",
+  Start({"--port", "0", "--close-after", "2", "--reset", "--pieces", "3", "--delay", "50", "--seed", "9", "-v",
          "--http-root", dir_ / "root", "--http-port", "0"});
   const std::uint16_t http = PortFrom("holmfast-server serving .*/root over HTTP on 127\\.0\\.0\\.1:(\\d+)\n");
   const std::uint16_t game = PortFrom("holmfast-server listening on 127\\.0\\.0\\.1:(\\d+)\n");

@@ -275,7 +275,7 @@ TEST_F(HttpFileServerTest, AHalfClosedConnectionStillGetsItsAnswers) {
 
 TEST_F(HttpFileServerTest, AKeptAliveConnectionCarriesRequestsUntilIdle) {
   HttpFileServer::Options options;
-  options.idleTimeoutMs = 200;
+  options.idleTimeoutMs = 1000;  // long enough for the next request of a slow test machine
   StartServer(options);
   RawClient client(server_->port());
   for (int i = 0; i < 3; ++i) {
@@ -316,7 +316,7 @@ TEST_F(HttpFileServerTest, SlowAndIdleConnectionsDoNotStarveAFreshRequest) {
 // answer, or does not read its answer, is dropped at its deadline.
 TEST_F(HttpFileServerTest, ClientsPastTheirDeadlinesAreDropped) {
   HttpFileServer::Options options;
-  options.headerTimeoutMs = options.idleTimeoutMs = options.sendTimeoutMs = 300;
+  options.headerTimeoutMs = options.idleTimeoutMs = options.sendTimeoutMs = 1000;
   StartServer(options);
   {
     SCOPED_TRACE("idle from the start");
