@@ -437,6 +437,23 @@ void InputReplaySeeds() {
   });
 }
 
+void HttpRequestSeeds() {
+  // The first byte seeds the piece sizes; the rest is what a client sends.
+  const auto seed = [](const std::string& name, char pieces, const std::string& requests) {
+    Seed("http-request", name, std::string(1, pieces) + requests);
+  };
+  seed("curl", 1, "GET /version.json HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\n\r\n");
+  seed("resume", 2,
+       "GET /patch/lua.upkl?v=3 HTTP/1.1\r\nHost: cdn\r\nRange: bytes=1000-,-20\r\nConnection: keep-alive\r\n\r\n");
+  seed("pipelined", 3,
+       "HEAD /a%20b/c.bin HTTP/1.1\r\nHost: x\r\n\r\nGET http://x/d HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"
+       "GET /e HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  seed("post", 4, "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello");
+  seed("traversal", 5, "GET /patch/%2e%2e/%2E%2E/up/out/../secret HTTP/1.1\nHost: x\n\n");
+  // Longer than a head may be, so that inputs reach the bounds.
+  seed("long-head", 6, "GET /" + std::string(8000, 'a') + " HTTP/1.1\r\nHost: x\r\nX: " + std::string(9000, 'b') + "\r\n\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -467,5 +484,6 @@ int main(int argc, char** argv) {
   VideoSeeds();
   DeviceProfileSeeds();
   InputReplaySeeds();
+  HttpRequestSeeds();
   return 0;
 }
