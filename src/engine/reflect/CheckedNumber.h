@@ -6,6 +6,7 @@
 // checked here; they convert as casts do (ArgumentConversion.h).
 //
 //   CheckedNumber<T>(x)   x as T, or nothing
+//   OutOfRange<T>(text)   the refusal of a number T cannot hold
 //   JsonNumber<T>(j)      a JSON value as T, or NumberError saying why
 //   RangeFault<T>(v)      why the numbers in a Variant do not fit T, or ""
 #include <charconv>
@@ -75,21 +76,17 @@ std::string NumberTypeName() {
   else return (std::is_signed_v<T> ? "int" : "uint") + std::to_string(8 * sizeof(T));
 }
 
-namespace detail {
+// The shortest text that reads back as `d` ("5.5e+55"), for refusals.
 inline std::string ShortestText(double d) {
   char buffer[32];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, d).ptr;
   return std::string(buffer, end);
 }
-template <class I>
-std::string IntegerText(I i) {
-  return std::to_string(i);
-}
+// The refusal of a number (as written) that T cannot hold.
 template <CheckedArithmetic T>
 std::string OutOfRange(const std::string& number) {
   return number + " is out of range for " + NumberTypeName<T>();
 }
-}  // namespace detail
 
 // A JSON number (of any nlohmann flavour) as T, exactly as written.
 template <CheckedArithmetic T, class Json>
@@ -99,21 +96,21 @@ T JsonNumber(const Json& j) {
   if (j.is_number_unsigned()) {
     const auto u = j.template get<std::uint64_t>();
     out = CheckedNumber<T>(u);
-    text = detail::IntegerText(u);
+    text = std::to_string(u);
   } else if (j.is_number_integer()) {
     const auto i = j.template get<std::int64_t>();
     out = CheckedNumber<T>(i);
-    text = detail::IntegerText(i);
+    text = std::to_string(i);
   } else if (j.is_number_float()) {
     const double d = j.template get<double>();
     out = CheckedNumber<T>(d);
     if (!out && std::is_integral_v<T> && std::isfinite(d) && std::trunc(d) != d)
-      throw NumberError(detail::ShortestText(d) + " is not a whole number");
-    text = detail::ShortestText(d);
+      throw NumberError(ShortestText(d) + " is not a whole number");
+    text = ShortestText(d);
   } else {
     throw NumberError("a number expected");
   }
-  if (!out) throw NumberError(detail::OutOfRange<T>(text));
+  if (!out) throw NumberError(OutOfRange<T>(text));
   return *out;
 }
 
@@ -126,8 +123,8 @@ template <CheckedArithmetic T>
 struct RangeOf<T> {
   static std::string Fault(const Variant& v) {
     if (!v.isNumber()) return {};  // the conversion judges other values
-    if (v.isUnsigned()) return CheckedNumber<T>(v.AsUnsigned()) ? "" : OutOfRange<T>(IntegerText(v.AsUnsigned()));
-    if (v.isInteger()) return CheckedNumber<T>(v.AsInteger()) ? "" : OutOfRange<T>(IntegerText(v.AsInteger()));
+    if (v.isUnsigned()) return CheckedNumber<T>(v.AsUnsigned()) ? "" : OutOfRange<T>(std::to_string(v.AsUnsigned()));
+    if (v.isInteger()) return CheckedNumber<T>(v.AsInteger()) ? "" : OutOfRange<T>(std::to_string(v.AsInteger()));
     return CheckedNumber<T>(v.AsNumber(), Fraction::Truncated) ? "" : OutOfRange<T>(ShortestText(v.AsNumber()));
   }
 };

@@ -168,7 +168,7 @@ Quaternion RotationOf(const float r[3][3]) {
 // A number of the file's JSON as a float.
 float FloatOf(double value, const std::string& where) {
   if (auto f = CheckedNumber<float>(value)) return *f;
-  throw ImportError{where + ": " + detail::ShortestText(value) + " is out of range for float"};
+  throw ImportError{where + ": " + OutOfRange<float>(ShortestText(value))};
 }
 
 // A node's local transform in the engine's space.
