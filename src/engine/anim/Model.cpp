@@ -181,7 +181,19 @@ json Flat(const std::vector<Vector3>& points) {
 }  // namespace
 
 std::unique_ptr<Model> Model::Parse(std::string_view text, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
+  // Clips are written out again, by a writer that recurses along the nesting:
+  // a text nested deeper than the form's few levels would end its stack.
+  constexpr int kMaxDepth = 64;
+  bool tooDeep = false;
+  const auto shallow = [&](int depth, json::parse_event_t, json&) {
+    tooDeep = tooDeep || depth > kMaxDepth;
+    return !tooDeep;
+  };
+  json doc = json::parse(text, shallow, false);
+  if (tooDeep) {
+    error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return nullptr;
+  }
   if (doc.is_discarded() || !doc.is_object()) {
     error = "not JSON";
     return nullptr;

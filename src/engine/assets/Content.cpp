@@ -47,9 +47,17 @@ T NumberAt(const Json& j, const std::string& where) {
   }
 }
 
+// How deep values may nest: some 250 generations of objects. The readers
+// recurse along the nesting; text nested deeper would end their stack.
+constexpr int kMaxDepth = 512;
+
 Json Parse(std::string_view text) {
+  const auto shallow = [](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxDepth) throw ContentError("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    return true;
+  };
   try {
-    return Json::parse(text);
+    return Json::parse(text, shallow);
   } catch (const Json::exception& e) {
     throw ContentError(std::string("not JSON: ") + e.what());
   }
