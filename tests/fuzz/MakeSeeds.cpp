@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "MediaSeeds.h"
 #include "PbSchema.h"
 #include "codec/Chlxor.h"
 #include "engine/assets/AssetBundle.h"
@@ -312,5 +313,6 @@ int main(int argc, char** argv) {
   ByteBufferSeeds();
   ResourceIndexSeeds();
   PbSeeds();
+  fuzz::WriteMediaSeeds(corpus);
   return 0;
 }
