@@ -18,8 +18,8 @@ class AudioClip {
   AudioClip& operator=(const AudioClip&) = delete;
 
   // Reads the kind from the bytes ("RIFF....WAVE" or "OggS"). A file that
-  // cannot be read, or is damaged anywhere, gives nullptr and an error line
-  // naming it.
+  // cannot be read, or is found damaged on the way, gives nullptr and an
+  // error line naming it.
   static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, std::string name);
 
   std::string name;
