@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/reflect/ArgumentConversion.h"
+#include "engine/reflect/CheckedNumber.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/reflect/HostCall.h"
 #include "engine/reflect/Object.h"
@@ -177,6 +178,7 @@ class ClassDef : public ClassInfo {
   static void Takes(PropertyInfo& p) {
     p.check = &MatchOf<V>;
     p.describe = &Converter<std::remove_cvref_t<V>>::Name;
+    p.rangeFault = &RangeFault<V>;
   }
 
   template <class F>
