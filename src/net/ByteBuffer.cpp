@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <type_traits>
+
+#include "engine/core/ByteOrder.h"
 
 namespace Holmfast {
 namespace {
@@ -100,10 +101,8 @@ void ByteBuffer::Append(const void* bytes, size_t count, const char* op) {
 
 template <typename T>
 void ByteBuffer::WriteLittle(T v, const char* op) {
-  using U = std::make_unsigned_t<T>;
-  U u = static_cast<U>(v);
   uint8_t bytes[sizeof(T)];
-  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * i));
+  engine::StoreLittle(bytes, v);
   Append(bytes, sizeof(T), op);
 }
 
@@ -119,9 +118,8 @@ void ByteBuffer::WriteFloat(float v) { WriteLittle(std::bit_cast<uint32_t>(v), "
 
 void ByteBuffer::WriteDouble(double v) {
   // Big-endian on purpose: the peers read doubles this way.
-  const uint64_t u = std::bit_cast<uint64_t>(v);
   uint8_t bytes[8];
-  for (size_t i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * (7 - i)));
+  engine::StoreBig(bytes, std::bit_cast<uint64_t>(v));
   Append(bytes, 8, "WriteDouble");
 }
 
@@ -201,11 +199,7 @@ std::span<const uint8_t> ByteBuffer::Take(size_t count, const char* op) {
 
 template <typename T>
 T ByteBuffer::ReadLittle(const char* op) {
-  using U = std::make_unsigned_t<T>;
-  const auto bytes = Take(sizeof(T), op);
-  U u = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | static_cast<U>(static_cast<U>(bytes[i]) << (8 * i)));
-  return static_cast<T>(u);
+  return engine::LoadLittle<T>(Take(sizeof(T), op).data());
 }
 
 int32_t ByteBuffer::ReadCount(const char* op) {

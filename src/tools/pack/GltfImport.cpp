@@ -2,11 +2,13 @@
 
 #include <tiny_gltf.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationJson.h"
+#include "engine/core/ByteOrder.h"
 
 namespace engine {
 namespace {
@@ -37,20 +39,12 @@ std::vector<float> ReadFloats(const tinygltf::Model& gltf, int accessorIndex, in
       const unsigned char* p = element + c * size;
       float value = 0;
       switch (accessor.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&value, p, 4); break;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: value = std::bit_cast<float>(LoadLittle<std::uint32_t>(p)); break;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: value = *p / (accessor.normalized ? 255.f : 1.f); break;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-          std::uint16_t v;
-          std::memcpy(&v, p, 2);
-          value = v / (accessor.normalized ? 65535.f : 1.f);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+          value = LoadLittle<std::uint16_t>(p) / (accessor.normalized ? 65535.f : 1.f);
           break;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-          std::uint32_t v;
-          std::memcpy(&v, p, 4);
-          value = static_cast<float>(v);
-          break;
-        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: value = static_cast<float>(LoadLittle<std::uint32_t>(p)); break;
         default: throw ImportError{"an accessor of an unsupported component type"};
       }
       out[i * components + c] = value;
@@ -73,8 +67,8 @@ std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& gltf, int accessor
     const unsigned char* p = buffer.data.data() + start + stride * i;
     switch (size) {
       case 1: out[i] = *p; break;
-      case 2: { std::uint16_t v; std::memcpy(&v, p, 2); out[i] = v; break; }
-      case 4: std::memcpy(&out[i], p, 4); break;
+      case 2: out[i] = LoadLittle<std::uint16_t>(p); break;
+      case 4: out[i] = LoadLittle<std::uint32_t>(p); break;
       default: throw ImportError{"indices of an unsupported type"};
     }
   }
