@@ -5,64 +5,14 @@
 #include <limits>
 
 #include "engine/core/ByteOrder.h"
+#include "engine/core/Utf8.h"
 
 namespace Holmfast {
 namespace {
 
 constexpr size_t kMaxStringBytes = std::numeric_limits<uint16_t>::max();
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string Op(const char* op) { return std::string("ByteBuffer.") + op; }
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is
-// malformed; `prefix` then gets the length of its maximal valid prefix, which
-// becomes one U+FFFD (the usual replacement practice of UTF-8 decoders).
-size_t Utf8Sequence(std::string_view s, size_t i, size_t& prefix) {
-  const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t lead = b(i);
-  prefix = 1;
-  if (lead < 0x80) return 1;
-  size_t length;
-  uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) lo = 0xA0;  // no overlong forms
-    if (lead == 0xED) hi = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) lo = 0x90;  // no overlong forms
-    if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  for (size_t k = 1; k < length; ++k) {
-    if (i + k >= s.size()) return 0;
-    const uint8_t c = b(i + k);
-    const uint8_t min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
-    if (c < min || c > max) return 0;
-    prefix = k + 1;
-  }
-  return length;
-}
-
-// s with every malformed sequence replaced by U+FFFD.
-std::string ValidUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    size_t prefix;
-    if (size_t length = Utf8Sequence(s, i, prefix)) {
-      out.append(s.substr(i, length));
-      i += length;
-    } else {
-      out += kReplacement;
-      i += prefix;
-    }
-  }
-  return out;
-}
 
 // Space, tab, line feed, vertical tab, form feed, carriage return.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -125,7 +75,7 @@ void ByteBuffer::WriteDouble(double v) {
 
 void ByteBuffer::WriteString(std::string_view v) {
   if (!writer || !stream) throw ByteBufferError(Op("WriteString") + ": the buffer has no writer");
-  const std::string bytes = ValidUtf8(v);
+  const std::string bytes = engine::utf8::Sanitized(v);
   // The count field has 16 bits; a longer string would desynchronise the
   // peer, so refuse it rather than write a truncated count.
   if (bytes.size() > kMaxStringBytes) {
@@ -223,7 +173,7 @@ std::string ByteBuffer::ReadString() {
   const uint16_t n = ReadLittle<uint16_t>("ReadString");
   const auto bytes = TakeUpTo(n, "ReadString");
   const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return ValidUtf8(raw);
+  return engine::utf8::Sanitized(raw);
 }
 
 ByteArray ByteBuffer::ReadBytes() {
