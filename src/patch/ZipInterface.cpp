@@ -65,11 +65,8 @@ void UnzipWorker(std::string key, std::shared_ptr<ZipInterface::ThreadTask> task
     auto& bytes = task->_upklBytes;
     // Fractions of the output when the header says how long it is, else of the input.
     std::int64_t length = -1;
-    if (bytes.size() >= lzma_form::kHeaderSize) {
-      std::uint64_t field = 0;
-      for (int i = 0; i < 8; ++i) field |= static_cast<std::uint64_t>(bytes[5 + i]) << (8 * i);
-      if (field != lzma_form::kUnknownLength) length = static_cast<std::int64_t>(field);
-    }
+    if (const auto header = LzmaHeader::Parse(bytes); header && header->knownLength())
+      length = static_cast<std::int64_t>(*header->knownLength());
     const auto compressed = static_cast<std::int64_t>(bytes.size());
     task->_pro1 = CodeProgress(key, 1, [&task = *task, length, compressed](const std::string&, int, std::int64_t in,
                                                                           std::int64_t out) {

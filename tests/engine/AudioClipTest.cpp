@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ByteOrder.h"
 #include "support/EngineFixture.h"
 #include "support/OggVorbis.h"
 
@@ -14,13 +15,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-void Put32(Bytes& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Put16(Bytes& b, std::uint16_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
+void Put32(Bytes& b, std::uint32_t v) { engine::AppendLittle(b, v); }
+void Put16(Bytes& b, std::uint16_t v) { engine::AppendLittle(b, v); }
 void PutTag(Bytes& b, const char* tag) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }

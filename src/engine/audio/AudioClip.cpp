@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -19,10 +20,10 @@ struct DecodeError : std::runtime_error {
 };
 
 std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+  return LoadLittle<std::uint32_t>(b.data() + at);
 }
 std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+  return LoadLittle<std::uint16_t>(b.data() + at);
 }
 bool Tag(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {
   return b.size() >= at + 4 && std::memcmp(b.data() + at, tag, 4) == 0;

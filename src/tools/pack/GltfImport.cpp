@@ -2,6 +2,7 @@
 
 #include <tiny_gltf.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationJson.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/reflect/CheckedNumber.h"
 
 namespace engine {
@@ -93,23 +95,15 @@ std::vector<float> ReadFloats(const tinygltf::Model& gltf, int accessorIndex, co
       float value = 0;
       switch (accessor.componentType) {
         case TINYGLTF_COMPONENT_TYPE_FLOAT:
-          std::memcpy(&value, p, 4);
+          value = std::bit_cast<float>(LoadLittle<std::uint32_t>(p));
           if (!std::isfinite(value))
             throw ImportError{at.name + ": element " + std::to_string(i) + " is not a finite number"};
           break;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: value = *p / (accessor.normalized ? 255.f : 1.f); break;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-          std::uint16_t v;
-          std::memcpy(&v, p, 2);
-          value = v / (accessor.normalized ? 65535.f : 1.f);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+          value = LoadLittle<std::uint16_t>(p) / (accessor.normalized ? 65535.f : 1.f);
           break;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-          std::uint32_t v;
-          std::memcpy(&v, p, 4);
-          value = static_cast<float>(v);
-          break;
-        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: value = static_cast<float>(LoadLittle<std::uint32_t>(p)); break;
         default: throw ImportError{at.name + ": an unsupported component type"};
       }
       out[i * components + c] = value;
@@ -125,8 +119,8 @@ std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& gltf, int accessor
     const unsigned char* p = at.first + at.stride * i;
     switch (at.accessor->componentType) {
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out[i] = *p; break;
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { std::uint16_t v; std::memcpy(&v, p, 2); out[i] = v; break; }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&out[i], p, 4); break;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: out[i] = LoadLittle<std::uint16_t>(p); break;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: out[i] = LoadLittle<std::uint32_t>(p); break;
       default: throw ImportError{at.name + ": indices of an unsupported type"};
     }
   }
