@@ -40,8 +40,9 @@ class ClientContext {
 
   // This thread's current context, else the process's default one.
   static ClientContext& Current() {
-    ClientContext* on = current_;
-    return on ? *on : ProcessDefault();
+    if (ClientContext* on = current_) return *on;
+    if (ClientContext* standIn = defaultStandIn_.load(std::memory_order_acquire)) return *standIn;
+    return ProcessDefault();
   }
 
   // The client's T, default-made at its first use (on whichever thread).
@@ -62,6 +63,20 @@ class ClientContext {
     ~Scope() { current_ = previous_; }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
+
+   private:
+    ClientContext* previous_;
+  };
+
+  // Makes `context` the process's default one while the scope lives: the
+  // client that threads entering none reach. For a test's fresh client,
+  // while code it tests has threads that do not claim their client.
+  class DefaultScope {
+   public:
+    explicit DefaultScope(ClientContext& context) : previous_(defaultStandIn_.exchange(&context)) {}
+    ~DefaultScope() { defaultStandIn_.store(previous_); }
+    DefaultScope(const DefaultScope&) = delete;
+    DefaultScope& operator=(const DefaultScope&) = delete;
 
    private:
     ClientContext* previous_;
@@ -112,6 +127,7 @@ class ClientContext {
   }
 
   static thread_local ClientContext* current_;
+  static inline std::atomic<ClientContext*> defaultStandIn_{nullptr};
   std::array<std::atomic<Slot*>, kMaxStates> slots_{};
   std::recursive_mutex making_;
   std::vector<std::size_t> madeOrder_;
