@@ -175,7 +175,7 @@ void LoadVersionForResearchPlatform() {
 
 void LoadTestExtranetVersionCfg() {
   currentVersionCfg = std::make_shared<VersionCfg>();
-  if (!AppConst::TestExtranet) return;
+  if (!AppConst::Settings().TestExtranet) return;
 
   const std::string path = engine::Application::dataPath() + "/BuildWindowCfg.json";
   std::string line;
@@ -192,7 +192,7 @@ void LoadTestExtranetVersionCfg() {
   cfg.version = build.version();
   bool matched = false;
   for (const BuildVersionCfg::BuildVersionConfig& entry : build.config_list()) {
-    if (entry.channel_id != AppConst::TestExtranetChannelId) continue;
+    if (entry.channel_id != AppConst::Settings().TestExtranetChannelId) continue;
     // The last matching entry wins; its version and package name are not taken.
     matched = true;
     cfg.platform_type = entry.platform_type;
@@ -207,7 +207,7 @@ void LoadTestExtranetVersionCfg() {
   currentVersionCfg = std::make_shared<VersionCfg>(cfg);
   if (!matched)
     throw std::runtime_error("启用了测试外网环境，但未找到需要测试的渠道ID:" +
-                             std::to_string(AppConst::TestExtranetChannelId));
+                             std::to_string(AppConst::Settings().TestExtranetChannelId));
 }
 
 }  // namespace Holmfast

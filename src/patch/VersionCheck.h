@@ -56,9 +56,9 @@ engine::Routine ReloadOrlClientVersion(std::function<void()> complate);
 // persistent data folder (a missing file gives the default record).
 void LoadVersionForResearchPlatform();
 
-// The editor's record: the default, or, with AppConst::TestExtranet, the
+// The editor's record: the default, or, with AppConst's TestExtranet, the
 // version of line 2 of "<application data>/BuildWindowCfg.json" with the
-// channel values of the last entry for AppConst::TestExtranetChannelId.
+// channel values of the last entry for its TestExtranetChannelId.
 // Throws std::runtime_error when no entry has that channel (the record
 // then holds the build version only), RecordParseError for a line 2 that
 // does not parse.

@@ -44,7 +44,7 @@ std::string SceneNameOf(const std::string& name) {
   return Lower(file);
 }
 
-bool OriginalMode() { return Holmfast::AppConst::LoadOrilRes; }
+bool OriginalMode() { return Holmfast::AppConst::Settings().LoadOrilRes; }
 
 }  // namespace
 
