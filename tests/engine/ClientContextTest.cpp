@@ -19,6 +19,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "support/TestClient.h"
 
 namespace {
 
@@ -29,31 +30,7 @@ struct Counter : engine::Component {
   void Update() override { ++updates; }
 };
 
-// One client: its context, and in it an engine on a manual clock.
-struct Client {
-  ClientContext context;
-  engine::ManualClock* clock = nullptr;
-  std::unique_ptr<engine::Engine> engine;
-  std::vector<std::string> heard;
-
-  Client() {
-    ClientContext::Scope in(context);
-    auto manual = std::make_unique<engine::ManualClock>();
-    clock = manual.get();
-    engine = std::make_unique<engine::Engine>(std::move(manual));
-    engine::Log::SetConsoleEnabled(false);
-    engine::Log::AddListener([this](engine::LogType, std::string_view message) { heard.emplace_back(message); });
-  }
-  ~Client() {
-    ClientContext::Scope in(context);
-    engine.reset();
-  }
-  void Frame() {
-    ClientContext::Scope in(context);
-    clock->Advance(1.0 / 30);
-    engine->Tick();
-  }
-};
+using Client = testing_support::TestClient;
 
 TEST(ClientContextTest, TwoClientsKeepTheirOwnEngineSceneScreenInputAndLog) {
   Client a, b;
@@ -88,8 +65,8 @@ TEST(ClientContextTest, TwoClientsKeepTheirOwnEngineSceneScreenInputAndLog) {
     EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::Space));
     EXPECT_EQ(engine::GameObject::Find("player"), nullptr);
   }
-  EXPECT_EQ(a.heard, std::vector<std::string>{"a speaks"});
-  EXPECT_EQ(b.heard, std::vector<std::string>{"b speaks"});
+  EXPECT_EQ(a.Messages(engine::LogType::Info), std::vector<std::string>{"a speaks"});
+  EXPECT_EQ(b.Messages(engine::LogType::Info), std::vector<std::string>{"b speaks"});
 }
 
 TEST(ClientContextTest, AClientHoldsOneEngineAndAScopeEndsWhereItBegan) {

@@ -3,13 +3,11 @@
 // action runs in the client that handed it over.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/ClientContext.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ThreadPool.h"
 #include "host/AppConst.h"
@@ -19,6 +17,7 @@
 #include "host/ThreadMgr.h"
 #include "host/UtilPlatform.h"
 #include "support/ClientFixture.h"
+#include "support/TestClient.h"
 
 using namespace Holmfast;
 using engine::ClientContext;
@@ -34,29 +33,15 @@ struct Tally : Singleton<Tally> {
   int count = 0;
 };
 
-// One client with its engine on a manual clock and its host object.
-struct HostClient {
-  ClientContext context;
-  engine::ManualClock* clock = nullptr;
-  std::unique_ptr<engine::Engine> engine;
-
+// A client on a platform of its own, with its host object.
+struct HostClient : testing_support::TestClient {
   HostClient(int platform, const std::string& folder) {
-    ClientContext::Scope in(context);
-    auto manual = std::make_unique<engine::ManualClock>();
-    clock = manual.get();
-    engine = std::make_unique<engine::Engine>(std::move(manual));
-    engine::Log::SetConsoleEnabled(false);
-    engine::Application::SetPlatform(platform);
-    engine::Application::SetFolders("/" + folder + "/app", "/" + folder + "/data", "/" + folder + "/app/StreamingAssets");
-    engine::GameObject::Create("GameManager");
-  }
-  ~HostClient() {
-    ClientContext::Scope in(context);
-    engine.reset();
-  }
-  void Frame() {
-    clock->Advance(1.0 / 30);
-    engine->Tick();
+    In([&] {
+      engine::Application::SetPlatform(platform);
+      engine::Application::SetFolders("/" + folder + "/app", "/" + folder + "/data",
+                                      "/" + folder + "/app/StreamingAssets");
+      engine::GameObject::Create("GameManager");
+    });
   }
 };
 
