@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Loader.h"
@@ -24,10 +25,15 @@ namespace {
 constexpr const char* kVersionFile = "version.json";
 constexpr const char* kReadFailed = "基础版本信息读取失败.";
 
-VersionCheckObserver observer = nullptr;
+// The client's observer.
+struct StageObserver {
+  VersionCheckObserver observer = nullptr;
+};
+
+VersionCheckObserver& Observer() { return engine::ClientContext::Current().Get<StageObserver>().observer; }
 
 void Tell(VersionCheckStage stage) {
-  if (observer) observer(stage);
+  if (VersionCheckObserver observer = Observer()) observer(stage);
 }
 
 // The text at `url`, or empty when the load failed (a missing file is normal).
@@ -98,7 +104,7 @@ std::string BuildVersionLine(const std::string& path) {
 
 }  // namespace
 
-void SetVersionCheckObserver(VersionCheckObserver show) { observer = show; }
+void SetVersionCheckObserver(VersionCheckObserver show) { Observer() = show; }
 
 engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
   // The body is a lambda (see engine/core/Routine.h).

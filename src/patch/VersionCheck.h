@@ -31,8 +31,8 @@ inline std::shared_ptr<VersionCfg> currentVersionCfg;
 // What the check is doing, for the start screen to show.
 enum class VersionCheckStage { Verifying, ReadFailed, Restoring };
 using VersionCheckObserver = void (*)(VersionCheckStage stage);
-// Told of each stage; the start-up points it at the loading indicator.
-// Nothing is told while it is unset.
+// Told of each stage; the start-up points the client's at the loading
+// indicator. Nothing is told while it is unset.
 void SetVersionCheckObserver(VersionCheckObserver observer);
 
 // The phone check. Reads the data copy and the package copy of

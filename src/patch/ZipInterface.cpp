@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -145,7 +146,11 @@ void Launch(const std::string& key, const std::shared_ptr<ZipInterface::ThreadTa
   ZipInterface::m_allPro += 1;
   task->_state = ZipInterface::kRunning;
   try {
-    task->_thread = std::thread(worker, key, task, std::move(args)...);
+    // The worker logs in the client that started it; the client ends after it.
+    task->_thread = std::thread([claim = engine::ClientContext::Claim(), worker, key, task, args...] {
+      engine::ClientContext::Scope in(claim.context());
+      worker(key, task, args...);
+    });
   } catch (const std::exception& e) {
     task->_error = key + ": cannot start a worker: " + e.what();
     task->_state = ZipInterface::kFailed;
