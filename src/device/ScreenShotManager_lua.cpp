@@ -11,7 +11,7 @@ void RegisterScreenShotManager(engine::ClassRegistry& registry) {
   registry.Class<ImageTool>("ImageTool", "Holmfast").Static("CheckImageReadyOk", &ImageTool::CheckImageReadyOk);
 
   auto& m = registry.Class<ScreenShotManager, engine::Component>("ScreenShotManager", "Holmfast");
-  m.StaticProperty("mgr", [] { return ScreenShotManager::mgr.get(); });
+  m.StaticProperty("mgr", [] { return ScreenShotManager::mgr().get(); });
   m.Static("OnUserScreenShot", &ScreenShotManager::OnUserScreenShot);
   m.Static("LoadScreenShotImage", &ScreenShotManager::LoadScreenShotImage);
   m.Static("RemoveScreenShotImage", &ScreenShotManager::RemoveScreenShotImage);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 #include "engine/render/Shader.h"
 
@@ -265,6 +266,11 @@ void main() {
 }
 )";
 
+// Whether the client's shader registry has the effects' shaders.
+struct DefaultShadersAdded {
+  bool done = false;
+};
+
 void AddIfMissing(std::string_view name, const std::string& source) {
   auto& registry = engine::ShaderRegistry::Instance();
   if (registry.Find(name)) return;
@@ -275,7 +281,7 @@ void AddIfMissing(std::string_view name, const std::string& source) {
 }  // namespace
 
 void RegisterDefaultShaders() {
-  static bool done = false;
+  bool& done = engine::ClientContext::Current().Get<DefaultShadersAdded>().done;
   if (done) return;
   done = true;
   for (const Pass& pass : kPasses) {

@@ -75,8 +75,8 @@ TEST_F(ScriptHooksTest, ScriptsAddEffectsAndSetTheirParametersByName) {
   ASSERT_TRUE(film);
   EXPECT_EQ(film->XYSpeed.w, 4);
   EXPECT_EQ(film->SepiaColor.b, 0.25f);
-  EXPECT_TRUE(Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed);
-  Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed = false;
+  EXPECT_TRUE(Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed());
+  Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed() = false;
 }
 
 }  // namespace
