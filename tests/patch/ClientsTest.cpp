@@ -1,8 +1,10 @@
-// Two clients in one process: each has its own patch and package lists and
-// download batch, and an archive worker logs in the client that started it.
+// Two clients in one process: each has its own patch and package lists,
+// download batch and archive tasks, and an archive worker logs in the client
+// that started it.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -10,6 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "patch/DownLoadMgr.h"
 #include "patch/GlobalPath.h"
+#include "patch/Lzma.h"
+#include "patch/MyPackRes.h"
 #include "patch/ZipInterface.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
@@ -73,4 +77,48 @@ TEST_F(PatchClientsTest, AnArchiveWorkerLogsInTheClientThatStartedIt) {
   EXPECT_TRUE(Messages(LogType::Error).empty()) << "the worker's error reached the test's own client";
 }
 
+// A package whose one archive holds `name`.txt, unpacked by `client` into
+// its data folder; done when the completion has run.
+struct Unpacking {
+  testing_support::TempDir tmp;
+  bool done = false, succeeded = false;
+
+  Unpacking(testing_support::TestClient& client, const std::string& name) {
+    tmp.Write("src/" + name + ".txt", name);
+    MyPackRes::PackFolder(tmp / "src", tmp / (name + ".upk"), nullptr);
+    std::filesystem::create_directories(tmp / "pkg");
+    LZMAHelper::CompressFile(tmp / (name + ".upk"), tmp / ("pkg/" + name + ".upkl"));
+    tmp.Write("pkg/upkInfo.cfg", "/" + name + ".upkl\n");
+    client.In([&] {
+      auto* host = engine::GameObject::Create("GameManager")->AddComponent<engine::Component>();
+      host->StartRoutine(ZipInterface::StartUnzip({"file://" + tmp / "pkg/", tmp / "data"}, {}, [this](bool ok, double) {
+        done = true;
+        succeeded = ok;
+      }));
+    });
+  }
+};
+
+TEST_F(PatchClientsTest, TwoClientsUnpackSideBySide) {
+  Unpacking ofA(a, "alpha");
+  a.Frame();
+  Unpacking ofB(b, "beta");
+  for (int frame = 0; frame < 3000 && !(ofA.done && ofB.done); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    a.Frame();
+    b.Frame();
+  }
+  ASSERT_TRUE(ofA.done && ofB.done);
+  EXPECT_TRUE(ofA.succeeded);
+  EXPECT_TRUE(ofB.succeeded);
+  EXPECT_EQ(ofA.tmp.Read("data/base/alpha/alpha.txt"), "alpha");
+  EXPECT_EQ(ofB.tmp.Read("data/base/beta/beta.txt"), "beta");
+  a.In([&] {
+    ASSERT_EQ(ZipInterface::m_TreadList.size(), 1u);
+    EXPECT_EQ(ZipInterface::m_TreadList.begin()->first, "file://" + ofA.tmp / "pkg/alpha.upkl");
+    EXPECT_EQ(static_cast<float>(ZipInterface::m_allPro), 1.0f);
+  });
+}
+
 }  // namespace
+
