@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/ImageEffects.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 #include "engine/render/Shader.h"
 
@@ -192,6 +193,11 @@ std::string Uniform(const engine::ShaderProperty& p) {
   return fmt::format("uniform {} {};\n", type, p.name);
 }
 
+// Whether the client's shader registry has the effects' shaders.
+struct DefaultShadersAdded {
+  bool done = false;
+};
+
 void AddIfMissing(std::string_view name, const std::string& source) {
   auto& registry = engine::ShaderRegistry::Instance();
   if (registry.Find(name)) return;
@@ -202,7 +208,7 @@ void AddIfMissing(std::string_view name, const std::string& source) {
 }  // namespace
 
 void RegisterDefaultShaders() {
-  static bool done = false;
+  bool& done = engine::ClientContext::Current().Get<DefaultShadersAdded>().done;
   if (done) return;
   done = true;
   for (const Pass& pass : kPasses) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Loader.h"
@@ -24,10 +25,15 @@ namespace {
 constexpr const char* kVersionFile = "version.json";
 constexpr const char* kReadFailed = "基础版本信息读取失败.";
 
-VersionCheckObserver observer = nullptr;
+// The client's observer.
+struct StageObserver {
+  VersionCheckObserver observer = nullptr;
+};
+
+VersionCheckObserver& Observer() { return engine::ClientContext::Current().Get<StageObserver>().observer; }
 
 void Tell(VersionCheckStage stage) {
-  if (observer) observer(stage);
+  if (VersionCheckObserver observer = Observer()) observer(stage);
 }
 
 // The text at `url`, or empty when the load failed (a missing file is normal).
@@ -98,7 +104,7 @@ std::string BuildVersionLine(const std::string& path) {
 
 }  // namespace
 
-void SetVersionCheckObserver(VersionCheckObserver show) { observer = show; }
+void SetVersionCheckObserver(VersionCheckObserver show) { Observer() = show; }
 
 engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
   // The body is a lambda (see engine/core/Routine.h).
@@ -175,7 +181,7 @@ void LoadVersionForResearchPlatform() {
 
 void LoadTestExtranetVersionCfg() {
   currentVersionCfg = std::make_shared<VersionCfg>();
-  if (!AppConst::TestExtranet) return;
+  if (!AppConst::Settings().TestExtranet) return;
 
   const std::string path = engine::Application::dataPath() + "/BuildWindowCfg.json";
   std::string line;
@@ -192,7 +198,7 @@ void LoadTestExtranetVersionCfg() {
   cfg.version = build.version();
   bool matched = false;
   for (const BuildVersionCfg::BuildVersionConfig& entry : build.config_list()) {
-    if (entry.channel_id != AppConst::TestExtranetChannelId) continue;
+    if (entry.channel_id != AppConst::Settings().TestExtranetChannelId) continue;
     // The last matching entry wins; its version and package name are not taken.
     matched = true;
     cfg.platform_type = entry.platform_type;
@@ -207,7 +213,7 @@ void LoadTestExtranetVersionCfg() {
   currentVersionCfg = std::make_shared<VersionCfg>(cfg);
   if (!matched)
     throw std::runtime_error("启用了测试外网环境，但未找到需要测试的渠道ID:" +
-                             std::to_string(AppConst::TestExtranetChannelId));
+                             std::to_string(AppConst::Settings().TestExtranetChannelId));
 }
 
 }  // namespace Holmfast

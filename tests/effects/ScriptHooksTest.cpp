@@ -77,8 +77,8 @@ TEST_F(ScriptHooksTest, ScriptsAddEffectsAndSetTheirParametersByName) {
   ASSERT_TRUE(film);
   EXPECT_EQ(film->XYSpeed.w, 4);
   EXPECT_EQ(film->SepiaColor.b, 0.25f);
-  EXPECT_TRUE(Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed);
-  Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed = false;
+  EXPECT_TRUE(Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed());
+  Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed() = false;
 }
 
 // Each parameter as scripts see it on a new effect, by the names scripts use.

@@ -32,8 +32,8 @@ class EditorClient : public EngineFixture {
   EditorClient() {
     engine::Application::SetPlatform(Platform::WindowsEditor);
     engine::Application::SetFolders(tmp / "Assets", tmp / "persistent", tmp / "Assets/StreamingAssets");
-    AppConst::TestExtranet = true;
-    AppConst::TestExtranetChannelId = 5;
+    AppConst::Settings().TestExtranet = true;
+    AppConst::Settings().TestExtranetChannelId = 5;
   }
 
   static BuildVersionCfg::BuildVersionConfig Entry(std::int32_t channel, const std::string& name) {
@@ -103,7 +103,7 @@ TEST_F(EditorClient, TestEnvironmentWithoutItsChannelFails) {
 }
 
 TEST_F(EditorClient, WithoutTheTestSwitchTheEditorRunsOnTheDefaultRecord) {
-  AppConst::TestExtranet = false;
+  AppConst::Settings().TestExtranet = false;
   BuildWindowCfg({Entry(5, "first")});
   tmp.Write("Assets/StreamingAssets/version.json", "{\"version\":\"7.7.7\"}\n");
 

@@ -152,8 +152,24 @@ class ClassDef : public ClassInfo {
     return *this;
   }
   template <class V>
+    requires(!std::is_function_v<V>)
   ClassDef& StaticField(std::string name, V* variable) {
     return StaticProperty(std::move(name), variable, variable);
+  }
+  // A read-write static field whose variable an accessor gives, such as a
+  // setting of the current client: scripts see a static as before, and each
+  // client reads and writes its own.
+  template <class V>
+  ClassDef& StaticField(std::string name, V& (*variable)()) {
+    return StaticProperty(
+        std::move(name), [variable] { return variable(); }, [variable](const V& value) { variable() = value; });
+  }
+  // The same for a member of a state an accessor gives.
+  template <class S, class M>
+  ClassDef& StaticField(std::string name, S& (*state)(), M S::*member) {
+    return StaticProperty(
+        std::move(name), [state, member] { return state().*member; },
+        [state, member](const M& value) { state().*member = value; });
   }
 
   // An enum nested in the class: Class.Name.Value.
