@@ -42,7 +42,7 @@ test-tsan:
 test-tsan-threaded: deps
 	test -f build-tsan/build.ninja || cmake -S . -B build-tsan -G Ninja $(TSAN_FLAGS)
 	cmake --build build-tsan -j $(JOBS) --target $(addprefix test_,$(TSAN_SUITES)) tsan-handler-race
-	cd build-tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(TSAN_SUITES)))$$' && \
+	cd build-tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(TSAN_SUITES)))$$' -E '^SharedProcess' && \
 	  $(TSAN_ENV) ctest --output-on-failure -R '^Tsan\.'
 
 

@@ -467,7 +467,7 @@ void ProfilerLog::DrawSystem() {
   line(15, std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
   ProfilerGUI::Label("Environment Information");
   line(16, AppConst::AppName);
-  line(17, currentVersionCfg ? currentVersionCfg->config().version : "");
+  line(17, currentVersionCfg() ? currentVersionCfg()->config().version : "");
   line(18, std::string("Holmfast engine, Dear ImGui ") + ImGui::GetVersion());
   line(19, AppConst::AppName);
   ProfilerGUI::EndScrollView();

@@ -32,6 +32,11 @@ struct StageObserver {
 
 VersionCheckObserver& Observer() { return engine::ClientContext::Current().Get<StageObserver>().observer; }
 
+// The client's version record in force.
+struct RecordInForce {
+  std::shared_ptr<VersionCfg> record;
+};
+
 void Tell(VersionCheckStage stage) {
   if (VersionCheckObserver observer = Observer()) observer(stage);
 }
@@ -104,6 +109,8 @@ std::string BuildVersionLine(const std::string& path) {
 
 }  // namespace
 
+std::shared_ptr<VersionCfg>& currentVersionCfg() { return engine::ClientContext::Current().Get<RecordInForce>().record; }
+
 void SetVersionCheckObserver(VersionCheckObserver show) { Observer() = show; }
 
 engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
@@ -128,11 +135,11 @@ engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
                        Util::CompareVersion(data->soft_version(), package->soft_version());
     if (packageWins) {
       Util::deleteTmpFiles(Util::DataPath());
-      currentVersionCfg = package;
+      currentVersionCfg() = package;
     } else {
-      currentVersionCfg = data;
+      currentVersionCfg() = data;
     }
-    currentVersionCfg->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
+    currentVersionCfg()->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
 
     if (complate) complate();
   };
@@ -149,7 +156,7 @@ engine::Routine ReloadOrlClientVersion(std::function<void()> complate) {
     std::shared_ptr<VersionCfg> package;
     co_await LoadPackageRecord(jar_ipaVsPath, package);
     if (!package) co_return;
-    currentVersionCfg = package;
+    currentVersionCfg() = package;
 
     const std::string& dataPath = Util::DataPath();
     if (dataPath.empty()) {
@@ -171,16 +178,16 @@ void LoadVersionForResearchPlatform() {
   switch (Application::platform()) {
     case engine::RuntimePlatform::WindowsEditor: LoadTestExtranetVersionCfg(); return;
     case engine::RuntimePlatform::WindowsPlayer:
-      currentVersionCfg = std::make_shared<VersionCfg>(Application::streamingAssetsPath() + "/" + kVersionFile);
+      currentVersionCfg() = std::make_shared<VersionCfg>(Application::streamingAssetsPath() + "/" + kVersionFile);
       return;
     default:
-      currentVersionCfg = std::make_shared<VersionCfg>(Application::persistentDataPath() + "/" + kVersionFile);
+      currentVersionCfg() = std::make_shared<VersionCfg>(Application::persistentDataPath() + "/" + kVersionFile);
       return;
   }
 }
 
 void LoadTestExtranetVersionCfg() {
-  currentVersionCfg = std::make_shared<VersionCfg>();
+  currentVersionCfg() = std::make_shared<VersionCfg>();
   if (!AppConst::Settings().TestExtranet) return;
 
   const std::string path = engine::Application::dataPath() + "/BuildWindowCfg.json";
@@ -210,7 +217,7 @@ void LoadTestExtranetVersionCfg() {
     cfg.server_info_url = entry.server_info_url;
     cfg.server_info_channel = entry.server_info_channel;
   }
-  currentVersionCfg = std::make_shared<VersionCfg>(cfg);
+  currentVersionCfg() = std::make_shared<VersionCfg>(cfg);
   if (!matched)
     throw std::runtime_error("启用了测试外网环境，但未找到需要测试的渠道ID:" +
                              std::to_string(AppConst::Settings().TestExtranetChannelId));

@@ -26,7 +26,7 @@ class VersionCfg;
 
 // The version record in force (scripts see it as GameManager.versionCfg);
 // replaced, never edited.
-inline std::shared_ptr<VersionCfg> currentVersionCfg;
+std::shared_ptr<VersionCfg>& currentVersionCfg();
 
 // What the check is doing, for the start screen to show.
 enum class VersionCheckStage { Verifying, ReadFailed, Restoring };
