@@ -55,7 +55,7 @@ test-clang:
 cross-test:
 	@bash scripts/install-deps.sh --cross aarch64
 	test -f build-aarch64/build.ninja || cmake -S . -B build-aarch64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
-	cmake --build build-aarch64 -j $(JOBS)
+	cmake --build build-aarch64 -j $(JOBS) --target holmfast-tests holmfast-player holmfast-pack holmfast-server
 	cd build-aarch64 && ctest --output-on-failure -j $(JOBS)
 
 # Builds the fuzz targets of tests/fuzz and runs each for FUZZ_SECONDS on a
