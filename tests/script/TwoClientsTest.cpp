@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "../engine/HttpTestServer.h"
+#include "engine/core/ThreadPool.h"
 #include "host/AppConst.h"
 #include "script/ScriptHostFixture.h"
 #include "script/UtilHttp.h"
@@ -52,7 +53,10 @@ class TwoClientsTest : public testing_support::ClientFixture {
   Player a, b;
 
   void SetUp() override {
-    for (int frame = 0; frame < 600 && (a.Eval("started") != "game" || b.Eval("started") != "game"); ++frame) {
+    // The bundles load on the file workers: each frame comes once they are
+    // done with what they were given, however slow the machine.
+    for (int frame = 0; frame < 100 && (a.Eval("started") != "game" || b.Eval("started") != "game"); ++frame) {
+      ASSERT_TRUE(engine::ThreadPool::Shared().WaitIdle(std::chrono::seconds(30)));
       a.Frame();
       b.Frame();
     }
