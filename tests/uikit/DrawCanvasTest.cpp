@@ -54,6 +54,8 @@ TEST_F(DrawCanvasTest, EachShapeCoversItsAreaWithinItsExtent) {
   const float square[] = {0, 0, 10, 0, 10, 10, 0, 10};
   const float ell[] = {0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20};
   const float ellClockwise[] = {0, 20, 10, 20, 10, 10, 20, 10, 20, 0, 0, 0};
+  // A comb of three teeth 5 wide and 7 high on a back 30 by 3.
+  const float comb[] = {0, 0, 30, 0, 30, 10, 25, 10, 25, 3, 20, 3, 20, 10, 15, 10, 15, 3, 10, 3, 10, 10, 5, 10, 5, 3, 0, 3};
   const float corner[] = {0, 0, 10, 0, 10, 10};
   const float triangle[] = {0, 0, 10, 0, 0, 10};
   // A regular n-gon of radius r covers n r² sin(2π / n) / 2.
@@ -104,6 +106,8 @@ TEST_F(DrawCanvasTest, EachShapeCoversItsAreaWithinItsExtent) {
       {"a convex polygon: a fan", [&](auto& d) { d.Polygon(Mode::Fill, square); }, 1, 100, 0, 0, 10, 10},
       {"a concave polygon: four triangles", [&](auto& d) { d.Polygon(Mode::Fill, ell); }, 4, 300, 0, 0, 20, 20},
       {"the same, wound clockwise", [&](auto& d) { d.Polygon(Mode::Fill, ellClockwise); }, 4, 300, 0, 0, 20, 20},
+      {"a comb: a triangle for each corner but two", [&](auto& d) { d.Polygon(Mode::Fill, comb); }, 12, 90 + 3 * 35, 0,
+       0, 30, 10},
       {"an outlined polygon: its perimeter times the width",
        [&](auto& d) {
          d.SetLineWidth(1);
