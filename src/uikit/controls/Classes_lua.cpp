@@ -1,0 +1,13 @@
+// Runs the descriptions of src/uikit/controls' classes, each in the X_lua.cpp
+// beside its class and declared only here, its one caller.
+#include "uikit/controls/Classes.h"
+
+namespace uikit {
+
+void RegisterUIToggle(engine::ClassRegistry& registry);
+
+void RegisterControlsClasses(engine::ClassRegistry& registry) {
+  RegisterUIToggle(registry);
+}
+
+}  // namespace uikit

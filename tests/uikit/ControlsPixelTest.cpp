@@ -1,0 +1,54 @@
+// What the controls look like, pixel by pixel (see PixelFixture.h), in
+// OpenGL 3.3 and OpenGL ES 3.0 against the reference images in data/: each
+// made of tinted boxes (controls_test), set by replayed input where a user
+// would set it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "uikit/ControlsFixture.h"
+#include "uikit/PixelFixture.h"
+
+namespace {
+
+using engine::GlApi;
+using ui_test::PixelAt;
+using ui_test::Rgba;
+const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
+
+class ControlsPixelTest : public ui_test::PixelFixture {
+ protected:
+  void SetUp() override {
+    PixelFixture::SetUp();
+    if (IsSkipped()) return;
+    boxes = OneSpriteAtlas("boxes");
+  }
+  std::shared_ptr<uikit::UIAtlas> boxes;
+};
+
+TEST_P(ControlsPixelTest, TogglesShowTheirMarkWhenOn) {
+  // Check boxes above (the right one clicked on), a radio pair below (its right option clicked).
+  auto* left = controls_test::Toggle(panel->gameObject(), boxes, "left", {-16, 12, 0});
+  auto* right = controls_test::Toggle(panel->gameObject(), boxes, "right", {16, 12, 0});
+  auto* first = controls_test::Toggle(panel->gameObject(), boxes, "first", {-16, -16, 0}, 1);
+  auto* second = controls_test::Toggle(panel->gameObject(), boxes, "second", {16, -16, 0}, 1);
+  first->startsActive = true;
+  for (auto* toggle : {left, right, first, second}) toggle->duration = 0;
+  Frame();
+  Click(16, 12);
+  Click(16, -16);
+  auto frame = RenderFrame();
+  // Rows from the top: the upper boxes span y 10..29, the lower ones 38..57.
+  EXPECT_EQ(PixelAt(*frame, 16, 20), (Rgba{64, 64, 64, 255})) << "left: off, its box only";
+  EXPECT_EQ(PixelAt(*frame, 48, 20), (Rgba{0, 255, 0, 255})) << "right: on, its mark in the middle";
+  EXPECT_EQ(PixelAt(*frame, 42, 13), (Rgba{64, 64, 64, 255})) << "the box around the mark";
+  EXPECT_EQ(PixelAt(*frame, 16, 48), (Rgba{64, 64, 64, 255})) << "the first option went off";
+  EXPECT_EQ(PixelAt(*frame, 48, 48), (Rgba{0, 255, 0, 255}));
+  EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "toggles.png"));
+}
+
+using testing_support::ApiName;
+
+INSTANTIATE_TEST_SUITE_P(Apis, ControlsPixelTest, ::testing::Values(GlApi::Desktop33, GlApi::Es30), ApiName);
+
+}  // namespace
