@@ -88,6 +88,15 @@ TEST_F(ControlsDocTest, EachExampleRunsAndDoesWhatItSays) {
   };
   const std::vector<Case> cases = {
       {"### Toggles", [&] { Click(-200, 0); Click(80, 0); }, {"remember me: false", "speed: fast"}},
+      {"### Sliders, progress bars and scroll bars",
+       [&] {
+         Click(0, 100);
+         MouseButton(true, 110, -60);
+         MouseTo(110, -100);
+         MouseTo(110, -250);
+         MouseButton(false, 110, -250);
+       },
+       {"volume: 0.50", "the list's last line"}},
   };
   ASSERT_TRUE(lua->DoString(page.preamble, "preamble")) << page.preamble;
   for (const Case& c : cases) {

@@ -8,7 +8,11 @@
 #include "engine/core/GameObject.h"
 #include "uikit/UISprite.h"
 #include "uikit/UiFixture.h"
+#include "uikit/controls/UIProgressBar.h"
+#include "uikit/controls/UIScrollBar.h"
+#include "uikit/controls/UISlider.h"
 #include "uikit/controls/UIToggle.h"
+#include "uikit/layout/UIScrollView.h"
 #include "uikit/input/UICollider.h"
 
 namespace controls_test {
@@ -45,6 +49,61 @@ inline uikit::UIToggle* Toggle(engine::GameObject* parent, const std::shared_ptr
   toggle->group = group;
   toggle->checkmark = engine::Ref<uikit::UIWidget>(Box(Object(object, "mark"), atlas, 10, 10, 2, kGreen));
   return toggle;
+}
+
+// A bar of `Bar` (UIProgressBar, UISlider): a gray track the size of the
+// bar, taking the pointer, with a green foreground over it (a Filled sprite
+// or a plain one to stretch) and a blue thumb.
+template <class Bar>
+Bar* MakeBar(engine::GameObject* parent, const std::shared_ptr<uikit::UIAtlas>& atlas, const std::string& name,
+             engine::Vector3 position, int width, int height, bool filled = false) {
+  engine::GameObject* object = Object(parent, name, position);
+  Box(object, atlas, width, height, 1, kGray);
+  object->AddComponent<uikit::UICollider>();
+  auto* bar = object->AddComponent<Bar>();
+  uikit::UISprite* fill = Box(Object(object, "fill"), atlas, width, height, 2, kGreen);
+  if (filled) {
+    fill->SetType(uikit::UISprite::Type::Filled);
+    fill->SetFillDirection(width > height ? uikit::UISprite::FillDirection::Horizontal
+                                          : uikit::UISprite::FillDirection::Vertical);
+  }
+  bar->SetForeground(fill);
+  bar->thumb = engine::Ref<engine::GameObject>(Object(object, "thumb"));
+  Box(bar->thumb.get(), atlas, 4, 4, 3, kBlue);
+  return bar;
+}
+
+// A list that scrolls down: a 100x100 clipping panel at `position` with a
+// UIScrollView, ten rows of 100x40 in it (400 high, from its top edge), and
+// a vertical scroll bar right of it: a 10x100 gray track with a white handle.
+struct ScrolledList {
+  uikit::UIScrollView* view;
+  uikit::UIScrollBar* bar;
+};
+inline ScrolledList MakeScrolledList(engine::GameObject* parent, const std::shared_ptr<uikit::UIAtlas>& atlas,
+                                     engine::Vector3 position) {
+  engine::GameObject* list = Object(parent, "list", position);
+  auto* panel = list->AddComponent<uikit::UIPanel>();
+  panel->SetDepth(1);
+  panel->SetClipping(uikit::UIPanel::Clipping::SoftClip);
+  panel->SetClipRange({0, 0, 100, 100});
+  panel->SetClipSoftness({0, 0});
+  auto* view = list->AddComponent<uikit::UIScrollView>();
+  view->dragEffect = uikit::UIScrollView::DragEffect::None;
+  for (int i = 0; i < 10; ++i) {
+    engine::GameObject* row = Object(list, "row" + std::to_string(i), {0, 30.0f - 40 * i, 0});
+    Box(row, atlas, 100, 40, 1, i % 2 ? kGray : kGreen);
+    row->AddComponent<uikit::UICollider>();
+    row->AddComponent<uikit::UIDragScrollView>();
+  }
+  engine::GameObject* track = Object(parent, "scrollbar", {position.x + 60, position.y, 0});
+  Box(track, atlas, 10, 100, 1, kGray);
+  track->AddComponent<uikit::UICollider>();
+  auto* bar = track->AddComponent<uikit::UIScrollBar>();
+  bar->fillDirection = uikit::UIProgressBar::FillDirection::TopToBottom;
+  bar->SetForeground(Box(Object(track, "handle"), atlas, 10, 100, 2, kWhite));
+  bar->scrollView = engine::Ref<uikit::UIScrollView>(view);
+  return {view, bar};
 }
 
 class ControlsFixture : public ui_test::UiFixture {

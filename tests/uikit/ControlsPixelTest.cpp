@@ -47,6 +47,36 @@ TEST_P(ControlsPixelTest, TogglesShowTheirMarkWhenOn) {
   EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "toggles.png"));
 }
 
+TEST_P(ControlsPixelTest, BarsShowTheirValueAndAScrollBarItsList) {
+  // A filled progress bar at three quarters, a slider dragged to a quarter,
+  // and a list at 0.4 scale whose scroll bar was dragged half way down.
+  auto* progress = controls_test::MakeBar<uikit::UIProgressBar>(panel->gameObject(), boxes, "progress", {0, 26, 0},
+                                                                48, 6, true);
+  progress->SetValue(0.75f);
+  auto* slider = controls_test::MakeBar<uikit::UISlider>(panel->gameObject(), boxes, "slider", {0, 16, 0}, 48, 6);
+  engine::GameObject* small = controls_test::Object(panel->gameObject(), "small", {-6, -10, 0});
+  small->transform().localScale = {0.4f, 0.4f, 1};
+  auto list = controls_test::MakeScrolledList(small, boxes, {});
+  Frame();
+  MouseButton(true, 0, 16);
+  MouseTo(-12, 16);
+  MouseButton(false, -12, 16);
+  MouseButton(true, 18, 5);
+  MouseTo(18, 0);
+  MouseTo(18, -10);
+  MouseButton(false, 18, -10);
+  auto frame = RenderFrame();
+  EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+  EXPECT_NEAR(list.bar->value(), 0.5f, 1e-5f);
+  // Rows from the top: the progress bar spans y 3..8, the slider 13..18.
+  EXPECT_EQ(PixelAt(*frame, 40, 5), (Rgba{0, 255, 0, 255})) << "filled up to x 44";
+  EXPECT_EQ(PixelAt(*frame, 50, 5), (Rgba{64, 64, 64, 255})) << "the track beyond";
+  EXPECT_EQ(PixelAt(*frame, 12, 15), (Rgba{0, 255, 0, 255})) << "the slider filled up to x 20";
+  EXPECT_EQ(PixelAt(*frame, 30, 15), (Rgba{64, 64, 64, 255}));
+  EXPECT_EQ(PixelAt(*frame, 20, 15), (Rgba{0, 0, 255, 255})) << "its thumb there";
+  EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "bars.png"));
+}
+
 using testing_support::ApiName;
 
 INSTANTIATE_TEST_SUITE_P(Apis, ControlsPixelTest, ::testing::Values(GlApi::Desktop33, GlApi::Es30), ApiName);

@@ -5,9 +5,15 @@
 namespace uikit {
 
 void RegisterUIToggle(engine::ClassRegistry& registry);
+void RegisterUIProgressBar(engine::ClassRegistry& registry);
+void RegisterUISlider(engine::ClassRegistry& registry);
+void RegisterUIScrollBar(engine::ClassRegistry& registry);
 
 void RegisterControlsClasses(engine::ClassRegistry& registry) {
   RegisterUIToggle(registry);
+  RegisterUIProgressBar(registry);
+  RegisterUISlider(registry);
+  RegisterUIScrollBar(registry);
 }
 
 }  // namespace uikit

@@ -1,0 +1,30 @@
+// A frame in which no control changes allocates nothing: a screen of every
+// control, built and used once, then left alone.
+#include <gtest/gtest.h>
+
+#include "support/AllocationCount.h"
+#include "uikit/ControlsFixture.h"
+
+namespace {
+
+class ControlsFrameTest : public controls_test::ControlsFixture {};
+
+TEST_F(ControlsFrameTest, ASteadyFrameOfUnchangedControlsAllocatesNothing) {
+  if (!testing_support::CanCountAllocations()) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+  controls_test::Toggle(panel->gameObject(), atlas, "box", {-300, 200, 0});
+  controls_test::Toggle(panel->gameObject(), atlas, "option", {-260, 200, 0}, 1)->startsActive = true;
+  controls_test::MakeBar<uikit::UIProgressBar>(panel->gameObject(), atlas, "progress", {0, 200, 0}, 200, 10, true);
+  auto* slider = controls_test::MakeBar<uikit::UISlider>(panel->gameObject(), atlas, "slider", {0, 150, 0}, 200, 10);
+  controls_test::MakeScrolledList(panel->gameObject(), atlas, {-200, -100, 0});
+  Frame();
+  Click(-300, 200);
+  Click(50, 150);
+  MouseButton(true, -140, -80);
+  MouseTo(-140, -100);
+  MouseButton(false, -140, -100);
+  Frames(10);
+  EXPECT_EQ(slider->value(), 0.75f);
+  EXPECT_EQ(testing_support::AllocationsOf([&] { Frames(3); }), 0);
+}
+
+}  // namespace
