@@ -55,13 +55,16 @@ TEST(WindowEventsTest, InputFocusAndCloseGoToTheListener) {
   key.key.keysym.sym = SDLK_a;
   SDL_Event repeat = key;
   repeat.key.repeat = 1;
+  SDL_Event typed = OfType(SDL_TEXTINPUT);
+  typed.text.text[0] = 'a';
   struct Case {
     SDL_Event event;
     std::vector<std::string> said;
   };
   const std::vector<Case> cases{
       {key, {"input 0 97"}},
-      {repeat, {}},
+      {repeat, {"input 8 97"}},  // a repeat, for text fields
+      {typed, {"input 9 0"}},
       {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), {"focus"}},
       {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {"no focus"}},
       {WindowEvent(SDL_WINDOWEVENT_CLOSE), {"close"}},
