@@ -97,6 +97,15 @@ TEST_F(ControlsDocTest, EachExampleRunsAndDoesWhatItSays) {
          MouseButton(false, 110, -250);
        },
        {"volume: 0.50", "the list's last line"}},
+      {"### Text fields",
+       [&] {
+         Click(0, 0);
+         engine::Input::Inject(engine::InputEvent::Text("ann"));
+         engine::Input::Inject(engine::InputEvent::Key(engine::KeyCode::Return, true));
+         engine::Input::Inject(engine::InputEvent::Key(engine::KeyCode::Return, false));
+         Frame();
+       },
+       {"hello, Ann"}},
   };
   ASSERT_TRUE(lua->DoString(page.preamble, "preamble")) << page.preamble;
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "uikit/UISprite.h"
 #include "uikit/UiFixture.h"
+#include "uikit/controls/UIInput.h"
 #include "uikit/controls/UIProgressBar.h"
 #include "uikit/controls/UIScrollBar.h"
 #include "uikit/controls/UISlider.h"
@@ -104,6 +105,26 @@ inline ScrolledList MakeScrolledList(engine::GameObject* parent, const std::shar
   bar->SetForeground(Box(Object(track, "handle"), atlas, 10, 100, 2, kWhite));
   bar->scrollView = engine::Ref<uikit::UIScrollView>(view);
   return {view, bar};
+}
+
+// A text field: a gray box `width` wide and 20 high that takes the pointer,
+// its label (white, `fontSize`) 5 units in from the left, pivot Left.
+inline uikit::UIInput* Field(engine::GameObject* parent, const std::shared_ptr<uikit::UIAtlas>& atlas,
+                             const std::shared_ptr<uikit::Font>& font, const std::string& name,
+                             engine::Vector3 position, int width, int fontSize = 10, int lines = 1) {
+  engine::GameObject* object = Object(parent, name, position);
+  Box(object, atlas, width, fontSize * lines + 10, 1, kGray);
+  object->AddComponent<uikit::UICollider>();
+  auto* input = object->AddComponent<uikit::UIInput>();
+  auto* label = Object(object, "label", {-width / 2.0f + 5, 0, 0})->AddComponent<uikit::UILabel>();
+  label->SetFont(font);
+  label->SetFontSize(fontSize);
+  label->SetPivot(uikit::UIWidget::Pivot::Left);
+  label->SetDimensions(width - 10, fontSize * lines);
+  label->SetDepth(2);
+  input->label = engine::Ref<uikit::UILabel>(label);
+  input->SetMultiLine(lines > 1);
+  return input;
 }
 
 class ControlsFixture : public ui_test::UiFixture {

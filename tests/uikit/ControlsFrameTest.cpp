@@ -4,6 +4,7 @@
 
 #include "support/AllocationCount.h"
 #include "uikit/ControlsFixture.h"
+#include "uikit/TextFixtures.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ TEST_F(ControlsFrameTest, ASteadyFrameOfUnchangedControlsAllocatesNothing) {
   controls_test::MakeBar<uikit::UIProgressBar>(panel->gameObject(), atlas, "progress", {0, 200, 0}, 200, 10, true);
   auto* slider = controls_test::MakeBar<uikit::UISlider>(panel->gameObject(), atlas, "slider", {0, 150, 0}, 200, 10);
   controls_test::MakeScrolledList(panel->gameObject(), atlas, {-200, -100, 0});
+  auto font = text_test::Blocks();
+  controls_test::Field(panel->gameObject(), atlas, font, "name", {200, 0, 0}, 200)->SetValue("left alone");
+  auto* typing = controls_test::Field(panel->gameObject(), atlas, font, "chat", {200, -100, 0}, 200);
   Frame();
   Click(-300, 200);
   Click(50, 150);
@@ -23,7 +27,12 @@ TEST_F(ControlsFrameTest, ASteadyFrameOfUnchangedControlsAllocatesNothing) {
   MouseTo(-140, -100);
   MouseButton(false, -140, -100);
   Frames(10);
+  Click(200, -100);
+  engine::Input::Inject(engine::InputEvent::Text("typed"));
+  Frame();
   EXPECT_EQ(slider->value(), 0.75f);
+  EXPECT_EQ(typing->value(), "typed");
+  // The selected field's caret stays lit for half a second: no change in these frames.
   EXPECT_EQ(testing_support::AllocationsOf([&] { Frames(3); }), 0);
 }
 

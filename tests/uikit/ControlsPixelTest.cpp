@@ -8,6 +8,7 @@
 
 #include "uikit/ControlsFixture.h"
 #include "uikit/PixelFixture.h"
+#include "uikit/TextFixtures.h"
 
 namespace {
 
@@ -75,6 +76,32 @@ TEST_P(ControlsPixelTest, BarsShowTheirValueAndAScrollBarItsList) {
   EXPECT_EQ(PixelAt(*frame, 30, 15), (Rgba{64, 64, 64, 255}));
   EXPECT_EQ(PixelAt(*frame, 20, 15), (Rgba{0, 0, 255, 255})) << "its thumb there";
   EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "bars.png"));
+}
+
+TEST_P(ControlsPixelTest, TextFieldsShowTheirTextCaretAndSelection) {
+  // Above, a field typed into with its last two letters selected back
+  // (the caret at their start); below, a password field not selected.
+  auto font = text_test::DejaVu();
+  auto* name = controls_test::Field(panel->gameObject(), boxes, font, "name", {0, 14, 0}, 56, 12);
+  auto* secret = controls_test::Field(panel->gameObject(), boxes, font, "secret", {0, -14, 0}, 56, 12);
+  secret->SetPassword(true);
+  secret->SetValue("xyz");
+  Frame();
+  Click(0, 14);
+  engine::Input::Inject(engine::InputEvent::Text("Hey"));
+  Frame();
+  for (int i = 0; i < 2; ++i) {
+    engine::Input::Inject(engine::InputEvent::Key(engine::KeyCode::LeftShift, true));
+    engine::Input::Inject(engine::InputEvent::Key(engine::KeyCode::LeftArrow, true));
+    engine::Input::Inject(engine::InputEvent::Key(engine::KeyCode::LeftArrow, false));
+    engine::Input::Inject(engine::InputEvent::Key(engine::KeyCode::LeftShift, false));
+    Frame();
+  }
+  auto frame = RenderFrame();
+  EXPECT_EQ(name->selectionStart(), 1);
+  EXPECT_EQ(name->selectionEnd(), 3);
+  EXPECT_EQ(secret->label.get()->text(), "***");
+  EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "text_fields.png", 8));
 }
 
 using testing_support::ApiName;

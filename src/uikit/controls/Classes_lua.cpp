@@ -8,12 +8,16 @@ void RegisterUIToggle(engine::ClassRegistry& registry);
 void RegisterUIProgressBar(engine::ClassRegistry& registry);
 void RegisterUISlider(engine::ClassRegistry& registry);
 void RegisterUIScrollBar(engine::ClassRegistry& registry);
+void RegisterUIInputCaret(engine::ClassRegistry& registry);
+void RegisterUIInput(engine::ClassRegistry& registry);
 
 void RegisterControlsClasses(engine::ClassRegistry& registry) {
   RegisterUIToggle(registry);
   RegisterUIProgressBar(registry);
   RegisterUISlider(registry);
   RegisterUIScrollBar(registry);
+  RegisterUIInputCaret(registry);
+  RegisterUIInput(registry);
 }
 
 }  // namespace uikit
