@@ -106,6 +106,16 @@ TEST_F(ControlsDocTest, EachExampleRunsAndDoesWhatItSays) {
          Frame();
        },
        {"hello, Ann"}},
+      {"### Drop-down lists",
+       [&] {
+         Click(0, 0);
+         for (auto key : {engine::KeyCode::DownArrow, engine::KeyCode::DownArrow, engine::KeyCode::Return}) {
+           engine::Input::Inject(engine::InputEvent::Key(key, true));
+           engine::Input::Inject(engine::InputEvent::Key(key, false));
+           Frame();
+         }
+       },
+       {"channel: party"}},
   };
   ASSERT_TRUE(lua->DoString(page.preamble, "preamble")) << page.preamble;
   for (const Case& c : cases) {

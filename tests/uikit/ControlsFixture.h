@@ -9,6 +9,7 @@
 #include "uikit/UISprite.h"
 #include "uikit/UiFixture.h"
 #include "uikit/controls/UIInput.h"
+#include "uikit/controls/UIPopupList.h"
 #include "uikit/controls/UIProgressBar.h"
 #include "uikit/controls/UIScrollBar.h"
 #include "uikit/controls/UISlider.h"
@@ -125,6 +126,31 @@ inline uikit::UIInput* Field(engine::GameObject* parent, const std::shared_ptr<u
   input->label = engine::Ref<uikit::UILabel>(label);
   input->SetMultiLine(lines > 1);
   return input;
+}
+
+// A drop-down list: a gray box `width` x 20 that takes the pointer, its
+// label (pivot Left, `fontSize`) showing the value; the list's background
+// in gray, its highlight blue, its items white.
+inline uikit::UIPopupList* Popup(engine::GameObject* parent, const std::shared_ptr<uikit::UIAtlas>& atlas,
+                                 const std::shared_ptr<uikit::Font>& font, const std::string& name,
+                                 engine::Vector3 position, std::vector<std::string> items, int fontSize = 10,
+                                 int width = 100) {
+  engine::GameObject* object = Object(parent, name, position);
+  Box(object, atlas, width, 20, 1, kGray);
+  object->AddComponent<uikit::UICollider>();
+  auto* popup = object->AddComponent<uikit::UIPopupList>();
+  auto* label = Object(object, "label", {-width / 2.0f + 5, 0, 0})->AddComponent<uikit::UILabel>();
+  label->SetFont(font);
+  label->SetFontSize(fontSize);
+  label->SetPivot(uikit::UIWidget::Pivot::Left);
+  label->SetDimensions(width - 10, fontSize);
+  label->SetDepth(2);
+  popup->label = engine::Ref<uikit::UILabel>(label);
+  popup->items = std::move(items);
+  popup->backgroundSprite = popup->highlightSprite = "box";
+  popup->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+  popup->highlightColor = kBlue;
+  return popup;
 }
 
 class ControlsFixture : public ui_test::UiFixture {

@@ -104,6 +104,23 @@ TEST_P(ControlsPixelTest, TextFieldsShowTheirTextCaretAndSelection) {
   EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "text_fields.png", 8));
 }
 
+TEST_P(ControlsPixelTest, AnOpenDropDownListShowsItsItemsAndHighlight) {
+  // A 48 wide list box near the top, opened by a click, the mouse over its second item.
+  auto* popup = controls_test::Popup(panel->gameObject(), boxes, text_test::DejaVu(), "channel", {0, 22, 0},
+                                     {"All", "Team", "Me"}, 8, 48);
+  popup->SetValue("All");
+  Frame();
+  Click(0, 22);
+  MouseTo(0, 22 - 10 - 2 - 12 - 6);
+  auto frame = RenderFrame();
+  ASSERT_TRUE(popup->isOpen());
+  EXPECT_EQ(popup->highlighted(), 1);
+  // The box spans x 8..55; the list below it from row 20, its highlight x 12..51, rows 34..45.
+  EXPECT_EQ(PixelAt(*frame, 10, 40), (Rgba{128, 128, 128, 255})) << "the list's background, left of the highlight";
+  EXPECT_EQ(PixelAt(*frame, 48, 40), (Rgba{0, 0, 255, 255})) << "the highlight, right of the text";
+  EXPECT_TRUE(ui_test::LooksLike(*frame, kData, "popup_list.png", 8));
+}
+
 using testing_support::ApiName;
 
 INSTANTIATE_TEST_SUITE_P(Apis, ControlsPixelTest, ::testing::Values(GlApi::Desktop33, GlApi::Es30), ApiName);

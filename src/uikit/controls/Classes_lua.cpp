@@ -10,6 +10,7 @@ void RegisterUISlider(engine::ClassRegistry& registry);
 void RegisterUIScrollBar(engine::ClassRegistry& registry);
 void RegisterUIInputCaret(engine::ClassRegistry& registry);
 void RegisterUIInput(engine::ClassRegistry& registry);
+void RegisterUIPopupList(engine::ClassRegistry& registry);
 
 void RegisterControlsClasses(engine::ClassRegistry& registry) {
   RegisterUIToggle(registry);
@@ -18,6 +19,7 @@ void RegisterControlsClasses(engine::ClassRegistry& registry) {
   RegisterUIScrollBar(registry);
   RegisterUIInputCaret(registry);
   RegisterUIInput(registry);
+  RegisterUIPopupList(registry);
 }
 
 }  // namespace uikit
