@@ -3,65 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/Utf8.h"
+
 namespace uikit {
 namespace {
-
-constexpr char32_t kReplacement = U'\uFFFD';
-
-struct Decoded {
-  char32_t code = kReplacement;
-  std::size_t length = 1;
-};
-
-// The character at byte i of s; a malformed part (the longest start of a
-// sequence that could still have become well-formed, or else one byte)
-// reads as one U+FFFD, as Unicode recommends.
-Decoded DecodeAt(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-  const std::uint8_t lead = byte(i);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  char32_t code = 0;
-  std::uint8_t lo = 0x80, hi = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0Fu;
-    if (lead == 0xE0) lo = 0xA0;  // no overlong forms
-    if (lead == 0xED) hi = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07u;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
-  } else {
-    return {};
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (i + k >= s.size()) return {kReplacement, k};
-    const std::uint8_t c = byte(i + k);
-    if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return {kReplacement, k};
-    code = (code << 6) | (c & 0x3Fu);
-  }
-  return {code, length};
-}
-
-void Append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
@@ -71,9 +16,9 @@ bool IsWordCharacter(char32_t c) {
 
 // The character before byte i of well-formed text, 0 at its start.
 char32_t Before(std::string_view s, std::size_t i) {
-  return i == 0 ? 0 : DecodeAt(s, TextEditor::PreviousBoundary(s, i)).code;
+  return i == 0 ? 0 : engine::utf8::Next(s, TextEditor::PreviousBoundary(s, i)).code;
 }
-char32_t At(std::string_view s, std::size_t i) { return i >= s.size() ? 0 : DecodeAt(s, i).code; }
+char32_t At(std::string_view s, std::size_t i) { return i >= s.size() ? 0 : engine::utf8::Next(s, i).code; }
 
 // What a character's validation looks at around the place it goes: kept
 // up to date as characters are added, so that a long paste is read once.
@@ -144,7 +89,7 @@ bool TextEditor::Insert(std::string_view typed) {
   Around around{Before(head, head.size()), At(tail, 0), head.empty(), has('.'), has('\''), has('-')};
   bool inserted = false;
   for (std::size_t i = 0; i < typed.size() && count < limit;) {
-    const Decoded d = DecodeAt(typed, i);
+    const engine::utf8::Char d = engine::utf8::Next(typed, i);
     i += d.length;
     char32_t c = d.code;
     if (c == '\r') {
@@ -154,7 +99,7 @@ bool TextEditor::Insert(std::string_view typed) {
     if (c == '\n' && !multiLine) c = ' ';
     if ((c < 0x20 && c != '\n') || c == 0x7F) continue;
     if (!(c = Validated(validation, c, around))) continue;
-    Append(head, c);
+    engine::utf8::Append(head, c);
     ++count;
     inserted = true;
     around.last = c;

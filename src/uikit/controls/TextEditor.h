@@ -3,8 +3,8 @@
 // always well-formed), the caret and the selection (byte offsets, always at
 // character boundaries: a caret never lands inside a character), and the
 // edits a field makes. Whatever comes in, typed or pasted or set, is read
-// character by character: malformed UTF-8 as U+FFFD, each malformed part
-// once; control characters dropped, line breaks kept in a multi-line text
+// character by character as engine/core/Utf8.h reads it (each malformed
+// part one U+FFFD); control characters dropped, line breaks kept in a multi-line text
 // and made spaces in a single line; each character then checked against
 // the validation at the place it goes, and the text never longer than the
 // character limit (in characters), so a megabyte pasted into a field of 20
