@@ -23,6 +23,7 @@
 #include "ui/Classes.h"
 #include "uikit/Classes.h"
 #include "uikit/draw/Classes.h"
+#include "uikit/controls/Classes.h"
 #include "uikit/input/Classes.h"
 #include "uikit/layout/Classes.h"
 #include "uikit/text/Classes.h"
@@ -51,6 +52,7 @@ void RegisterHostClasses() {
            &uikit::RegisterInputClasses,
            &uikit::RegisterLayoutClasses,
            &uikit::RegisterDrawClasses,
+           &uikit::RegisterControlsClasses,
            // host
            &RegisterHostFolderClasses,
            // subsystems

@@ -275,6 +275,14 @@ TextLayout TextPrinter::Layout(const std::string& text, const PrintSettings& set
     line.top = top;
     line.height = height;
     line.first = static_cast<int>(layout.placed.size());
+    if (range.first < range.end) {
+      line.textFirst = items[pieces[range.first].item].first;
+      line.textEnd = items[pieces[range.end - 1].itemEnd - 1].end;
+    } else {
+      // An empty line stands where its break is, or at the text's end.
+      line.textFirst = line.textEnd =
+          range.first < static_cast<int>(pieces.size()) ? items[pieces[range.first].item].first : items.back().end;
+    }
     const float baseline = top - (height - size) - ascent;
     float x = 0, width = 0;
     for (int p = range.first; p < range.end; ++p) {
@@ -327,9 +335,9 @@ TextLayout TextPrinter::Layout(const std::string& text, const PrintSettings& set
                       : settings.alignment == TextAlignment::Right ? 1.0f
                                                                    : 0.0f;
   if (share > 0)
-    for (const TextLayout::Line& line : layout.lines) {
-      const float offset = std::floor((region - line.width) * share);
-      for (int k = line.first; k < line.end; ++k) layout.placed[k].x += offset;
+    for (TextLayout::Line& line : layout.lines) {
+      line.left = std::floor((region - line.width) * share);
+      for (int k = line.first; k < line.end; ++k) layout.placed[k].x += line.left;
     }
   return layout;
 }
@@ -442,6 +450,39 @@ int TextPrinter::GetCharacterIndex(const TextLayout& layout, engine::Vector2 poi
     }
   }
   return precise ? -1 : layout.placed[line->end - 1].end;
+}
+
+TextPrinter::Caret TextPrinter::CaretAt(const TextLayout& layout, int index) {
+  if (layout.lines.empty()) return {};
+  int lineIndex = 0;
+  for (std::size_t k = 1; k < layout.lines.size(); ++k)
+    if (layout.lines[k].textFirst <= index) lineIndex = static_cast<int>(k);
+  const TextLayout::Line& line = layout.lines[lineIndex];
+  for (int k = line.first; k < line.end; ++k)
+    if (layout.placed[k].first >= index) return {layout.placed[k].x, lineIndex};
+  if (line.first == line.end) return {line.left, lineIndex};
+  const TextLayout::Placed& last = layout.placed[line.end - 1];
+  return {last.x + last.advance, lineIndex};
+}
+
+int TextPrinter::CaretIndexAt(const TextLayout& layout, engine::Vector2 point) {
+  if (layout.lines.empty()) return 0;
+  const TextLayout::Line* line = nullptr;
+  float nearest = 0;
+  for (std::size_t k = 0; k < layout.lines.size(); ++k) {
+    const TextLayout::Line& l = layout.lines[k];
+    const float bottom = k + 1 < layout.lines.size() ? layout.lines[k + 1].top : l.top - l.height;
+    const float distance = point.y > l.top ? point.y - l.top : point.y < bottom ? bottom - point.y : 0;
+    if (!line || distance < nearest) {
+      line = &l;
+      nearest = distance;
+    }
+  }
+  for (int k = line->first; k < line->end; ++k) {
+    const TextLayout::Placed& p = layout.placed[k];
+    if (point.x < p.x + p.advance / 2) return p.first;
+  }
+  return line->textEnd;
 }
 
 std::string TextPrinter::GetUrlAtCharacterIndex(const std::string& text, int index) {
