@@ -334,7 +334,7 @@ TEST_F(ReferenceServerTest, BuffersAreMadeWhenBytesWaitAndGivenBackWhenDrained) 
   std::atomic<bool> flood{false};
   ReferenceServer server;
   server.SetHandler([&](int, const ReferenceServer::Message& m) {
-    return flood ? std::vector<ReferenceServer::Message>(64, {m.id, Pattern(65529, 8)})
+    return flood ? std::vector<ReferenceServer::Message>(256, {m.id, Pattern(65529, 8)})
                  : std::vector<ReferenceServer::Message>{m};
   });
   ASSERT_TRUE(server.Start());
@@ -362,7 +362,7 @@ TEST_F(ReferenceServerTest, BuffersAreMadeWhenBytesWaitAndGivenBackWhenDrained) 
   flood = true;
   client.Write(frame);
   EXPECT_TRUE(Eventually([&] { return server.FramesReceived() == 23 && server.BufferedBytes() > 0; }));
-  const std::size_t answers = 64 * (65529 + 6);
+  const std::size_t answers = 256 * (65529 + 6);
   EXPECT_EQ(client.Read(answers).size(), answers);
   EXPECT_TRUE(Eventually([&] { return server.BufferedBytes() == 0; })) << server.BufferedBytes();
 }
