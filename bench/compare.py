@@ -148,6 +148,8 @@ ROWS = [
                 "after_echo", 4, "<= 1"),
     BenchPair("Util.CallMethod against a bare lua_pcall", "BM_CallMethod_UtilCallMethod", "BM_CallMethod_BarePcall",
               "real_time", "<= 1.5"),
+    BenchPair("10,000 rectangles a frame on a drawing canvas against the bare sprite batch",
+              "BM_Rectangles10000_Canvas", "BM_Rectangles10000_SpriteBatch", "real_time", "<= 1.2"),
     BenchPair("ring, 4 KiB blocks, two threads against one, from bytes/s",
               "BM_Ring4KTwoThreads/ring:65536/real_time/threads:2", "BM_Ring4KOneThread/ring:65536",
               "bytes_per_second", "<= 2"),

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "codec/Chlxor.h"
+#include "engine/core/ByteOrder.h"
 #include "support/Bytes.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -199,7 +200,7 @@ TEST_F(ServerTest, TheDemoGameAnswersALogin) {
   asio::write(player, asio::buffer(ReferenceServer::MakeFrame(DemoGameServer::kLoginRequest, DemoGameServer::Body(login))));
   std::uint8_t header[6];
   asio::read(player, asio::buffer(header));
-  EXPECT_EQ(header[4] | header[5] << 8, DemoGameServer::kLoginReply);
+  EXPECT_EQ(engine::LoadLittle<std::uint16_t>(header + 4), DemoGameServer::kLoginReply);
   EXPECT_EQ(Stop(), 0);
   EXPECT_NE(Output().find("holmfast-server stopped: 1 connections, 1 frames\n"), std::string::npos) << Output();
 }

@@ -5,6 +5,7 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
 #include "support/EngineFixture.h"
@@ -28,7 +29,7 @@ struct RawBundle {
   Bytes bytes = Of("HFBUNDLE");
   template <class T>
   RawBundle& Int(T value) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    engine::AppendLittle(bytes, value);
     return *this;
   }
   RawBundle& Text(std::string_view text) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "uikit/FontFace.h"
-#include "uikit/TextPrinter.h"
+#include "uikit/text/FontFace.h"
+#include "uikit/text/TextPrinter.h"
 #include "uikit/UIGeometry.h"
 
 namespace {

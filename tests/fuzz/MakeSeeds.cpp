@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "MediaSeeds.h"
 #include "PbSchema.h"
 #include "codec/Chlxor.h"
 #include "engine/assets/AssetBundle.h"
@@ -485,5 +486,6 @@ int main(int argc, char** argv) {
   DeviceProfileSeeds();
   InputReplaySeeds();
   HttpRequestSeeds();
+  fuzz::WriteMediaSeeds(corpus);
   return 0;
 }

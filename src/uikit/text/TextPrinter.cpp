@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Utf8.h"
+
 namespace uikit {
 
 char32_t TextPrinter::prefix_ = U'{';
@@ -13,60 +15,22 @@ std::map<std::string, ExpressionInfo> TextPrinter::expressions_;
 namespace {
 
 // Code points with the byte offset each starts at; offsets has one more
-// entry, the text's length. A byte that starts no valid sequence reads as
-// U+FFFD.
+// entry, the text's length. A malformed part reads as one U+FFFD.
 struct Decoded {
   std::u32string chars;
   std::vector<int> offsets;
 };
 
-Decoded Decode(const std::string& text) {
+Decoded Decode(std::string_view text) {
   Decoded d;
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
+  for (std::size_t i = 0; i < text.size();) {
+    const engine::utf8::Char c = engine::utf8::Next(text, i);
     d.offsets.push_back(static_cast<int>(i));
-    const unsigned char c = s[i];
-    int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-    bool valid = length > 0 && i + length <= n;
-    for (int k = 1; valid && k < length; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if (!valid) {
-      d.chars.push_back(U'\uFFFD');
-      i += 1;
-      continue;
-    }
-    d.chars.push_back(cp);
-    i += length;
+    d.chars.push_back(c.code);
+    i += c.length;
   }
-  d.offsets.push_back(static_cast<int>(n));
+  d.offsets.push_back(static_cast<int>(text.size()));
   return d;
-}
-
-std::string Encode(std::u32string_view chars) {
-  std::string out;
-  for (char32_t c : chars) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 int HexDigit(char32_t c) {
@@ -122,7 +86,7 @@ class MarkupReader {
       if (encoding_ && d.chars[i] == TextPrinter::expressionPrefix() && i + 2 <= n) {
         const std::size_t close = d.chars.find(TextPrinter::expressionSuffix(), i + 1);
         if (close != std::u32string::npos)
-          if (const ExpressionInfo* e = TextPrinter::FindExpression(Encode(d.chars.substr(i + 1, close - i - 1)))) {
+          if (const ExpressionInfo* e = TextPrinter::FindExpression(engine::utf8::Encode(d.chars.substr(i + 1, close - i - 1)))) {
             items.push_back({0, e, d.offsets[i], d.offsets[close + 1], style_});
             i = close + 1;
             continue;
@@ -268,8 +232,8 @@ std::vector<LineRange> BreakLines(const std::vector<Piece>& pieces, const PrintS
 
 void TextPrinter::SetExpressionPrefixAndSuffix(const std::string& prefix, const std::string& suffix) {
   if (prefix.empty() || suffix.empty()) return;
-  prefix_ = Decode(prefix).chars[0];
-  suffix_ = Decode(suffix).chars[0];
+  prefix_ = engine::utf8::Next(prefix, 0).code;
+  suffix_ = engine::utf8::Next(suffix, 0).code;
 }
 
 void TextPrinter::AddExpressionInfo(const std::string& key, float x, float y, float size) {
