@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "codec/Chlxor.h"
+#include "engine/core/ByteOrder.h"
 #include "net/Frame.h"
 #include "tools/server/TcpListener.h"
 
@@ -205,7 +206,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     std::size_t at = 0;
     while (!closePending && bytes.size() - at >= Frame::kHeaderSize) {
       const std::uint8_t* head = bytes.data() + at;
-      const std::int32_t length = head[2] | (head[3] << 8);
+      const std::int32_t length = engine::LoadLittle<std::uint16_t>(head + 2);
       if (length < Frame::kHeaderSize) {
         ++server.protocolErrors;
         server.Log("connection {0}: frame length {1} is shorter than its header; closing", id, length);
@@ -214,7 +215,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       }
       if (static_cast<std::size_t>(length) > bytes.size() - at) break;
       Message& message = server.message;
-      message.id = static_cast<std::uint16_t>(head[4] | (head[5] << 8));
+      message.id = engine::LoadLittle<std::uint16_t>(head + 4);
       message.body.assign(head + Frame::kHeaderSize, head + length);
       Chlxor::DecodeAll(message.body);
       at += static_cast<std::size_t>(length);
