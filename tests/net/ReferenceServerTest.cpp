@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +72,12 @@ class Client {
       if (ec) break;
     }
     return out;
+  }
+
+  // Bytes received and not read yet.
+  std::size_t Available() {
+    std::error_code ignored;
+    return socket_.available(ignored);
   }
 
   std::error_code ec;
@@ -263,6 +270,101 @@ TEST_F(ReferenceServerTest, LargestFramesAreGatheredOverManyReadsAndEchoed) {
   client.Write(stream);
   EXPECT_EQ(client.Read(stream.size()), stream);
   EXPECT_EQ(server->FramesReceived(), 4u);
+}
+
+// True once `condition` holds, false when it did not within a few seconds.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST_F(ReferenceServerTest, AFrameSplitAcrossReadsIsAnsweredOnceAllOfItCame) {
+  Start();
+  const Bytes frame = ReferenceServer::MakeFrame(0x0304, Pattern(500, 5));
+  Client client(server->port());
+  // Part of the header, then the rest of it with part of the body, then the
+  // rest: each part read by the server before the next is sent.
+  std::size_t sent = 0;
+  for (std::size_t end : {std::size_t{3}, std::size_t{200}}) {
+    client.Write(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(sent), frame.begin() + static_cast<std::ptrdiff_t>(end)));
+    sent = end;
+    ASSERT_TRUE(Eventually([&] { return server->BytesReceived() == sent && server->BufferedBytes() > 0; })) << sent;
+    EXPECT_EQ(client.Available(), 0u) << "answered before the frame was whole";
+    EXPECT_EQ(server->FramesReceived(), 0u);
+  }
+  client.Write(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(sent), frame.end()));
+  EXPECT_EQ(client.Read(frame.size()), frame);
+  EXPECT_EQ(server->FramesReceived(), 1u);
+  std::lock_guard lock(seenLock);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].second.id, 0x0304);
+  EXPECT_EQ(seen[0].second.body, Pattern(500, 5));
+}
+
+// Every frame of a read is answered before the answers go out together: they
+// go out in the order of the frames, each frame's answers in the handler's.
+TEST_F(ReferenceServerTest, TheAnswersToTheFramesOfOneReadComeInOrder) {
+  ReferenceServer server;
+  server.SetHandler([](int, const ReferenceServer::Message& m) {
+    return std::vector<ReferenceServer::Message>{m, {static_cast<std::uint16_t>(m.id + 1000), Bytes(m.body.rbegin(), m.body.rend())}};
+  });
+  ASSERT_TRUE(server.Start());
+  Bytes stream, expected;
+  for (int i = 0; i < 300; ++i) {
+    const Bytes body = Pattern(static_cast<std::size_t>(i % 40), i);
+    stream = Concat(stream, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), body));
+    expected = Concat(expected, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), body));
+    expected = Concat(expected, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i + 1000), Bytes(body.rbegin(), body.rend())));
+  }
+  Client client(server.port());
+  client.Write(stream);
+  EXPECT_EQ(client.Read(expected.size()), expected);
+  EXPECT_EQ(server.FramesReceived(), 300u);
+}
+
+// An idle connection holds no buffer: one is made for the start of a frame
+// whose rest has not come, or for answers the client has not taken, and
+// given back once they are gone.
+TEST_F(ReferenceServerTest, BuffersAreMadeWhenBytesWaitAndGivenBackWhenDrained) {
+  std::atomic<bool> flood{false};
+  ReferenceServer server;
+  server.SetHandler([&](int, const ReferenceServer::Message& m) {
+    return flood ? std::vector<ReferenceServer::Message>(256, {m.id, Pattern(65529, 8)})
+                 : std::vector<ReferenceServer::Message>{m};
+  });
+  ASSERT_TRUE(server.Start());
+  std::vector<std::unique_ptr<Client>> idle;
+  const Bytes ping = ReferenceServer::MakeFrame(1, Pattern(10, 1));
+  for (int i = 0; i < 20; ++i) {
+    idle.push_back(std::make_unique<Client>(server.port()));
+    idle.back()->Write(ping);
+    ASSERT_EQ(idle.back()->Read(ping.size()), ping);
+  }
+  EXPECT_TRUE(Eventually([&] { return server.BufferedBytes() == 0; })) << server.BufferedBytes();
+
+  Client client(server.port(), 4096);
+  const Bytes frame = ReferenceServer::MakeFrame(2, Pattern(300, 2));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    client.Write(Bytes(frame.begin(), frame.begin() + 100));
+    EXPECT_TRUE(Eventually([&] { return server.BufferedBytes() > 0; }));
+    client.Write(Bytes(frame.begin() + 100, frame.end()));
+    EXPECT_EQ(client.Read(frame.size()), frame);
+    EXPECT_TRUE(Eventually([&] { return server.BufferedBytes() == 0; })) << server.BufferedBytes();
+  }
+
+  // Far more answers than the sockets' buffers hold, while the client reads none.
+  flood = true;
+  client.Write(frame);
+  EXPECT_TRUE(Eventually([&] { return server.FramesReceived() == 23 && server.BufferedBytes() > 0; }));
+  const std::size_t answers = 256 * (65529 + 6);
+  EXPECT_EQ(client.Read(answers).size(), answers);
+  EXPECT_TRUE(Eventually([&] { return server.BufferedBytes() == 0; })) << server.BufferedBytes();
 }
 
 TEST_F(ReferenceServerTest, ServesManyClientsAtOnce) {

@@ -87,6 +87,10 @@ class ReferenceServer {
   std::uint64_t FramesReceived() const;
   std::uint64_t BytesReceived() const;
   std::uint64_t ProtocolErrors() const;
+  // Memory the open connections hold for bytes that wait: the start of a
+  // frame whose rest has not come, answers the socket has not taken yet. A
+  // connection holds none between them, so 0 while every client is idle.
+  std::size_t BufferedBytes() const;
   // Everything received so far, in arrival order (keepRaw only).
   std::vector<std::uint8_t> RawReceived() const;
 
