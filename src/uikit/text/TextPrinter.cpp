@@ -421,20 +421,30 @@ void TextPrinter::Print(const TextLayout& layout, const PrintSettings& settings,
     for (const TextLayout::Line& line : layout.lines) PrintLines(layout, line, settings, origin, solid, geometry);
 }
 
-int TextPrinter::GetCharacterIndex(const TextLayout& layout, engine::Vector2 point, bool precise) {
-  if (layout.lines.empty()) return -1;
-  // The line whose band (with the spacing below it) holds the point, or the nearest.
+namespace {
+
+// The line whose band (with the spacing below it) holds the point, or the
+// nearest; `distance` is how far the point lies outside it. The layout has lines.
+const TextLayout::Line* NearestLine(const TextLayout& layout, engine::Vector2 point, float& distance) {
   const TextLayout::Line* line = nullptr;
-  float nearest = 0;
   for (std::size_t k = 0; k < layout.lines.size(); ++k) {
     const TextLayout::Line& l = layout.lines[k];
     const float bottom = k + 1 < layout.lines.size() ? layout.lines[k + 1].top : l.top - l.height;
-    const float distance = point.y > l.top ? point.y - l.top : point.y < bottom ? bottom - point.y : 0;
-    if (!line || distance < nearest) {
+    const float outside = point.y > l.top ? point.y - l.top : point.y < bottom ? bottom - point.y : 0;
+    if (!line || outside < distance) {
       line = &l;
-      nearest = distance;
+      distance = outside;
     }
   }
+  return line;
+}
+
+}  // namespace
+
+int TextPrinter::GetCharacterIndex(const TextLayout& layout, engine::Vector2 point, bool precise) {
+  if (layout.lines.empty()) return -1;
+  float nearest = 0;
+  const TextLayout::Line* line = NearestLine(layout, point, nearest);
   if (precise && nearest > 0) return -1;
   if (line->first == line->end) {
     // An empty line: the boundary after the text before it.
@@ -467,17 +477,8 @@ TextPrinter::Caret TextPrinter::CaretAt(const TextLayout& layout, int index) {
 
 int TextPrinter::CaretIndexAt(const TextLayout& layout, engine::Vector2 point) {
   if (layout.lines.empty()) return 0;
-  const TextLayout::Line* line = nullptr;
   float nearest = 0;
-  for (std::size_t k = 0; k < layout.lines.size(); ++k) {
-    const TextLayout::Line& l = layout.lines[k];
-    const float bottom = k + 1 < layout.lines.size() ? layout.lines[k + 1].top : l.top - l.height;
-    const float distance = point.y > l.top ? point.y - l.top : point.y < bottom ? bottom - point.y : 0;
-    if (!line || distance < nearest) {
-      line = &l;
-      nearest = distance;
-    }
-  }
+  const TextLayout::Line* line = NearestLine(layout, point, nearest);
   for (int k = line->first; k < line->end; ++k) {
     const TextLayout::Placed& p = layout.placed[k];
     if (point.x < p.x + p.advance / 2) return p.first;
