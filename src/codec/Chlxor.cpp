@@ -46,11 +46,14 @@ struct Keys {
   alignas(64) std::uint8_t keystream[Chlxor::kPeriod]{};
 };
 
-// One thread's slot: the Keys its call in progress reads, or null.
+// One thread's slot: the Keys its calls in progress read, or null.
 struct Reader {
   Reader();
   ~Reader();
   alignas(64) std::atomic<const Keys*> reading{nullptr};
+  // This thread's own: how many calls and holds are in progress, on which Keys.
+  int depth = 0;
+  const Keys* held = nullptr;
 };
 
 struct State {
@@ -82,34 +85,44 @@ Reader::~Reader() {
   std::erase(s.readers, this);
 }
 
-// The current Keys, safe to read until the pin goes.
+Reader& ThisThread() {
+  thread_local Reader r;
+  return r;
+}
+
+// The current Keys, safe to read until the matching Leave.
+const Keys& Enter() {
+  Reader& r = ThisThread();
+  if (r.depth++ > 0) return *r.held;
+  const State& s = state();
+  const Keys* keys = s.current.load(std::memory_order_relaxed);
+  // Announce, then confirm: a re-key that published other Keys before the
+  // announcement is seen here; one that publishes after it sees the slot.
+  for (;;) {
+    r.reading.store(keys, std::memory_order_seq_cst);
+    const Keys* now = s.current.load(std::memory_order_seq_cst);
+    if (now == keys) break;
+    keys = now;
+  }
+  r.held = keys;
+  return *keys;
+}
+
+void Leave() {
+  Reader& r = ThisThread();
+  if (--r.depth == 0) r.reading.store(nullptr, std::memory_order_release);
+}
+
 class Pin {
  public:
-  Pin() : reader_(reader()) {
-    const State& s = state();
-    const Keys* keys = s.current.load(std::memory_order_relaxed);
-    // Announce, then confirm: a re-key that published other Keys before the
-    // announcement is seen here; one that publishes after it sees the slot.
-    for (;;) {
-      reader_.reading.store(keys, std::memory_order_seq_cst);
-      const Keys* now = s.current.load(std::memory_order_seq_cst);
-      if (now == keys) break;
-      keys = now;
-    }
-    keys_ = keys;
-  }
-  ~Pin() { reader_.reading.store(nullptr, std::memory_order_release); }
+  Pin() : keys_(Enter()) {}
+  ~Pin() { Leave(); }
   Pin(const Pin&) = delete;
   Pin& operator=(const Pin&) = delete;
-  const Keys& keys() const { return *keys_; }
+  const Keys& keys() const { return keys_; }
 
  private:
-  static Reader& reader() {
-    thread_local Reader r;
-    return r;
-  }
-  Reader& reader_;
-  const Keys* keys_;
+  const Keys& keys_;
 };
 
 // Expands `table` into one keystream period.
@@ -240,6 +253,10 @@ void Chlxor::ChangeSbox(std::uint32_t key) {
 }
 
 void Chlxor::Init() { ChangeSbox(CipherSettings::Current().builtInKey); }
+
+Chlxor::Hold::Hold() { Enter(); }
+
+Chlxor::Hold::~Hold() { Leave(); }
 
 void Chlxor::Encode(std::span<std::uint8_t> bytes, std::uint32_t offset, std::uint32_t len) {
   ApplyRange(bytes, offset, len, "Encode");

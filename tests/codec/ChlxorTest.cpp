@@ -326,6 +326,31 @@ TEST_F(ChlxorTest, ThreadsThatComeAndGoNeitherBlockNorTearAReKey) {
   EXPECT_EQ(Encoded(Bytes(8, 0))[0], Chlxor::xorsub()[0] ^ Chlxor::xorsub()[256]);
 }
 
+// A hold keeps its thread's calls on one table: a re-key on another thread
+// waits for it to end, and the calls made meanwhile use the old key.
+TEST_F(ChlxorTest, AReKeyWaitsForAHold) {
+  const Bytes plain = Noise(500, 8);
+  const Bytes underDefault = Encoded(plain);
+  std::atomic<bool> started{false}, done{false};
+  std::thread rekey;
+  {
+    const Chlxor::Hold hold;
+    rekey = std::thread([&] {
+      started = true;
+      Chlxor::ChangeSbox(0x5555AAAAu);
+      done = true;
+    });
+    while (!started) std::this_thread::yield();
+    for (int i = 0; i < 200; ++i) {
+      EXPECT_EQ(Encoded(plain), underDefault);
+      std::this_thread::yield();
+    }
+    EXPECT_FALSE(done);
+  }
+  rekey.join();
+  EXPECT_NE(Encoded(plain), underDefault);
+}
+
 TEST(ChlxorStart, TableIsZeroAndSwitchedOnBeforeTheFirstReSet) {
 #ifdef HOLMFAST_EMULATOR
   // The binary cannot be re-run from inside the emulator; ctest runs every
