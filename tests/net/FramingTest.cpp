@@ -347,6 +347,26 @@ TEST_F(FramingTest, ASteadyStreamOfFramesIsQueuedWithoutAllocating) {
   }
 }
 
+// Framing a message, queueing it and starting the write that carries it
+// allocate nothing once the pump's frame has grown to the stream's size.
+TEST_F(FramingTest, ASteadyStreamOfMessagesIsSentWithoutAllocating) {
+  if (!testing_support::CanCountAllocations()) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+  Connect();
+  constexpr int kMessages = 2000;
+  long allocations = 0;
+  for (int i = 0; i < kMessages; ++i) {
+    ByteBuffer buffer;
+    buffer.WriteUShort(static_cast<std::uint16_t>(i));
+    buffer.WriteBytes(Pattern(static_cast<std::size_t>(i % 100), i));
+    ASSERT_TRUE(FramesUntil([&] { return manager->currentNet()->GetSendBuffer().WriteAvailable() >= 200; }));
+    const long made = testing_support::AllocationsOf([&] { manager->SendMessage(&buffer); });
+    if (i >= 100) allocations += made;  // the first ones grow the pump's frame
+  }
+  EXPECT_EQ(allocations, 0);
+  ASSERT_TRUE(FramesUntil([&] { return server->FramesReceived() == static_cast<std::uint64_t>(kMessages); }));
+  EXPECT_EQ(manager->currentNet()->State(), KvCore::E_NWS_CONNECTED);
+}
+
 TEST_F(FramingTest, HoldingKeepsFramesInTheRingUntilTheNextBlock) {
   Connect();
   manager->pump().SetHolding(true);
