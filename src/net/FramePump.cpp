@@ -105,6 +105,7 @@ void FramePump::ProcessMsg() {
     queued = std::min(room, parsed);
     if (queued < parsed) firstRefused = inbox_.IdAt(queued);
     msgLuaBuffs.Splice(inbox_, queued);
+    pending_.store(msgLuaBuffs.size(), std::memory_order_release);
   }
   const bool full = queued < parsed;
   if (full)
@@ -117,6 +118,7 @@ void FramePump::PopMsg() {
   // Read without the parser lock: a stale answer costs one frame's delay or
   // one run that finds nothing to do.
   if (budgetSpent_.load(std::memory_order_relaxed)) ProcessMsg();
+  if (pending_.load(std::memory_order_acquire) == 0) return;
   ByteBuffInfo entry;
   {
     std::lock_guard queue(msgLock_);
@@ -129,6 +131,7 @@ void FramePump::PopMsg() {
   {
     std::lock_guard queue(msgLock_);
     if (!msgLuaBuffs.empty() && msgLuaBuffs.FrontBuffer() == entry._bb) msgLuaBuffs.PopFront();
+    pending_.store(msgLuaBuffs.size(), std::memory_order_release);
   }
   entry._bb->Close();
 }
@@ -145,14 +148,12 @@ std::vector<ByteBuffInfo> FramePump::PeekMessages() const {
   return msgLuaBuffs.Peek();
 }
 
-std::size_t FramePump::PendingMessageCount() const {
-  std::lock_guard queue(msgLock_);
-  return msgLuaBuffs.size();
-}
+std::size_t FramePump::PendingMessageCount() const { return pending_.load(std::memory_order_acquire); }
 
 void FramePump::ClearMessages() {
   std::lock_guard queue(msgLock_);
   msgLuaBuffs.Clear();
+  pending_.store(0, std::memory_order_release);
 }
 
 }  // namespace Holmfast

@@ -95,6 +95,9 @@ class FramePump final : public KvCore::KvNetSink {
   std::atomic<bool> budgetSpent_{false};  // the last parser run stopped at its 100 frames
   mutable std::mutex msgLock_;
   mutable MessageQueue msgLuaBuffs{kMessageCapacity};  // peeking makes the buffers
+  // msgLuaBuffs.size(), written under msgLock_: the main thread looks at it
+  // every frame without meeting the receiving thread on the lock.
+  std::atomic<std::size_t> pending_{0};
 };
 
 }  // namespace Holmfast
