@@ -22,11 +22,11 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteBatch.h"
-#include "uikit/FontFace.h"
-#include "uikit/UILabel.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIRoot.h"
 #include "uikit/UISprite.h"
+#include "uikit/text/FontFace.h"
+#include "uikit/text/UILabel.h"
 
 namespace {
 

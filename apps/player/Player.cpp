@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "QuitSignals.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,11 +20,13 @@
 #include "engine/input/InputRecording.h"
 #include "engine/io/Files.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/MachineInfo.h"
 #include "engine/platform/desktop/DesktopBackends.h"
+#include "engine/platform/sdl/SdlMachineFacts.h"
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
 #include "ui/LoadingScreen.h"
-#include "uikit/FontFace.h"
+#include "uikit/text/FontFace.h"
 
 namespace holmfast_app {
 namespace fs = std::filesystem;
@@ -85,14 +88,22 @@ static void BuildFirstScene() {
 }
 
 // The frame loop around Engine::Run: the window's events and the replay's
-// before each frame, drawing after it. A recorded or replayed run steps a
-// manual clock itself, by the real time a frame took or the time recorded
-// for it, so that a replay sees the very same frame times.
+// before each frame, drawing after it; a close, a quit signal or a limit
+// ends it. A recorded or replayed run steps a manual clock itself, by the
+// real time a frame took or the time recorded for it, so that a replay sees
+// the very same frame times.
 class FrameLoop final : public engine::DisplayListener {
  public:
   FrameLoop(const PlayerOptions& options, engine::Engine& engine, engine::Display& display,
-            engine::ManualClock* clock, engine::InputRecorder* recorder, const engine::InputReplay* replay)
-      : options_(options), engine_(engine), display_(display), clock_(clock), recorder_(recorder), replay_(replay) {}
+            const QuitSignals& signals, engine::ManualClock* clock, engine::InputRecorder* recorder,
+            const engine::InputReplay* replay)
+      : options_(options),
+        engine_(engine),
+        display_(display),
+        signals_(signals),
+        clock_(clock),
+        recorder_(recorder),
+        replay_(replay) {}
 
   void Run() {
     engine_.Run([this] { return BeforeFrame(); }, [this] { AfterFrame(); });
@@ -113,7 +124,7 @@ class FrameLoop final : public engine::DisplayListener {
   std::int64_t nextFrame() const { return engine_.frameCount() + 1; }
 
   bool BeforeFrame() {
-    if (limitReached_) return false;
+    if (limitReached_ || signals_.received()) return false;
     if (engine_.frameCount() == 1) SetFocus(windowFocused_);  // the window has come up
     if (clock_) StepClock();
     display_.PollEvents(*this);
@@ -156,6 +167,7 @@ class FrameLoop final : public engine::DisplayListener {
   const PlayerOptions& options_;
   engine::Engine& engine_;
   engine::Display& display_;
+  const QuitSignals& signals_;
   engine::ManualClock* clock_;
   engine::InputRecorder* recorder_;
   const engine::InputReplay* replay_;
@@ -173,6 +185,8 @@ static void LimitSoftwareRasteriserThreads() {
 }
 
 int RunPlayer(const PlayerOptions& options) {
+  // From here on, a quit signal ends the run as a close does.
+  const QuitSignals signals;
   int platform = ParsePlatform(options.platform);
   std::string package = Absolute(options.package);
   if (!fs::exists(package)) throw std::runtime_error("no package at " + package);
@@ -209,6 +223,7 @@ int RunPlayer(const PlayerOptions& options) {
   // meshes free their device copies as the engine destroys them.
   auto display = engine::Display::Open(engine::DesktopBackends(), kind, "Holmfast", options.width, options.height, error);
   if (!display) throw std::runtime_error(error);
+  engine::MachineInfo::SetSource(engine::ReadSdlMachineFacts);
 
   engine::ManualClock* manualClock = nullptr;
   std::unique_ptr<engine::Clock> clock = std::make_unique<engine::RealClock>();
@@ -223,7 +238,7 @@ int RunPlayer(const PlayerOptions& options) {
     BuildFirstScene();
     if (!options.watch.empty())
       engine::GameObject::Create("ScriptWatcher")->AddComponent<Holmfast::ScriptWatcher>()->Watch(options.watch);
-    FrameLoop loop(options, engine, *display, manualClock, recorder ? &*recorder : nullptr,
+    FrameLoop loop(options, engine, *display, signals, manualClock, recorder ? &*recorder : nullptr,
                    replay ? &*replay : nullptr);
     loop.Run();
     lastFrame = loop.lastFrame();

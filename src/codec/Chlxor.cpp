@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/CipherSettings.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
 
 namespace Holmfast {
@@ -244,8 +245,10 @@ void Chlxor::ChangeSbox(std::uint32_t key) {
   // Words are little-endian whatever the machine's byte order, so the table
   // is the same on every client and on the server.
   auto xorWords = [&table](std::size_t begin, std::uint32_t k) {
+    std::uint8_t word[4];
+    engine::StoreLittle(word, k);
     for (std::size_t i = begin; i < begin + kHalf; i += 4)
-      for (std::size_t b = 0; b < 4; ++b) table[i + b] ^= static_cast<std::uint8_t>(k >> (8 * b));
+      for (std::size_t b = 0; b < 4; ++b) table[i + b] ^= word[b];
   };
   xorWords(0, key);
   xorWords(kHalf, key * key);  // unsigned: the product wraps modulo 2^32

@@ -1,5 +1,4 @@
-#include "codec/Chlxor_lua.h"
-
+// Describes Chlxor to the class registry, for scripts and content.
 #include "codec/Chlxor.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -3,11 +3,12 @@
 // a small draggable window with a frame-rate button coloured by the logged
 // warnings and errors; expanded it fills the screen with tabs for the log,
 // memory, the resource loader's report, the scripts' pool reports, the
-// system and a tool that runs Lua text, files or URLs. Most actions go to the
-// scripts as "@cmd.debugwnd.N" commands of "HandleCommand"; they answer by
-// setting the console's flags and report texts.
+// system and a tool that runs Lua text, files or URLs (those ScriptToolSources
+// allows). Most actions go to the scripts as "@cmd.debugwnd.N" commands of
+// "HandleCommand"; they answer by setting the console's flags and report texts.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -17,6 +18,7 @@
 #include <imgui.h>
 
 #include "debug/ProfilerGUI.h"
+#include "debug/SystemFacts.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
@@ -124,6 +126,7 @@ class ProfilerLog final : public engine::Component {
   std::vector<std::pair<engine::LogType, LogData>> pending_;  // other threads' entries
   std::int64_t frames_ = 0;
   double measuredAt_ = 0;
+  std::optional<SystemFacts> systemFacts_;  // the System tab's
 };
 
 }  // namespace Holmfast

@@ -1,6 +1,4 @@
-#include "debug/ProfilerLog_lua.h"
-
-#include "debug/DrawFps.h"
+// Describes ProfilerLog to the class registry, for scripts and content.
 #include "debug/ProfilerLog.h"
 #include "engine/reflect/ClassRegistry.h"
 
@@ -24,12 +22,6 @@ void RegisterProfilerLog(engine::ClassRegistry& registry) {
   log.Field("doLuaToolFileName", &ProfilerLog::doLuaToolFileName);
   log.Field("doLuaToolUrl", &ProfilerLog::doLuaToolUrl);
   log.Method("ScaleToScreen", &ProfilerLog::ScaleToScreen);
-
-  auto& fps = registry.Class<DrawFps, engine::Component>("DrawFps", "Holmfast");
-  fps.Field("updateInterval", &DrawFps::updateInterval);
-  fps.Field("showFps", &DrawFps::showFps);
-  fps.StaticProperty("instance", [] { return DrawFps::instance.get(); });
-  fps.StaticProperty("curFps", &DrawFps::curFps);
 }
 
 }  // namespace Holmfast

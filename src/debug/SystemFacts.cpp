@@ -1,6 +1,5 @@
 #include "debug/SystemFacts.h"
 
-#include <SDL2/SDL.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -8,16 +7,10 @@
 #include <thread>
 
 #include "engine/gui/GuiRenderer.h"
+#include "engine/platform/MachineInfo.h"
 
 namespace Holmfast {
 namespace {
-
-std::string FirstLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
 
 std::string CpuModel() {
   std::ifstream in("/proc/cpuinfo");
@@ -48,11 +41,11 @@ SystemFacts SystemFacts::Read() {
   facts.graphicsDeviceType = graphics.version;
   facts.graphicsDeviceVendor = graphics.vendor;
   // OpenGL has no portable query of the video memory or PCI ids: they stay 0.
-  float dpi = 0;
-  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) facts.dpi = static_cast<int>(dpi);
-  facts.deviceModel = FirstLine("/sys/class/dmi/id/product_name");
-  facts.deviceType = "Desktop";
-  facts.deviceUniqueIdentifier = FirstLine("/etc/machine-id");
+  const engine::MachineFacts machine = engine::MachineInfo::Read();
+  facts.dpi = machine.dpi;
+  facts.deviceModel = machine.deviceModel;
+  facts.deviceType = machine.deviceType;
+  facts.deviceUniqueIdentifier = machine.deviceUniqueIdentifier;
   return facts;
 }
 

@@ -14,7 +14,8 @@ struct SystemFacts {
   int dpi = 0;  // 0 where the display does not say
   std::string deviceModel, deviceName, deviceType, deviceUniqueIdentifier;
 
-  // The graphics facts come from the current display's context; empty before one opened.
+  // The graphics facts come from the current display's context, empty before
+  // one opened; the device's and the DPI from the platform (engine::MachineInfo).
   static SystemFacts Read();
 };
 

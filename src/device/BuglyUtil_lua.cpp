@@ -1,5 +1,4 @@
-#include "device/BuglyUtil_lua.h"
-
+// Describes BuglyUtil to the class registry, for scripts.
 #include "device/BuglyUtil.h"
 #include "engine/reflect/ClassRegistry.h"
 

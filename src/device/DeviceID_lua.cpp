@@ -1,5 +1,4 @@
-#include "device/DeviceID_lua.h"
-
+// Describes DeviceID to the class registry, for scripts.
 #include "device/DeviceID.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "device/JavaHelper_lua.h"
-
+// Describes JavaHelper to the class registry, for scripts.
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -99,8 +98,6 @@ JavaType FieldType(const std::string& name) {
 }  // namespace
 
 void RegisterJavaHelper(engine::ClassRegistry& registry) {
-  registry.Class<engine::JavaRef>("AndroidJavaObject", "Engine");
-
   auto& c = registry.Class<JavaHelper>("JavaHelper", "Holmfast");
   // (className, methodName, args, resultType): args a table or nil, resultType as TypeNamed reads it.
   c.Static("AndroidJavaClassCall", [](const std::string& cls, const std::string& method, const OptionalArgs& args,

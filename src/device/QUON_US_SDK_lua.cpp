@@ -1,5 +1,4 @@
-#include "device/QUON_US_SDK_lua.h"
-
+// Describes QUON_US_SDK to the class registry, for scripts.
 #include "device/QUON_US_SDK.h"
 #include "engine/reflect/ClassRegistry.h"
 

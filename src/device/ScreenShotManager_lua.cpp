@@ -1,6 +1,4 @@
-#include "device/ScreenShotManager_lua.h"
-
-#include "device/ImageTool.h"
+// Describes ScreenShotManager to the class registry, for scripts and content.
 #include "device/ScreenShotManager.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/ClassRegistry.h"
@@ -8,10 +6,8 @@
 namespace Holmfast {
 
 void RegisterScreenShotManager(engine::ClassRegistry& registry) {
-  registry.Class<ImageTool>("ImageTool", "Holmfast").Static("CheckImageReadyOk", &ImageTool::CheckImageReadyOk);
-
   auto& m = registry.Class<ScreenShotManager, engine::Component>("ScreenShotManager", "Holmfast");
-  m.StaticProperty("mgr", [] { return ScreenShotManager::mgr.get(); });
+  m.StaticProperty("mgr", [] { return ScreenShotManager::mgr().get(); });
   m.Static("OnUserScreenShot", &ScreenShotManager::OnUserScreenShot);
   m.Static("LoadScreenShotImage", &ScreenShotManager::LoadScreenShotImage);
   m.Static("RemoveScreenShotImage", &ScreenShotManager::RemoveScreenShotImage);

@@ -1,5 +1,4 @@
-#include "device/SdkTools_lua.h"
-
+// Describes SdkTools to the class registry, for scripts.
 #include "device/SdkTools.h"
 #include "engine/reflect/ClassRegistry.h"
 

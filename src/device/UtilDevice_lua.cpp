@@ -1,5 +1,4 @@
-#include "device/UtilDevice_lua.h"
-
+// Describes Util's vibration and network type to the class registry, for scripts.
 #include "device/UtilDevice.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"

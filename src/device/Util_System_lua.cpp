@@ -1,5 +1,4 @@
-#include "device/Util_System_lua.h"
-
+// Describes Util_System to the class registry, for scripts.
 #include "device/Util_System.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "effects/Afterimages_lua.h"
-
+// Describes Shadows and GhostItem to the class registry, for scripts and content.
 #include "effects/Afterimages.h"
 #include "engine/reflect/ClassRegistry.h"
 

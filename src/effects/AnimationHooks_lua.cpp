@@ -1,5 +1,4 @@
-#include "effects/AnimationHooks_lua.h"
-
+// Describes the animation and particle hooks to the class registry, for scripts and content.
 #include "effects/AnimationHooks.h"
 #include "engine/reflect/ClassRegistry.h"
 

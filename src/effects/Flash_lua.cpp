@@ -1,5 +1,4 @@
-#include "effects/Flash_lua.h"
-
+// Describes Flash to the class registry, for scripts and content.
 #include "effects/Flash.h"
 #include "engine/reflect/ClassRegistry.h"
 

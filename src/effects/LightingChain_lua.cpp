@@ -1,5 +1,4 @@
-#include "effects/LightingChain_lua.h"
-
+// Describes LightingChain to the class registry, for scripts and content.
 #include "effects/LightingChain.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "effects/ModelHelper_lua.h"
-
+// Describes ModelHelper to the class registry, for scripts and content.
 #include "effects/ModelHelper.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "effects/SceneMarkers_lua.h"
-
+// Describes FormationEditor and PreviewStroyLine to the class registry, for scripts and content.
 #include "effects/SceneMarkers.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "effects/SceneMotion_lua.h"
-
+// Describes the motion behaviours to the class registry, for scripts and content.
 #include "effects/SceneMotion.h"
 #include "engine/reflect/ClassRegistry.h"
 

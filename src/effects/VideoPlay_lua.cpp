@@ -1,5 +1,4 @@
-#include "effects/VideoPlay_lua.h"
-
+// Describes VideoPlay to the class registry, for scripts and content.
 #include "effects/VideoPlay.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "host/ThreadMgr_lua.h"
-
+// Describes ThreadMgr to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/ThreadMgr.h"
 

@@ -1,5 +1,4 @@
-#include "host/UtilPlatform_lua.h"
-
+// Describes UtilPlatform to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 

@@ -1,5 +1,4 @@
-#include "host/UtilScreen_lua.h"
-
+// Describes UtilScreen to the class registry, for scripts.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "host/UtilScreen.h"

@@ -1,5 +1,4 @@
-#include "net/ByteBuffer_lua.h"
-
+// Describes ByteBuffer to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "net/ByteBuffer.h"
 

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "codec/Chlxor.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
@@ -42,7 +43,7 @@ void FramePump::SendMessage(ByteBuffer* buffer) {
     return;
   }
   // The script wrote the id first; the rest is the body.
-  const auto id = static_cast<std::uint16_t>(message[0] | (message[1] << 8));
+  const auto id = engine::LoadLittle<std::uint16_t>(message.data());
   Frame::Make(id, message.subspan(2), sendFrame_);
   // A refusal shows as the connection's state, which the check reports.
   Send(sendFrame_, static_cast<std::int32_t>(sendFrame_.size()));

@@ -1,5 +1,4 @@
-#include "net/NetworkManager_lua.h"
-
+// Describes NetworkManager to the class registry, for scripts and content.
 #include "engine/core/Log.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "host/Facade.h"

@@ -1,5 +1,4 @@
-#include "patch/BuildVersionCfg_lua.h"
-
+// Describes BuildVersionCfg to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "patch/BuildVersionCfg.h"
 

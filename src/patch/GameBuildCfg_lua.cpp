@@ -1,5 +1,4 @@
-#include "patch/GameBuildCfg_lua.h"
-
+// Describes GameBuildCfg to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "patch/GameBuildCfg.h"
 

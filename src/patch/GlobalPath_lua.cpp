@@ -1,5 +1,4 @@
-#include "patch/GlobalPath_lua.h"
-
+// Describes GlobalPath to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "patch/GlobalPath.h"

@@ -1,11 +1,6 @@
 #include "patch/UpkFormat.h"
 
 #include <cctype>
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
-
-#include "engine/io/Files.h"
 
 namespace Holmfast::upk {
 
@@ -23,43 +18,6 @@ bool IsSafeEntryPath(std::string_view path) {
     begin = end + 1;
   }
   return true;
-}
-
-ReplacingFile::ReplacingFile(std::string target)
-    : target_(std::move(target)), temp_(engine::files::BesidePath(target_, engine::files::BesideKind::Temp)) {
-  file_ = std::fopen(temp_.c_str(), "wb");
-  if (!file_) throw std::system_error(errno, std::generic_category(), "cannot create " + temp_);
-}
-
-ReplacingFile::~ReplacingFile() {
-  if (file_) std::fclose(file_);
-  if (!committed_) std::remove(temp_.c_str());
-}
-
-void ReplacingFile::Write(const std::uint8_t* data, std::size_t size) {
-  if (size && std::fwrite(data, 1, size, file_) != size)
-    throw std::system_error(errno, std::generic_category(), "cannot write " + temp_);
-}
-
-void ReplacingFile::Commit() {
-  int result = std::fclose(file_);
-  file_ = nullptr;
-  if (result != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + temp_);
-  std::error_code ec;
-  std::filesystem::rename(temp_, target_, ec);
-  if (ec) throw std::system_error(ec, "cannot replace " + target_);
-  committed_ = true;
-}
-
-void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
-  auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-}
-
-std::int32_t GetInt32(const std::uint8_t* bytes) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-  return static_cast<std::int32_t>(u);
 }
 
 }  // namespace Holmfast::upk

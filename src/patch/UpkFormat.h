@@ -10,7 +10,6 @@
 // entries 0, 1, 2 ... and places the data right after the table; a reader
 // takes each entry's start and size as given.
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -48,29 +47,6 @@ constexpr std::size_t kChunkSize = 1024;
 // empty, relative, no ".." segment, no "\" (a separator elsewhere), no NUL,
 // and naming a file rather than a folder (no trailing "/" or ".").
 bool IsSafeEntryPath(std::string_view path);
-
-// A file written beside its target ("<target>.tmp-<pid>-<n>") and renamed
-// over it by Commit, so a reader never meets half a file. Without Commit the
-// beside file is removed and an existing target stays as it was.
-class ReplacingFile {
- public:
-  explicit ReplacingFile(std::string target);
-  ~ReplacingFile();
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-  // Both throw std::system_error.
-  void Write(const std::uint8_t* data, std::size_t size);
-  void Commit();
-
- private:
-  std::string target_, temp_;
-  std::FILE* file_ = nullptr;
-  bool committed_ = false;
-};
-
-void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value);
-std::int32_t GetInt32(const std::uint8_t* bytes);
 
 }  // namespace upk
 }  // namespace Holmfast

@@ -1,5 +1,4 @@
-#include "patch/UtilMd5_lua.h"
-
+// Describes UtilMd5 to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "patch/UtilMd5.h"

@@ -1,5 +1,4 @@
-#include "patch/VersionCfg_lua.h"
-
+// Describes VersionCfg to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "patch/BuildVersionCfg.h"

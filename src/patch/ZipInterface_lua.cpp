@@ -1,5 +1,4 @@
-#include "patch/ZipInterface_lua.h"
-
+// Describes ZipInterface's unpacking to the class registry, for scripts.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/reflect/Variant.h"
 #include "patch/DownLoadMgr.h"

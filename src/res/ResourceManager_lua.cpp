@@ -1,5 +1,4 @@
-#include "res/ResourceManager_lua.h"
-
+// Describes ResourceManager to the class registry, for scripts and content.
 #include <stdexcept>
 
 #include "engine/reflect/ClassRegistry.h"

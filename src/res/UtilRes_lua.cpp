@@ -1,5 +1,4 @@
-#include "res/UtilRes_lua.h"
-
+// The resource operations of the script class Util.
 #include <memory>
 #include <string>
 

@@ -1,5 +1,4 @@
-#include "script/GameTimer_lua.h"
-
+// Describes GameTimer to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "script/GameTimer.h"
 

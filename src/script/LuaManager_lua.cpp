@@ -1,5 +1,4 @@
-#include "script/LuaManager_lua.h"
-
+// Describes LuaManager to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "script/LuaManager.h"
 

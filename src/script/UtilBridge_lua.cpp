@@ -1,5 +1,4 @@
-#include "script/UtilBridge_lua.h"
-
+// Describes UtilBridge to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "script/UtilBridge.h"

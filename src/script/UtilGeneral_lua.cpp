@@ -1,5 +1,4 @@
-#include "script/UtilGeneral_lua.h"
-
+// Describes UtilGeneral to the class registry, for scripts and content.
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
 #include "engine/reflect/ClassRegistry.h"

@@ -1,5 +1,4 @@
-#include "script/UtilHttp_lua.h"
-
+// Describes UtilHttp to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "script/UtilHttp.h"

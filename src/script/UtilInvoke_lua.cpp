@@ -1,5 +1,4 @@
-#include "script/UtilInvoke_lua.h"
-
+// Describes UtilInvoke to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "script/UtilInvoke.h"

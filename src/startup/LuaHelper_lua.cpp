@@ -1,5 +1,4 @@
-#include "startup/LuaHelper_lua.h"
-
+// Describes LuaHelper to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/Facade.h"
 #include "host/Names.h"

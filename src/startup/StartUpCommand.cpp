@@ -1,6 +1,5 @@
 #include "startup/StartUpCommand.h"
 
-#include "debug/ProfilerLog.h"
 #include "device/QUON_US_SDK.h"
 #include "device/SdkTools.h"
 #include "engine/assets/BundleCache.h"
@@ -14,6 +13,10 @@
 #include "script/UtilBridge.h"
 #include "startup/Bindings.h"
 #include "startup/GameManager.h"
+
+#ifdef HOLMFAST_DEBUG_CONSOLE
+#include "debug/ProfilerLog.h"
+#endif
 
 namespace Holmfast {
 

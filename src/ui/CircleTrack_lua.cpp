@@ -1,12 +1,11 @@
-#include "ui/CircleTrack_lua.h"
-
+// Describes CircleTrack to the class registry; a curve is given as its keys,
+// [time, value] or [time, value, inTangent, outTangent].
 #include <optional>
 #include <utility>
 
 #include "engine/reflect/ArgumentConversion.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "ui/CircleTrack.h"
-#include "ui/DragCircleTrack.h"
 
 namespace Holmfast {
 namespace {
@@ -77,9 +76,6 @@ void RegisterCircleTrack(engine::ClassRegistry& registry) {
   c.Method("CreateExPoint", &CircleTrack::CreateExPoint);
   c.Method("SetExPoint", &CircleTrack::SetExPoint);
   c.Method("UpdateExPoint", &CircleTrack::UpdateExPoint);
-
-  auto& drag = registry.Class<DragCircleTrack, engine::Component>("DragCircleTrack");
-  drag.Field("target", &DragCircleTrack::target);
 }
 
 }  // namespace Holmfast

@@ -5,12 +5,12 @@
 
 #include "engine/core/GameObject.h"
 #include "ui/WidgetHandlers.h"
-#include "uikit/UIButton.h"
-#include "uikit/UICollider.h"
-#include "uikit/UIGrid.h"
-#include "uikit/UIScrollView.h"
 #include "uikit/UITweener.h"
 #include "uikit/UIWidget.h"
+#include "uikit/input/UIButton.h"
+#include "uikit/input/UICollider.h"
+#include "uikit/layout/UIGrid.h"
+#include "uikit/layout/UIScrollView.h"
 
 namespace Holmfast {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "ui/EventHandlers.h"
-#include "uikit/UIDragDropItem.h"
+#include "uikit/layout/UIDragDropItem.h"
 
 namespace Holmfast {
 

@@ -1,5 +1,4 @@
-#include "ui/TouchLoading_lua.h"
-
+// Describes TouchLoading to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "ui/TouchLoading.h"
 

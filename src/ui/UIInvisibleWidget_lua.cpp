@@ -1,7 +1,5 @@
-#include "ui/UIInvisibleWidget_lua.h"
-
+// Describes UIInvisibleWidget to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
-#include "ui/BindRenderQueueToWidget.h"
 #include "ui/UIInvisibleWidget.h"
 
 namespace Holmfast {
@@ -19,12 +17,6 @@ void RegisterUIInvisibleWidget(engine::ClassRegistry& registry) {
              [](UIInvisibleWidget&, const std::shared_ptr<engine::Texture2D>&) {});
   w.Property("material", &UIInvisibleWidget::customMaterial,
              [](UIInvisibleWidget&, const std::shared_ptr<engine::Material>&) {});
-
-  auto& b = registry.Class<BindRenderQueueToWidget, engine::Component>("BindRenderQueueToWidget");
-  b.Field("BindTarget", &BindRenderQueueToWidget::BindTarget);
-  b.Property("RenderQueueReadOnly", [](const BindRenderQueueToWidget& bind) { return bind.RenderQueueReadOnly; });
-  b.Method("ClearRendererList", &BindRenderQueueToWidget::ClearRendererList);
-  b.Method("AddRendererList", &BindRenderQueueToWidget::AddRendererList);
 }
 
 }  // namespace Holmfast

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
 #include "uikit/UITexture.h"
+#include "uikit/text/UILabel.h"
 
 namespace Holmfast::UtilColors {
 namespace {

@@ -1,11 +1,11 @@
-#include "ui/UtilColors_lua.h"
-
+// Describes the shader and colour types of UISprite, UITexture and UILabel,
+// the widgets' corner colours, and Util's colour operations to the class registry.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
 #include "ui/UtilColors.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
 #include "uikit/UITexture.h"
+#include "uikit/text/UILabel.h"
 
 namespace Holmfast {
 

@@ -1,5 +1,4 @@
-#include "ui/UtilEffects_lua.h"
-
+// Describes Util's effect, material and panel operations to the class registry.
 #include "engine/core/Component.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Material.h"

@@ -1,8 +1,8 @@
-#include "ui/UtilExpression_lua.h"
-
+// Util's operations for pictures inside text (expressions), which every
+// label of the process shares.
 #include "engine/reflect/ClassRegistry.h"
 #include "host/UtilPlatform.h"
-#include "uikit/TextPrinter.h"
+#include "uikit/text/TextPrinter.h"
 
 namespace Holmfast {
 

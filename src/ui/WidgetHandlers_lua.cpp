@@ -1,5 +1,5 @@
-#include "ui/WidgetHandlers_lua.h"
-
+// Describes the script handlers of UISprite, UITexture, UILabel and
+// UIButton, and Util.AddClick, to the class registry.
 #include <string>
 #include <vector>
 
@@ -8,7 +8,7 @@
 #include "host/UtilPlatform.h"
 #include "ui/HandlerBinding.h"
 #include "ui/WidgetHandlers.h"
-#include "uikit/UIEventListener.h"
+#include "uikit/input/UIEventListener.h"
 
 namespace Holmfast {
 namespace {
@@ -24,7 +24,7 @@ void BindClicks(engine::ClassDef<W>& c) {
   c.Method("CopyClickFuncs", [](W& w, engine::Component* target) {
     H::Of(w).CopyClickFuncs(ClickHandlers::Of(target));
   });
-  c.StaticProperty("current", [] { return H::current; }, [](W* w) { H::current = w; });
+  c.StaticProperty("current", [] { return H::current(); }, [](W* w) { H::current() = w; });
   // The list itself, entries shared: a script may reorder or copy it.
   c.Property("onClick", [](W& w) { return H::Of(w).onClick; },
              [](W& w, EventHandlerList list) { H::Of(w).onClick = std::move(list); });
@@ -50,11 +50,6 @@ void BindLongPress(engine::ClassDef<W>& c) {
 }  // namespace
 
 void RegisterWidgetHandlers(engine::ClassRegistry& registry) {
-  auto& entry = registry.Class<EventHandler>("EventHandler", "Holmfast");
-  entry.Property("func", [](const EventHandler& e) { return e.func; });
-  entry.Property("args", [](const EventHandler& e) { return e.args; });
-  entry.Method("Run", &EventHandler::Run);
-
   auto& sprite = registry.Class<uikit::UISprite, uikit::UIWidget>("UISprite");
   BindClicks<uikit::UISprite, SpriteHandlers>(sprite);
   BindLongPress<uikit::UISprite, SpriteHandlers>(sprite);

@@ -1,32 +1,10 @@
-#include "uikit/UIPanel_lua.h"
-
+// Describes UIPanel to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
-#include "uikit/UIDrawCall.h"
 #include "uikit/UIPanel.h"
-#include "uikit/UIRoot.h"
 
 namespace uikit {
 
 void RegisterUIPanel(engine::ClassRegistry& registry) {
-  auto& root = registry.Class<UIRoot, engine::Component>("UIRoot");
-  root.Enum("Scaling", {{"FixedHeight", 0}, {"FitWithin", 1}});
-  root.Field("scalingStyle", &UIRoot::scalingStyle);
-  root.Field("manualHeight", &UIRoot::manualHeight);
-  root.Field("minimumHeight", &UIRoot::minimumHeight);
-  root.Field("maximumHeight", &UIRoot::maximumHeight);
-  root.Property("activeHeight", &UIRoot::activeHeight);
-  root.Property("activeWidth", &UIRoot::activeWidth);
-  root.Property("pixelSizeAdjustment", &UIRoot::pixelSizeAdjustment);
-  root.Method("UpdateScale", &UIRoot::UpdateScale);
-
-  // Read-only: a draw call is the panel's to build.
-  auto& drawCall = registry.Class<UIDrawCall>("UIDrawCall");
-  drawCall.Property("renderQueue", &UIDrawCall::renderQueue);
-  drawCall.Property("depthStart", &UIDrawCall::depthStart);
-  drawCall.Property("depthEnd", &UIDrawCall::depthEnd);
-  drawCall.Property("quadCount", &UIDrawCall::quadCount);
-  drawCall.Property("material", &UIDrawCall::material);
-
   auto& panel = registry.Class<UIPanel, engine::Renderer>("UIPanel");
   panel.Enum("Clipping", {{"None", 0}, {"SoftClip", 1}, {"TextureMask", 2}});
   panel.Property("depth", &UIPanel::depth, &UIPanel::SetDepth);

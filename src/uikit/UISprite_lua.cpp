@@ -1,13 +1,9 @@
-#include "uikit/UISprite_lua.h"
-
+// Describes UISprite to the class registry, for scripts and content.
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UIAtlas.h"
 #include "uikit/UISprite.h"
-#include "uikit/UITexture.h"
 
 namespace uikit {
 namespace {
@@ -23,17 +19,6 @@ std::shared_ptr<UIAtlas> AtlasOf(engine::GameObject* object) {
 }  // namespace
 
 void RegisterUISprite(engine::ClassRegistry& registry) {
-  auto& atlas = registry.Class<UIAtlas, engine::Component>("UIAtlas");
-  atlas.Property("texture", &UIAtlas::texture, &UIAtlas::SetTexture);
-  atlas.Property("material", &UIAtlas::material, &UIAtlas::SetMaterial);
-  atlas.Property("spriteTable", &UIAtlas::spriteTable, &UIAtlas::SetSpriteTable);
-  atlas.Property("spriteNames", [](const UIAtlas& a) {
-    std::vector<std::string> names;
-    for (const UISpriteData& s : a.sprites()) names.push_back(s.name);
-    return names;
-  });
-  atlas.Method("HasSprite", [](const UIAtlas& a, const std::string& name) { return a.GetSprite(name) != nullptr; });
-
   auto& sprite = registry.Class<UISprite, UIWidget>("UISprite");
   sprite.Enum("Type", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
   sprite.Enum("FillDirection",
@@ -49,12 +34,6 @@ void RegisterUISprite(engine::ClassRegistry& registry) {
   sprite.Property("invert", &UISprite::invert, &UISprite::SetInvert);
   sprite.Property("fillCenter", &UISprite::fillCenter, &UISprite::SetFillCenter);
   sprite.Method("MakePixelPerfect", &UISprite::MakePixelPerfect);
-
-  auto& texture = registry.Class<UITexture, UIWidget>("UITexture");
-  texture.Property("mainTexture", &UITexture::texture, &UITexture::SetTexture);
-  texture.Property("material", &UITexture::customMaterial, &UITexture::SetCustomMaterial);
-  texture.Property("uvRect", &UITexture::uvRect, &UITexture::SetUvRect);
-  texture.Method("MakePixelPerfect", &UITexture::MakePixelPerfect);
 }
 
 }  // namespace uikit

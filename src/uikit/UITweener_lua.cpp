@@ -1,5 +1,5 @@
-#include "uikit/UITweener_lua.h"
-
+// Describes the tweens (UITweener, TweenPosition, TweenScale, TweenAlpha,
+// TweenColor) and SpringPosition to the class registry.
 #include "engine/reflect/ClassRegistry.h"
 #include "uikit/UITweener.h"
 

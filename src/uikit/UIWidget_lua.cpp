@@ -1,5 +1,5 @@
-#include "uikit/UIWidget_lua.h"
-
+// Describes the widget base (UIWidget) to the class registry, for scripts and
+// content; each widget class has its own registration beside it.
 #include <vector>
 
 #include "engine/reflect/ClassRegistry.h"

@@ -3,16 +3,22 @@
 // log it captures and counts, the button's colour, the commands the scripts
 // receive, the script tool, and the layout after a screen switch.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <imgui.h>
 
-#include "debug/DrawFps.h"
 #include "debug/ProfilerLog.h"
+#include "engine/HttpTestServer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/gui/GuiLayer.h"
 #include "engine/input/Input.h"
 #include "host/UtilScreen.h"
+#include "patch/GlobalPath.h"
 #include "script/ScriptHostFixture.h"
 
 namespace {
@@ -41,10 +47,7 @@ class ProfilerLogTest : public testing_support::ScriptHostFixture {
     ASSERT_TRUE(StartedWith("game"));
     auto* host = engine::GameObject::Find("GameManager");
     console = host->GetComponent<ProfilerLog>();
-    if (!console) {  // a client built without the console: the component itself is still there to test
-      console = host->AddComponent<ProfilerLog>();
-      Frame();
-    }
+    ASSERT_TRUE(console) << "the start-up attaches the console";
     console->Clear();
   }
 
@@ -93,6 +96,33 @@ TEST_F(ProfilerLogTest, KeepsMessageAndTraceCutAt5120Characters) {
   engine::Log::Error("bad thing\nstack traceback:\n\t[C]: in ?");
   EXPECT_EQ(console->logInformations[0].message, "bad thing");
   EXPECT_EQ(console->logInformations[0].stackTrace, "stack traceback:\n\t[C]: in ?");
+}
+
+// Characters, not bytes: the console used to cut at 5,120 bytes, which kept
+// a third of a Chinese message and nothing of one that was all stray bytes.
+TEST_F(ProfilerLogTest, TheCutCountsCharactersOfAnyLength) {
+  struct Case {
+    const char* name;
+    std::string message, kept;
+  };
+  auto times = [](std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const Case cases[] = {
+      {"three-byte characters", times("中", 6000), times("中", 5120)},
+      {"four-byte characters", times("\xF0\x9F\x98\x80", 5200), times("\xF0\x9F\x98\x80", 5120)},
+      {"exactly the limit", times("é", 5120), times("é", 5120)},
+      {"a character across the limit", std::string(5119, 'm') + "中文", std::string(5119, 'm') + "中"},
+      {"stray bytes, one character each", std::string(6000, '\x80'), std::string(5120, '\x80')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Log::Write(engine::LogType::Info, c.message, "");
+    ASSERT_FALSE(console->logInformations.empty());
+    EXPECT_TRUE(console->logInformations[0].message == c.kept) << console->logInformations[0].message.size();
+  }
 }
 
 TEST_F(ProfilerLogTest, FiltersHideEntriesButKeepThemAndTheirCount) {
@@ -230,6 +260,124 @@ TEST_F(ProfilerLogTest, TheScriptToolRecordsWhatItsRunLogsAndItsError) {
   EXPECT_TRUE(console->doLuaToolLogInformations.empty());
 }
 
+// What the script tool runs from a file stays below its folder, the
+// package's debug scripts: a name that climbs out or is absolute is refused
+// and logged, in the tool's own list too, and nothing of it runs.
+TEST_F(ProfilerLogTest, TheScriptToolRunsOnlyFilesBelowItsFolder) {
+  const std::string folder = Holmfast::Util::doLuaToolFilePath().substr(std::string("file://").size());
+  ASSERT_EQ(folder, dir / "app/StreamingAssets/debug_file/");
+  dir.Write("app/StreamingAssets/debug_file/debug.lua", "toolRan = 'debug.lua'");
+  dir.Write("app/StreamingAssets/debug_file/sub/more.lua", "toolRan = 'sub/more.lua'");
+  dir.Write("app/StreamingAssets/outside.lua", "toolRan = 'outside'");
+  struct Case {
+    std::string name;
+    bool runs;
+  } cases[] = {
+      {"debug.lua", true},
+      {"sub/more.lua", true},
+      {"../outside.lua", false},
+      {"sub/../../outside.lua", false},
+      {dir / "app/StreamingAssets/outside.lua", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run("toolRan = nil");
+    console->ClearDoLuaToolLog();
+    console->doLuaToolFileName = c.name;
+    console->DoByFile();
+    if (c.runs) {
+      EXPECT_TRUE(FramesUntil([&] { return Eval("toolRan") == c.name; }));
+      continue;
+    }
+    const std::string refusal = "DoLuaTool: refused \"" + c.name +
+                                "\": a file name must stay below the debug folder: no \"..\" segment, no absolute path";
+    EXPECT_TRUE(Logged(engine::LogType::Warning, refusal));
+    ASSERT_EQ(console->doLuaToolLogInformations.size(), 1u);
+    EXPECT_EQ(console->doLuaToolLogInformations[0].message, refusal);
+    Frames(10);
+    EXPECT_EQ(Eval("toolRan"), "nil");
+  }
+}
+
+// A loopback HTTP server of another user of this machine, which answers
+// every request with a chunk that says so. It runs in a child process that
+// has given up root.
+class OtherUsersServer {
+ public:
+  static constexpr uid_t kUser = 65534;  // nobody
+
+  OtherUsersServer() {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("cannot make a pipe");
+    child_ = ::fork();
+    if (child_ == 0) Serve(ready[1]);
+    ::close(ready[1]);
+    if (::read(ready[0], &port_, sizeof port_) != sizeof port_) port_ = 0;
+    ::close(ready[0]);
+  }
+  ~OtherUsersServer() {
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+  int port() const { return port_; }
+
+ private:
+  [[noreturn]] static void Serve(int ready) {
+    int port = 0, fd = -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // The socket is the user's who made it: made after giving up root.
+    if (::setgid(kUser) == 0 && ::setuid(kUser) == 0 && (fd = ::socket(AF_INET, SOCK_STREAM, 0)) >= 0 &&
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 8) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+    [[maybe_unused]] auto told = ::write(ready, &port, sizeof port);
+    const char answer[] = "HTTP/1.0 200 OK\r\nContent-Length: 17\r\nConnection: close\r\n\r\ntoolRan = 'other'";
+    for (;;) {
+      const int client = ::accept(fd, nullptr, nullptr);
+      char request[4096];
+      if (client >= 0 && ::read(client, request, sizeof request) > 0)
+        told = ::write(client, answer, sizeof answer - 1);
+      if (client >= 0) ::close(client);
+    }
+  }
+
+  pid_t child_ = -1;
+  int port_ = 0;
+};
+
+// A URL's chunk runs only from a server that is who it says: on this
+// machine's loopback, one of the client's own user; a port that another user
+// serves, or that nobody serves, is refused and nothing of it runs.
+TEST_F(ProfilerLogTest, TheScriptToolRunsUrlsOfLoopbackServersOnlyWhenTheyAreTheClientsUsers) {
+  testing_support::TestHttpServer own;
+  own.routes().Get("/lua_file/test.lua",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_content("toolRan = 'own'", "text/plain"); });
+  own.Start();
+  console->doLuaToolUrl = own.Url("/lua_file/test.lua");
+  console->DoByUrl();
+  EXPECT_TRUE(FramesUntil([&] { return Eval("toolRan") == "own"; }));
+
+  const std::string closed = std::to_string(testing_support::ClosedLoopbackPort());
+  console->doLuaToolUrl = "http://127.0.0.1:" + closed + "/a.lua";
+  console->DoByUrl();
+  EXPECT_TRUE(Logged(engine::LogType::Warning,
+                     "DoLuaTool: refused \"" + console->doLuaToolUrl + "\": nothing listens on port " + closed));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's server needs root to start";
+  OtherUsersServer other;
+  ASSERT_GT(other.port(), 0) << "the other user's server did not start";
+  const std::string port = std::to_string(other.port());
+  console->doLuaToolUrl = "http://127.0.0.1:" + port + "/lua_file/test.lua";
+  console->DoByUrl();
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "DoLuaTool: refused \"" + console->doLuaToolUrl + "\": port " + port +
+                                                   " is served by another user (uid 65534)"));
+  Frames(30);
+  EXPECT_EQ(Eval("toolRan"), "own");
+}
+
 TEST_F(ProfilerLogTest, TheScriptToolRefusesToRunWhereDebuggingIsNotAllowed) {
   console->AllowDebugging = false;
   console->doLuaToolString = "ran = 'yes'";
@@ -239,14 +387,6 @@ TEST_F(ProfilerLogTest, TheScriptToolRefusesToRunWhereDebuggingIsNotAllowed) {
   console->AllowDebugging = true;
   console->DoByString();
   EXPECT_EQ(Eval("ran"), "yes");
-}
-
-TEST_F(ProfilerLogTest, DrawFpsMeasuresFramesOverItsInterval) {
-  auto* meter = engine::GameObject::Create("fps")->AddComponent<Holmfast::DrawFps>();
-  EXPECT_EQ(Holmfast::DrawFps::curFps(), 0);
-  Frames(20, 1.0 / 40);
-  EXPECT_EQ(Holmfast::DrawFps::instance.get(), meter);
-  EXPECT_EQ(Holmfast::DrawFps::curFps(), 40);
 }
 
 }  // namespace

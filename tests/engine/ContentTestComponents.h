@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Classes.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/GameObject_lua.h"
 #include "engine/reflect/ClassRegistry.h"
 
 namespace content_test {
@@ -59,7 +59,7 @@ inline void RegisterProbes(engine::ClassRegistry& registry) {
 }
 
 inline void RegisterAll() {
-  engine::ClassRegistry::Instance().AddRegistrar(&engine::RegisterGameObject);
+  engine::ClassRegistry::Instance().AddRegistrar(&engine::RegisterCoreClasses);
   engine::ClassRegistry::Instance().AddRegistrar(&RegisterProbes);
 }
 

@@ -116,6 +116,63 @@ TEST(WriteAtomic, AFailedWriteThrowsAndKeepsTheOldFileWhole) {
   if (!mounting) GTEST_SKIP() << "full and read-only disks not tried: " << mounts.why();
 }
 
+// A disk whose flush of a file, or of a folder, fails; each flush the file
+// asks for is recorded with what the target held at that moment.
+class RecordingSync final : public engine::files::DiskSync {
+ public:
+  RecordingSync(std::string target, bool fileFails, bool folderFails)
+      : target_(std::move(target)), fileFails_(fileFails), folderFails_(folderFails) {}
+  void SyncFile(int fd, const std::string& path) const override {
+    seen += "file(" + Target() + ") ";
+    if (fileFails_) throw std::system_error(EIO, std::generic_category(), "cannot flush " + path);
+    DiskSync::SyncFile(fd, path);
+  }
+  void SyncFolder(const std::string& folder) const override {
+    seen += "folder(" + Target() + ")";
+    if (folderFails_) throw std::system_error(EIO, std::generic_category(), "cannot flush " + folder);
+    DiskSync::SyncFolder(folder);
+  }
+  mutable std::string seen;
+
+ private:
+  std::string Target() const { return engine::files::ReadText(target_).value_or("none"); }
+  std::string target_;
+  bool fileFails_, folderFails_;
+};
+
+// The file is flushed before it is renamed over its target, the folder
+// after; a failed flush is an error, and before the rename it leaves the
+// old content under the name and nothing beside it.
+TEST(ReplacingFile, FlushesTheFileBeforeTheRenameAndReportsAFailedFlush) {
+  struct Case {
+    std::string name;
+    bool fileFails, folderFails;
+    std::string seen;   // the flushes, with the target's content at each
+    std::string after;  // the target's content after Commit
+  } cases[] = {
+      {"both flushes work", false, false, "file(old) folder(new)", "new"},
+      {"the file's flush fails", true, false, "file(old) ", "old"},
+      {"the folder's flush fails", false, true, "file(old) folder(new)", "new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    tmp.Write("record.cfg", "old");
+    RecordingSync sync(tmp / "record.cfg", c.fileFails, c.folderFails);
+    {
+      engine::files::ReplacingFile file(tmp / "record.cfg", &sync);
+      file.Write("new", 3);
+      if (c.fileFails || c.folderFails)
+        EXPECT_THROW(file.Commit(), std::system_error);
+      else
+        file.Commit();
+    }
+    EXPECT_EQ(sync.seen, c.seen);
+    EXPECT_EQ(tmp.Read("record.cfg"), c.after);
+    EXPECT_EQ(Below(tmp.path()), std::set<std::string>{"record.cfg"});
+  }
+}
+
 int startedWriting = -1;  // the pipe the killed child tells on
 
 // Reached once the child's file holds as much as its size limit lets it:

@@ -17,6 +17,7 @@
 #include "engine/io/Files.h"
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
+#include "support/Durability.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "tools/pack/PackCommands.h"
@@ -382,6 +383,22 @@ TEST_F(PackCliTest, EveryCommandRoundTripsOnARealTree) {
   ExpectOk({"cipher", tmp / "enciphered", tmp / "plain"});
   EXPECT_NE(tmp.Read("enciphered"), tree.at("数据.txt"));
   EXPECT_EQ(tmp.Read("plain"), tree.at("数据.txt"));
+}
+
+// What a command writes is on the disk when it exits 0: a power loss right
+// after cannot leave its output's name with less than the whole file.
+TEST_F(PackCliTest, WhatACommandWritesIsOnTheDiskWhenItExits) {
+  if (!testing_support::UnwrittenPagesShowIn(tmp.path())) GTEST_SKIP() << "the page cache does not show flushes here";
+  WriteTree("tree", {{"a.bin", Noise(300000, 9)}, {"sub/b.txt", Text(70000)}});
+  const std::vector<std::vector<std::string>> commands{
+      {"upk", "pack", tmp / "tree", tmp / "t.upk"},
+      {"lzma", "compress", tmp / "t.upk", tmp / "t.upkl"},
+      {"lzma", "decompress", tmp / "t.upkl", tmp / "back.upk"},
+  };
+  for (const auto& command : commands) {
+    ExpectOk(command);
+    EXPECT_EQ(testing_support::HasUnwrittenPages(command.back()), false) << command[0] << " " << command[1];
+  }
 }
 
 TEST_F(PackCliTest, FailsWithAClearMessageOnStderr) {

@@ -19,8 +19,8 @@
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 #include "tools/pack/AssetBundleBuilder.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
+#include "uikit/text/UILabel.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 //   Holmfast.DownLoadMgr.allbyes=        write-only: reading it is the write-only error
 //   -- a comment
 //
-// A name must read as a value other than nil.
+// A name must read as a value other than nil. A block opened with
+// "```names console" lists names of the debug console, read only in a
+// client built with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,12 @@ struct Entry {
     }
   }
 };
+
+#ifdef HOLMFAST_DEBUG_CONSOLE
+constexpr bool kConsoleBuiltIn = true;
+#else
+constexpr bool kConsoleBuiltIn = false;
+#endif
 
 struct Page {
   std::vector<Entry> entries;
@@ -83,7 +91,7 @@ void ParseNamesLine(const std::string& line, std::string& subject, std::vector<E
 Page Parse(std::istream& in) {
   Page page;
   std::string line, heading, subject;
-  bool inNames = false, inCode = false, sectionHasNames = true;
+  bool inNames = false, inCode = false, sectionHasNames = true, skipping = false;
   auto endSection = [&] {
     if (!sectionHasNames) page.sectionsWithoutNames.push_back(heading);
   };
@@ -91,16 +99,17 @@ Page Parse(std::istream& in) {
     if (inNames) {
       if (Trim(line) == "```") {
         inNames = false;
-      } else if (std::string t = Trim(line); !t.empty() && !t.starts_with("--")) {
+      } else if (std::string t = Trim(line); !skipping && !t.empty() && !t.starts_with("--")) {
         ParseNamesLine(t, subject, page.entries);
       }
       continue;
     }
     if (line.starts_with("```")) {
-      if (!inCode && Trim(line) == "```names") {
+      if (!inCode && (Trim(line) == "```names" || Trim(line) == "```names console")) {
         inNames = true;
         sectionHasNames = true;
         subject.clear();
+        skipping = Trim(line) == "```names console" && !kConsoleBuiltIn;
       } else {
         inCode = !inCode;
       }

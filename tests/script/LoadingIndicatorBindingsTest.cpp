@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "script/ScriptHostFixture.h"
 #include "ui/TouchLoading.h"
-#include "uikit/UILabel.h"
+#include "uikit/text/UILabel.h"
 #include "uikit/UISprite.h"
 #include "engine/core/Component.h"
 
@@ -52,7 +52,7 @@ class LoadingIndicatorBindingsTest : public ScriptHostFixture {
 };
 
 TEST_F(LoadingIndicatorBindingsTest, TheNewIndicatorIsTheInstanceAndHoldsItsWidgets) {
-  TouchLoading* loading = TouchLoading::Instance.get();
+  TouchLoading* loading = TouchLoading::Instance().get();
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->gameObject()->name(), "loading");
   ASSERT_NE(loading->m_text.get(), nullptr);

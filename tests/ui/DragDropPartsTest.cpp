@@ -11,8 +11,8 @@
 #include "ui/CustomUIGrid.h"
 #include "ui/MyUIDragDropItem.h"
 #include "ui/UIMoveSelectBox.h"
-#include "uikit/UIButton.h"
-#include "uikit/UIGrid.h"
+#include "uikit/input/UIButton.h"
+#include "uikit/layout/UIGrid.h"
 #include "uikit/UiFixture.h"
 #include "engine/core/Component.h"
 

@@ -13,7 +13,7 @@
 #include "ui/UtilColors.h"
 #include "uikit/PixelFixture.h"
 #include "uikit/UIDrawCall.h"
-#include "uikit/UILabel.h"
+#include "uikit/text/UILabel.h"
 #include "uikit/UITexture.h"
 #include "uikit/UiFixture.h"
 #include "engine/core/Component.h"

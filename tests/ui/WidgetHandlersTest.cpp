@@ -18,10 +18,10 @@
 #include "support/TempDir.h"
 #include "ui/WidgetHandlers.h"
 #include "uikit/TextFixtures.h"
-#include "uikit/UIButton.h"
-#include "uikit/UICollider.h"
-#include "uikit/UIEventListener.h"
-#include "uikit/UILabel.h"
+#include "uikit/input/UIButton.h"
+#include "uikit/input/UICollider.h"
+#include "uikit/input/UIEventListener.h"
+#include "uikit/text/UILabel.h"
 #include "uikit/UITexture.h"
 #include "uikit/UiFixture.h"
 #include "engine/core/Component.h"
@@ -64,7 +64,7 @@ TEST_F(WidgetHandlers, AClickRunsTheListInOrderWithTheExtraArguments) {
   Frame();
   Click(0, 0);
   EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"f a 2", "g"}));
-  EXPECT_EQ(SpriteHandlers::current, nullptr);
+  EXPECT_EQ(SpriteHandlers::current(), nullptr);
 }
 
 TEST_F(WidgetHandlers, ADuplicateKeepsTheFirstArgumentsAndAMissingRemovalWarns) {

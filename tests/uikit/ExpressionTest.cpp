@@ -8,8 +8,8 @@
 
 #include "script/ScriptHostFixture.h"
 #include "uikit/TextFixtures.h"
-#include "uikit/TextPrinter.h"
-#include "uikit/UILabel.h"
+#include "uikit/text/TextPrinter.h"
+#include "uikit/text/UILabel.h"
 #include "engine/core/Component.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/render/GraphicsDevice.h"
-#include "uikit/GlyphAtlas.h"
 #include "uikit/TextFixtures.h"
-#include "uikit/TextPrinter.h"
+#include "uikit/text/GlyphAtlas.h"
+#include "uikit/text/TextPrinter.h"
 
 namespace {
 
@@ -72,6 +72,25 @@ TEST(FontTest, BytesThatAreNoFontAreRefused) {
   EXPECT_NE(error.find("not a font"), std::string::npos) << error;
   EXPECT_FALSE(uikit::FontFace::FromFile("/nonexistent/font.ttf", error));
   EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
+}
+
+TEST(FontTest, TheBaselineStaysWithinTheLineForAFontThatStatesNoHeight) {
+  // A damaged font that FreeType still reads: it has no table of its
+  // ascender and descender, so both are 0.
+  const std::vector<std::uint8_t> bytes = {
+      0x74, 0x72, 0x75, 0x65, 0x74, 0x11, 0x01, 0x00, 0x00, 0x04, 0x00, 0x10,
+      0x47, 0x44, 0x45, 0x46, 0x00, 0x5c, 0x00, 0x92, 0xdb, 0x00, 0x00, 0x70,
+      0x60, 0x00, 0x00, 0x1a, 0x68, 0x65, 0x61, 0x64, 0x26, 0xd5, 0xe2, 0x78,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x4c, 0x6c, 0x6f, 0x63, 0x61,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x28,
+      0x2b, 0x2b, 0x01, 0x1b, 0xfe, 0x00, 0x00, 0x00, 0x00, 0x28, 0x2b, 0x2b,
+      0x01, 0x1b, 0xfe, 0x00,
+  };
+  std::string error;
+  auto font = uikit::FontFace::FromBytes(bytes, error);
+  ASSERT_TRUE(font) << error;
+  EXPECT_EQ(font->Ascent(16), 16) << "at the line's bottom";
+  EXPECT_EQ(font->Ascent(40), 40);
 }
 
 TEST(FontTest, TheAtlasIsSentAgainOnlyWhenNewGlyphsAppear) {

@@ -9,8 +9,8 @@
 #include "engine/reflect/Variant.h"
 #include "lua/LuaState.h"
 #include "startup/Bindings.h"
-#include "uikit/UIButton.h"
-#include "uikit/UIEventListener.h"
+#include "uikit/input/UIButton.h"
+#include "uikit/input/UIEventListener.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "engine/render/RenderPipeline.h"
 #include "support/EngineFixture.h"
 #include "support/PixelCompare.h"
-#include "uikit/TextFixtures.h"
-#include "uikit/UILabel.h"
-#include "uikit/UIPanel.h"
 #include "support/SetupSkip.h"
+#include "uikit/TextFixtures.h"
+#include "uikit/UIPanel.h"
+#include "uikit/text/UILabel.h"
 
 namespace {
 

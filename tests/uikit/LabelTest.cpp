@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
 #include "uikit/TextFixtures.h"
-#include "uikit/UILabel.h"
+#include "uikit/text/UILabel.h"
 
 namespace {
 

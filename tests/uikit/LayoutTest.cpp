@@ -9,11 +9,11 @@
 
 #include "UiFixture.h"
 #include "engine/core/Engine.h"
-#include "uikit/UIDragDropItem.h"
-#include "uikit/UIGrid.h"
-#include "uikit/UIScrollView.h"
-#include "uikit/UITable.h"
 #include "uikit/UITweener.h"
+#include "uikit/layout/UIDragDropItem.h"
+#include "uikit/layout/UIGrid.h"
+#include "uikit/layout/UIScrollView.h"
+#include "uikit/layout/UITable.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/render/Texture2D.h"
-#include "uikit/BitmapFont.h"
-#include "uikit/FontFace.h"
-#include "uikit/TextPrinter.h"
+#include "uikit/text/BitmapFont.h"
+#include "uikit/text/FontFace.h"
+#include "uikit/text/TextPrinter.h"
 
 namespace text_test {
 

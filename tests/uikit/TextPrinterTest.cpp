@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "uikit/TextPrinter.h"
+#include "uikit/text/TextPrinter.h"
 #include "uikit/TextFixtures.h"
 
 namespace {
@@ -224,6 +224,32 @@ TEST_F(TextPrinterTest, CharacterIndexAtAPointIsABytePosition) {
   for (const Case& c : cases)
     EXPECT_EQ(TextPrinter::GetCharacterIndex(TextPrinter::Layout(c.text, Settings()), c.point, c.precise), c.index)
         << c.text << " at " << c.point.x << ", " << c.point.y;
+}
+
+// Labels read text as message strings do: overlongs, surrogates and values
+// above U+10FFFF are malformed, and each malformed part is one U+FFFD. The
+// printer used to take overlongs and surrogates as characters and to give
+// every byte of a cut sequence its own U+FFFD.
+TEST_F(TextPrinterTest, MalformedTextIsOneReplacementCharacterPerPart) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<int, int>> characters;  // the bytes each shows
+  } cases[] = {
+      {"well-formed", "a\xC3\xA9\xE4\xB8\xAD" "b", {{0, 1}, {1, 3}, {3, 6}, {6, 7}}},
+      {"a cut sequence", "a\xE4\xB8" "b", {{0, 1}, {1, 3}, {3, 4}}},
+      {"an overlong NUL", "a\xC0\x80" "b", {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+      {"a surrogate", "\xED\xA0\x80", {{0, 1}, {1, 2}, {2, 3}}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+      {"a lead byte at the end", "ab\xF0", {{0, 1}, {1, 2}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextLayout layout = TextPrinter::Layout(c.text, Settings());
+    std::vector<std::pair<int, int>> characters;
+    for (const auto& p : layout.placed) characters.emplace_back(p.first, p.end);
+    EXPECT_EQ(characters, c.characters);
+  }
 }
 
 TEST_F(TextPrinterTest, TheLinkOfACharacterIsTheTargetOfTheUrlAroundIt) {

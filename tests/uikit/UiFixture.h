@@ -12,12 +12,12 @@
 #include "engine/render/Camera.h"
 #include "support/EngineFixture.h"
 #include "uikit/UIAtlas.h"
-#include "uikit/UICamera.h"
-#include "uikit/UICollider.h"
 #include "uikit/UIEventReceiver.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIRoot.h"
 #include "uikit/UISprite.h"
+#include "uikit/input/UICamera.h"
+#include "uikit/input/UICollider.h"
 
 namespace ui_test {
 

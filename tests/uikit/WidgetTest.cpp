@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RenderMath.h"
 #include "support/EngineFixture.h"
-#include "uikit/UILabel.h"
 #include "uikit/UISprite.h"
+#include "uikit/text/UILabel.h"
 
 namespace {
 

@@ -16,7 +16,8 @@ function HandleCommand(text)
 end
 
 function M.start()
-  console = Engine.GameObject.Find("GameManager"):GetComponent("Holmfast.ProfilerLog")
+  -- A client built without the console does not even know its class.
+  console = Holmfast.ProfilerLog and Engine.GameObject.Find("GameManager"):GetComponent("Holmfast.ProfilerLog")
   if not console then
     print("demo: this client was built without the debug console")
     return

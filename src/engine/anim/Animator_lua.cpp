@@ -1,24 +1,10 @@
-#include "engine/anim/Animator_lua.h"
-
-#include <tuple>
-
-#include "engine/anim/AnimationJson.h"
+// Describes Animator and AnimatorStateInfo to the class registry, for scripts and content.
 #include "engine/anim/Animator.h"
 #include "engine/reflect/ClassRegistry.h"
 
 namespace engine {
 
 void RegisterAnimator(ClassRegistry& registry) {
-  auto& controller = registry.Class<AnimatorController>("AnimatorController", "Engine");
-  // A controller whose states name clips of its own; nil and why not otherwise.
-  controller.Static("Parse", [](const std::string& text) {
-    std::string error;
-    std::shared_ptr<AnimatorController> parsed = ParseAnimatorController(text, error);
-    return std::tuple(parsed, error);
-  });
-  controller.Property("name", &AnimatorController::name);
-  controller.Property("animationClips", &AnimatorController::animationClips);
-
   // A value: what a script reads is a copy taken when it asked.
   auto& info = registry.Class<AnimatorStateInfo>("AnimatorStateInfo", "Engine");
   info.Method("IsName", [](const AnimatorStateInfo& i, const std::string& name) { return i.IsName(name); });

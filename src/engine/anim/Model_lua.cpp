@@ -1,5 +1,4 @@
-#include "engine/anim/Model_lua.h"
-
+// Describes Model to the class registry, for scripts and content.
 #include <tuple>
 
 #include "engine/anim/Model.h"

@@ -1,5 +1,4 @@
-#include "engine/assets/AssetBundleManifest_lua.h"
-
+// Describes AssetBundleManifest to the class registry, for scripts.
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "engine/assets/AssetBundle_lua.h"
-
+// Describes AssetBundle to the class registry, for scripts.
 #include "engine/assets/AssetBundle.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "engine/assets/TextAsset_lua.h"
-
+// Describes TextAsset to the class registry, for scripts.
 #include "engine/assets/TextAsset.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "engine/core/Application_lua.h"
-
+// Describes Application and Screen to the class registry, for scripts and content.
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/ClassRegistry.h"

@@ -1,5 +1,4 @@
-#include "engine/core/Engine_lua.h"
-
+// Describes the frame's Time to the class registry, for scripts.
 #include "engine/core/Engine.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,5 +1,4 @@
-#include "engine/core/GameObject_lua.h"
-
+// Describes GameObject and Transform to the class registry, for scripts and content.
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -79,11 +78,6 @@ void RegisterGameObject(ClassRegistry& registry) {
   tr.Method("SetParent", [](Transform& t, Transform* parent, bool stays) { t.SetParent(parent, stays); });
   tr.Method("GetSiblingIndex", &Transform::GetSiblingIndex);
   tr.Method("SetSiblingIndex", &Transform::SetSiblingIndex);
-
-  auto& c = registry.Class<Component>("Component", "Engine");
-  c.Property("transform", [](const Component& component) { return &component.transform(); });
-  c.Property("gameObject", &Component::gameObject);
-  c.Property("enabled", &Component::enabled, &Component::SetEnabled);
 }
 
 }  // namespace engine

@@ -1,5 +1,4 @@
-#include "engine/core/LayerMask_lua.h"
-
+// Describes LayerMask to the class registry, for scripts and content.
 #include "engine/core/LayerMask.h"
 #include "engine/reflect/ClassRegistry.h"
 

@@ -1,7 +1,5 @@
-#include "engine/core/Math_lua.h"
-
+// Describes Vector3 and Quaternion to the class registry, for scripts and content.
 #include "engine/core/Math.h"
-#include "engine/core/RenderMath.h"
 #include "engine/reflect/ClassRegistry.h"
 
 namespace engine {
@@ -14,12 +12,6 @@ void RegisterMath(ClassRegistry& registry) {
   v.Field("x", &Vector3::x);
   v.Field("y", &Vector3::y);
   v.Field("z", &Vector3::z);
-
-  auto& v2 = registry.Class<Vector2>("Vector2", "Engine");
-  v2.Constructor([] { return Vector2{}; });
-  v2.Constructor([](float x, float y) { return Vector2{x, y}; });
-  v2.Field("x", &Vector2::x);
-  v2.Field("y", &Vector2::y);
 
   auto& q = registry.Class<Quaternion>("Quaternion", "Engine");
   q.StaticProperty("identity", [] { return Quaternion::Identity(); });

@@ -1,5 +1,4 @@
-#include "engine/input/Input_lua.h"
-
+// Describes Input to the class registry, for scripts and content.
 #include "engine/input/Input.h"
 #include "engine/reflect/ClassRegistry.h"
 

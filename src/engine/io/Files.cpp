@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace engine::files {
 namespace fs = std::filesystem;
@@ -109,7 +110,13 @@ void RemoveStale(const std::string& folder) {
   }
 }
 
-void SyncFolder(const std::string& folder) {
+}  // namespace
+
+void DiskSync::SyncFile(int fd, const std::string& path) const {
+  if (::fsync(fd) != 0) throw std::system_error(errno, std::generic_category(), "cannot flush " + path);
+}
+
+void DiskSync::SyncFolder(const std::string& folder) const {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool ok = fd >= 0 && ::fsync(fd) == 0;
   const int savedErrno = errno;
@@ -117,30 +124,45 @@ void SyncFolder(const std::string& folder) {
   if (!ok) throw std::system_error(savedErrno, std::generic_category(), "cannot flush " + folder);
 }
 
-}  // namespace
+const DiskSync& DiskSync::System() {
+  static const DiskSync system;
+  return system;
+}
+
+ReplacingFile::ReplacingFile(std::string target, const DiskSync* sync)
+    : target_(std::move(target)), temp_(BesidePath(target_, BesideKind::Temp)), sync_(sync) {
+  file_ = std::fopen(temp_.c_str(), "wb");
+  if (!file_) throw std::system_error(errno, std::generic_category(), "cannot create " + temp_);
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (file_) std::fclose(file_);
+  if (!committed_) std::remove(temp_.c_str());
+}
+
+void ReplacingFile::Write(const void* data, std::size_t size) {
+  if (size && std::fwrite(data, 1, size, file_) != size)
+    throw std::system_error(errno, std::generic_category(), "cannot write " + temp_);
+}
+
+void ReplacingFile::Commit() {
+  // Whatever throws before the rename leaves the beside file to the destructor.
+  if (std::fflush(file_) != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + temp_);
+  if (sync_) sync_->SyncFile(::fileno(file_), temp_);
+  if (std::fclose(std::exchange(file_, nullptr)) != 0)
+    throw std::system_error(errno, std::generic_category(), "cannot write " + temp_);
+  std::error_code ec;
+  fs::rename(temp_, target_, ec);
+  if (ec) throw std::system_error(ec, "cannot replace " + target_);
+  committed_ = true;
+  if (sync_) sync_->SyncFolder(FolderOf(target_));
+}
 
 void WriteAtomic(const std::string& path, std::string_view content) {
-  const std::string temp = BesidePath(path, BesideKind::Temp);
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw std::system_error(errno, std::generic_category(), "cannot create " + temp);
-  bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  int savedErrno = errno;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    throw std::system_error(savedErrno ? savedErrno : EIO, std::generic_category(), "cannot write " + path);
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    throw std::system_error(ec, "cannot replace " + path);
-  }
-  const std::string folder = FolderOf(path);
-  SyncFolder(folder);
-  RemoveStaleBesideFiles(folder, false);
+  ReplacingFile file(path);
+  file.Write(content.data(), content.size());
+  file.Commit();
+  RemoveStaleBesideFiles(FolderOf(path), false);
 }
 
 std::string BesidePath(const std::string& target, BesideKind kind) {

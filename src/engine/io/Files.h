@@ -2,6 +2,7 @@
 // File helpers for system code. Writes that hold state go beside the target
 // and are renamed over it, so a crash never leaves half a file in place.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,12 +20,50 @@ std::optional<std::string> ReadText(const std::string& path, std::string& error)
 // The folder holding `path`: its parent, or "." for a bare name.
 std::string FolderOf(const std::string& path);
 
-// Writes the whole content atomically and durably: to a beside file, flushed
-// to the disk, renamed over `path`, then the folder flushed so the rename
-// survives a power loss too. Stale beside files in the folder are removed
-// afterwards. Throws std::system_error on failure; the target is then
-// untouched, unless only the folder's flush failed: the new content is then
-// in place but may not survive a power loss.
+// The flushes that make written bytes and a rename durable: fsync(2) of a
+// file and of a folder. A ReplacingFile is handed one, so that a test can
+// hand it one that fails.
+class DiskSync {
+ public:
+  virtual ~DiskSync() = default;
+  // Each throws std::system_error when what was written may not be on the disk.
+  virtual void SyncFile(int fd, const std::string& path) const;
+  virtual void SyncFolder(const std::string& folder) const;
+  // The system's.
+  static const DiskSync& System();
+};
+
+// A file written beside its target ("<target>.tmp-<pid>-<n>") and renamed
+// over it by Commit, so a reader never meets half a file. Commit flushes the
+// file before the rename, so a power loss cannot leave the name with less
+// than the whole new content, and the folder after it, so the rename
+// survives one too. Without Commit the beside file is removed and an
+// existing target stays as it was.
+class ReplacingFile {
+ public:
+  // For a caller that flushes a whole tree at its end instead (one syncfs(2)).
+  static constexpr const DiskSync* kSyncedByCaller = nullptr;
+
+  explicit ReplacingFile(std::string target, const DiskSync* sync = &DiskSync::System());
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // All throw std::system_error. A failure leaves the target untouched,
+  // unless only the folder's flush failed: the new content is then in place
+  // but may not survive a power loss.
+  void Write(const void* data, std::size_t size);
+  void Commit();
+
+ private:
+  std::string target_, temp_;
+  const DiskSync* sync_;
+  std::FILE* file_ = nullptr;
+  bool committed_ = false;
+};
+
+// Writes the whole content atomically and durably through a ReplacingFile,
+// then removes stale beside files in the folder. Throws as Commit does.
 void WriteAtomic(const std::string& path, std::string_view content);
 
 // Files written beside their target and renamed over it once complete:

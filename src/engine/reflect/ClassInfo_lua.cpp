@@ -1,5 +1,6 @@
-#include "engine/reflect/ClassInfo_lua.h"
-
+// Describes ClassInfo to the class registry: scripts see a host class's
+// description as Engine.Type (what Util.GetType gives, and what
+// GameObject:AddComponent and GetComponent take besides a class name).
 #include "engine/reflect/ClassRegistry.h"
 
 namespace engine {

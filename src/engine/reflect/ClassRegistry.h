@@ -17,7 +17,9 @@
 //     c.Property("chanel_name", &VersionCfg::chanel_name);  // read-only
 //   }
 //
-// and the start-up list runs it once: ClassRegistry::Instance().AddRegistrar(&RegisterVersionCfg).
+// and the folder's entry (RegisterPatchClasses in patch/Classes_lua.cpp)
+// calls it; the start-up list runs each folder's entry once through
+// ClassRegistry::Instance().AddRegistrar.
 //
 // Argument and result conversion is generated from the C++ signatures
 // (Converter<T>). Several registrations under one name are overloads:

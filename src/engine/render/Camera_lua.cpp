@@ -1,21 +1,10 @@
-#include "engine/render/Camera_lua.h"
-
+// Describes Camera and CameraClearFlags to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
 void RegisterCamera(ClassRegistry& registry) {
-  auto& rt = registry.Class<RenderTexture, Texture>("RenderTexture", "Engine");
-  rt.Constructor([](int width, int height) { return std::make_shared<RenderTexture>(width, height); });
-  rt.Constructor([](int width, int height, int depth) { return std::make_shared<RenderTexture>(width, height, depth); });
-  rt.Static("GetTemporary", [](int width, int height) { return RenderTexture::GetTemporary(width, height); });
-  rt.Static("GetTemporary",
-            [](int width, int height, int depth) { return RenderTexture::GetTemporary(width, height, depth); });
-  rt.Static("ReleaseTemporary", &RenderTexture::ReleaseTemporary);
-  rt.Method("Release", &RenderTexture::Release);
-
   registry.Enum<CameraClearFlags>("CameraClearFlags", "Engine",
                                   {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
 

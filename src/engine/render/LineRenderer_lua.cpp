@@ -1,5 +1,4 @@
-#include "engine/render/LineRenderer_lua.h"
-
+// Describes LineRenderer to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/LineRenderer.h"
 

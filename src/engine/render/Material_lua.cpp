@@ -1,27 +1,10 @@
-#include "engine/render/Material_lua.h"
-
+// Describes Material to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Material.h"
 
 namespace engine {
 
 void RegisterMaterial(ClassRegistry& registry) {
-  // Values, copied whenever they pass between script and host.
-  auto& color = registry.Class<Color>("Color", "Engine");
-  color.Constructor([](float r, float g, float b) { return Color{r, g, b, 1}; });
-  color.Constructor([](float r, float g, float b, float a) { return Color{r, g, b, a}; });
-  color.Field("r", &Color::r);
-  color.Field("g", &Color::g);
-  color.Field("b", &Color::b);
-  color.Field("a", &Color::a);
-
-  auto& vector = registry.Class<Vector4>("Vector4", "Engine");
-  vector.Constructor([](float x, float y, float z, float w) { return Vector4{x, y, z, w}; });
-  vector.Field("x", &Vector4::x);
-  vector.Field("y", &Vector4::y);
-  vector.Field("z", &Vector4::z);
-  vector.Field("w", &Vector4::w);
-
   auto& m = registry.Class<Material>("Material", "Engine");
   m.Constructor([](const std::shared_ptr<Shader>& shader) { return std::make_shared<Material>(shader); });
   m.Constructor([](const Material& source) { return std::make_shared<Material>(source); });

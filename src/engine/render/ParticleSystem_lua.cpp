@@ -1,5 +1,4 @@
-#include "engine/render/ParticleSystem_lua.h"
-
+// Describes ParticleSystem to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/ParticleSystem.h"
 

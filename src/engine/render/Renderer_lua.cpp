@@ -1,5 +1,4 @@
-#include "engine/render/Renderer_lua.h"
-
+// Describes Renderer and MeshRenderer to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Renderer.h"
 

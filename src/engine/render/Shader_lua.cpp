@@ -1,5 +1,4 @@
-#include "engine/render/Shader_lua.h"
-
+// Describes Shader to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Shader.h"
 

@@ -1,5 +1,4 @@
-#include "engine/render/SkinnedMeshRenderer_lua.h"
-
+// Describes SkinnedMeshRenderer to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 

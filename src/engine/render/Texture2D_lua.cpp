@@ -1,16 +1,10 @@
-#include "engine/render/Texture2D_lua.h"
-
+// Describes Texture2D to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
 
 void RegisterTexture2D(ClassRegistry& registry) {
-  // What materials sample: images and render textures alike.
-  auto& base = registry.Class<Texture>("Texture", "Engine");
-  base.Property("width", &Texture::width);
-  base.Property("height", &Texture::height);
-
   auto& t = registry.Class<Texture2D, Texture>("Texture2D", "Engine");
   t.Field("name", &Texture2D::name);
   t.Method("GetRawTextureData",

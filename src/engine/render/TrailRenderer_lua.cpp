@@ -1,5 +1,4 @@
-#include "engine/render/TrailRenderer_lua.h"
-
+// Describes TrailRenderer to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/TrailRenderer.h"
 

@@ -1,12 +1,10 @@
-#include "engine/video/VideoPlayer_lua.h"
-
+// Describes VideoPlayer to the class registry, for scripts and content.
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace engine {
 
 void RegisterVideoPlayer(ClassRegistry& registry) {
-  registry.Class<VideoTexture, Texture>("VideoTexture", "Engine");
   auto& c = registry.Class<VideoPlayer>("VideoPlayer", "Engine").Base<Component>();
   c.Field("url", &VideoPlayer::url);
   c.Field("targetMaterial", &VideoPlayer::targetMaterial);

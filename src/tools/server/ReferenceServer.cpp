@@ -1,24 +1,21 @@
 #include "tools/server/ReferenceServer.h"
 
-#include <CLI/CLI.hpp>
 #include <asio.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <csignal>
 #include <deque>
-#include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
-#include "codec/Chlxor.h"
 #include "net/Frame.h"
 #include "net/KvStreamBuffer.h"
-#include "tools/server/DemoGameServer.h"
+#include "tools/server/TcpListener.h"
 
 namespace Holmfast {
 
@@ -34,12 +31,12 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
 
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
-  asio::ip::tcp::acceptor acceptor{io};
-  asio::steady_timer acceptRetry{io};
-  bool outOfDescriptors = false;  // an accept failed for want of one; logged once until one succeeds
+  TcpListener listener{io, [this](const std::string& line) { Warn(line); }, [this](const std::string& line) { Log(line); }};
   std::thread thread;
   std::atomic<std::uint16_t> port{0};
-  bool started = false;
+  // Written by Start and Stop; read by every public operation, on any thread
+  // (SendTo also on the server's own, from a close handler during Stop).
+  std::atomic<bool> started{false};
 
   // Server thread only.
   std::map<int, std::shared_ptr<Session>> sessions;
@@ -62,19 +59,20 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   void Warn(const std::string& line) {
     if (log) log(line);
   }
-  void Accept();
-  void AcceptLater(const std::error_code& why);
+  void Accept(asio::ip::tcp::socket socket);
 };
 
 // One client connection. Reads, cuts frames, answers, and reads again only
 // when every answer is written: a slow server (delay) is a slow reader too,
 // which is what pushes back on the client's sends.
 struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
-  Session(Impl& s, asio::ip::tcp::socket sock, int n) : server(s), socket(std::move(sock)), timer(s.io), id(n) {}
+  Session(Impl& s, asio::ip::tcp::socket sock, int n)
+      : server(s), socket(std::move(sock)), timer(s.io), closeDeadline(s.io), id(n) {}
 
   Impl& server;
   asio::ip::tcp::socket socket;
   asio::steady_timer timer;
+  asio::steady_timer closeDeadline;  // a close decided on is a reset by then
   const int id;
   KvCore::KvStreamBuffer in{65536};  // as large as the client's
   std::array<std::uint8_t, 16384> buffer{};
@@ -84,6 +82,8 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   bool reading = false;
   bool writing = false;
   bool closePending = false;  // close once the queued answers are written
+  bool resetPending = false;  // ... and then with a reset
+  bool closing = false;       // the close deadline runs
   bool draining = false;      // orderly close: our side is shut, waiting for the peer's
   bool closed = false;
 
@@ -91,7 +91,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     if (closed || draining) return;
     if (!out.empty() || writing) return;
     if (closePending) {
-      Close(server.options.reset);
+      Close(resetPending);
       return;
     }
     if (!reading && !server.paused) Read();
@@ -137,7 +137,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
         server.Log(fmt::format("connection {0}: frame length {1} is shorter than its header; closing", id,
                                cut.header.length));
         in.Reset();
-        Close(false);
+        CloseWhenWritten(false);  // the answers to the frames before it still go out
         return;
       }
       Message message;
@@ -153,7 +153,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       else
         answers.push_back(std::move(message));
       for (const auto& answer : answers) Queue(MakeFrame(answer.id, answer.body));
-      if (server.options.closeAfter && frames >= server.options.closeAfter) closePending = true;
+      if (server.options.closeAfter && frames >= server.options.closeAfter) CloseWhenWritten(server.options.reset);
     }
     in.Reset();  // frames after the last answered one are never answered
   }
@@ -216,6 +216,26 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     });
   }
 
+  void CloseWhenWritten(bool reset) {
+    closePending = true;
+    resetPending = reset;
+    CloseWithin();
+  }
+
+  // A client that reads no answer, or never closes its side, cannot hold a
+  // closing connection open: at the deadline it is reset.
+  void CloseWithin() {
+    if (closing) return;
+    closing = true;
+    closeDeadline.expires_after(std::chrono::milliseconds(server.options.closeWithinMs));
+    closeDeadline.async_wait([self = shared_from_this()](const std::error_code& ec) {
+      if (ec || self->closed) return;
+      self->server.Log(fmt::format("connection {0}: not closed within {1} ms; resetting", self->id,
+                                   self->server.options.closeWithinMs));
+      self->Close(true);
+    });
+  }
+
   // Orderly: shut our side, then read until the client closes, so unread
   // bytes never turn the close into a reset. With `reset`: abort at once.
   void Close(bool reset) {
@@ -231,6 +251,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       return;
     }
     draining = true;
+    CloseWithin();
     // Unsent answers go, except those whose write is in progress.
     out.erase(out.begin() + static_cast<std::ptrdiff_t>(writing ? inFlight : 0), out.end());
     timer.cancel();
@@ -259,6 +280,7 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     closed = true;
     std::error_code ec;
     timer.cancel();
+    closeDeadline.cancel();
     socket.close(ec);
     server.Log(fmt::format("connection {0}: closed after {1} frames", id, frames));
     --server.open;
@@ -267,57 +289,16 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   }
 };
 
-namespace {
-
-// The process or the system has no descriptor (or no memory) for another
-// socket; the connection stays queued until one is freed.
-bool OutOfDescriptors(const std::error_code& ec) {
-  return ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
-         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
-}
-
-// How long an accept that ran out of descriptors waits before the next try.
-constexpr std::chrono::milliseconds kAcceptRetry{100};
-
-}  // namespace
-
-void ReferenceServer::Impl::Accept() {
-  acceptor.async_accept([self = shared_from_this()](const std::error_code& ec, asio::ip::tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || !self->acceptor.is_open()) return;
-    if (OutOfDescriptors(ec)) {
-      self->AcceptLater(ec);
-      return;
-    }
-    if (ec) {
-      self->Log("accept failed: " + ec.message());
-      self->Accept();
-      return;
-    }
-    self->outOfDescriptors = false;
-    std::error_code ignored;
-    socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-    const int n = self->nextSession++;
-    auto session = std::make_shared<Session>(*self, std::move(socket), n);
-    self->sessions[n] = session;
-    ++self->accepted;
-    ++self->open;
-    self->Log(fmt::format("connection {0}: accepted", n));
-    session->Read();
-    self->Accept();
-  });
-}
-
-void ReferenceServer::Impl::AcceptLater(const std::error_code& why) {
-  // The queued connection keeps the listener readable, so trying again at
-  // once would fail the same way, as fast as the thread can run.
-  if (!outOfDescriptors) {
-    outOfDescriptors = true;
-    Warn(fmt::format("cannot accept: {0}; retrying", why.message()));
-  }
-  acceptRetry.expires_after(kAcceptRetry);
-  acceptRetry.async_wait([self = shared_from_this()](const std::error_code& ec) {
-    if (!ec && self->acceptor.is_open()) self->Accept();
-  });
+void ReferenceServer::Impl::Accept(asio::ip::tcp::socket socket) {
+  std::error_code ignored;
+  socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+  const int n = nextSession++;
+  auto session = std::make_shared<Session>(*this, std::move(socket), n);
+  sessions[n] = session;
+  ++accepted;
+  ++open;
+  Log(fmt::format("connection {0}: accepted", n));
+  session->Read();
 }
 
 ReferenceServer::ReferenceServer() : ReferenceServer(Options{}) {}
@@ -334,40 +315,23 @@ void ReferenceServer::SetCloseHandler(CloseHandler handler) { impl_->closeHandle
 const ReferenceServer::Options& ReferenceServer::options() const { return impl_->options; }
 
 bool ReferenceServer::Start(std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
+  if (impl_->started) {
+    if (error) *error = "the server is running already";
     return false;
-  };
-  if (impl_->started) return fail("the server is running already");
-  std::error_code ec;
-  const auto address = asio::ip::make_address(impl_->options.bind, ec);
-  if (ec) return fail(fmt::format("{0} is not an address: {1}", impl_->options.bind, ec.message()));
-  const asio::ip::tcp::endpoint endpoint(address, impl_->options.port);
-  auto& acceptor = impl_->acceptor;
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) {
-    std::error_code ignored;
-    acceptor.close(ignored);
-    return fail(fmt::format("cannot listen on {0}:{1}: {2}", impl_->options.bind, impl_->options.port, ec.message()));
   }
-  impl_->port = acceptor.local_endpoint(ec).port();
+  if (!impl_->listener.Open(impl_->options.bind, impl_->options.port, error)) return false;
+  impl_->port = impl_->listener.port();
   impl_->started = true;
   impl_->guard.emplace(asio::make_work_guard(impl_->io));
-  impl_->Accept();
+  impl_->listener.Accept([impl = impl_.get()](asio::ip::tcp::socket socket) { impl->Accept(std::move(socket)); });
   impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
   return true;
 }
 
 void ReferenceServer::Stop() {
-  if (!impl_->started) return;
-  impl_->started = false;
+  if (!impl_->started.exchange(false)) return;
   asio::post(impl_->io, [impl = impl_] {
-    std::error_code ignored;
-    impl->acceptor.close(ignored);
-    impl->acceptRetry.cancel();
+    impl->listener.Close();
     auto sessions = impl->sessions;
     for (auto& [n, session] : sessions) session->Finish();
   });
@@ -428,118 +392,6 @@ std::vector<std::uint8_t> ReferenceServer::RawReceived() const {
 
 std::vector<std::uint8_t> ReferenceServer::MakeFrame(std::uint16_t id, std::span<const std::uint8_t> body) {
   return Frame::Make(id, body);
-}
-
-// ---------------------------------------------------------------------------
-// The program
-
-ReferenceServer::Command ReferenceServer::ParseCommandLine(int argc, const char* const argv[]) {
-  Command command;
-  Options options;
-  HttpFileServer::Options http;
-  int port = -1, httpPort = -1;
-  CLI::App app{"holmfast-server: a reference game server speaking the Holmfast frame format and message cipher.\n"
-               "Every frame is deciphered and echoed back unless a mode says otherwise. With --http-root it\n"
-               "also serves a folder over HTTP, as a patch server does; either port may be left out."};
-  app.name("holmfast-server");
-  auto* portOption = app.add_option("--port,-p", port, "TCP port of the game; 0 picks a free one (printed)")
-                         ->check(CLI::Range(0, 65535));
-  app.add_option("--bind", options.bind, "address to listen on")->capture_default_str();
-  app.add_option("--close-after", options.closeAfter, "close a connection after answering N frames (0: never)")
-      ->capture_default_str();
-  app.add_flag("--reset", options.reset, "close connections with a reset (RST) instead of an orderly close");
-  app.add_option("--pieces", options.pieces, "send every frame in random pieces of 1..N bytes (0: whole frames)")
-      ->capture_default_str();
-  app.add_option("--delay", options.delayMs, "wait MS milliseconds before every write (frame or piece)")
-      ->capture_default_str();
-  app.add_option("--seed", options.seed, "seed of the piece sizes")->capture_default_str();
-  app.add_flag("--demo", command.demo,
-                            "run the demo game on the game port: login, a player list, a chat room")
-                   ->needs(portOption);
-  auto* root = app.add_option("--http-root", http.root, "serve the files below DIR over HTTP (GET, HEAD, ranges)")
-                   ->check(CLI::ExistingDirectory);
-  app.add_option("--http-port", httpPort, "HTTP port; 0 picks a free one (printed)")
-      ->check(CLI::Range(0, 65535))
-      ->needs(root);
-  app.add_flag("--verbose,-v", options.verbose, "print a line per connection, frame and HTTP request");
-  try {
-    app.parse(argc, argv);
-    if (!*portOption && !*root) throw CLI::RequiredError("--port is required, or --http-root");
-    if (*root && httpPort < 0) throw CLI::RequiredError("--http-root needs --http-port");
-  } catch (const CLI::CallForHelp&) {
-    command.out = app.help();
-    command.exitCode = kExitOk;
-    return command;
-  } catch (const CLI::ParseError& e) {
-    command.err = fmt::format("holmfast-server: {0}\nRun with --help for more information.\n", e.what());
-    command.exitCode = kExitUsage;
-    return command;
-  }
-  if (*portOption) {
-    options.port = static_cast<std::uint16_t>(port);
-    command.options = options;
-  }
-  if (*root) {
-    http.bind = options.bind;
-    http.port = static_cast<std::uint16_t>(httpPort);
-    http.verbose = options.verbose;
-    command.http = http;
-  }
-  return command;
-}
-
-int ReferenceServer::Main(int argc, const char* const argv[]) {
-  Command command = ParseCommandLine(argc, argv);
-  std::cout << command.out << std::flush;
-  std::cerr << command.err << std::flush;
-  if (!command.runs()) return command.exitCode;
-
-  const auto print = [](const std::string& line) { std::cout << line << std::endl; };
-  std::string error;
-  std::optional<HttpFileServer> files;
-  if (command.http) {
-    files.emplace(*command.http);
-    files->SetLog(print);
-    if (!files->Start(&error)) {
-      std::cerr << "holmfast-server: " << error << std::endl;
-      return kExitFailure;
-    }
-    std::cout << fmt::format("holmfast-server serving {0} over HTTP on {1}:{2}", command.http->root,
-                             command.http->bind, files->port())
-              << std::endl;
-  }
-  std::optional<ReferenceServer> echo;
-  std::optional<DemoGameServer> game;
-  ReferenceServer* server = nullptr;
-  if (command.options) {
-    Chlxor::Init();
-    server = command.demo ? &game.emplace(*command.options).server() : &echo.emplace(*command.options);
-    server->SetLog(print);
-    if (!server->Start(&error)) {
-      std::cerr << "holmfast-server: " << error << std::endl;
-      return kExitFailure;
-    }
-    std::cout << fmt::format("holmfast-server {0}listening on {1}:{2}", command.demo ? "(demo game) " : "",
-                             command.options->bind, server->port())
-              << std::endl;
-  }
-
-  asio::io_context signals;
-  asio::signal_set stop(signals, SIGINT, SIGTERM);
-  stop.async_wait([](const std::error_code&, int) {});
-  signals.run();
-  if (server) {
-    server->Stop();
-    std::cout << fmt::format("holmfast-server stopped: {0} connections, {1} frames", server->AcceptedConnections(),
-                             server->FramesReceived())
-              << std::endl;
-  }
-  if (files) {
-    files->Stop();
-    std::cout << fmt::format("holmfast-server stopped serving HTTP after {0} requests", files->RequestsServed())
-              << std::endl;
-  }
-  return kExitOk;
 }
 
 }  // namespace Holmfast

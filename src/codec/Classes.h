@@ -1,0 +1,12 @@
+#pragma once
+// The classes of src/codec that scripts and content see: one entry that
+// describes them all to the class registry.
+namespace engine {
+class ClassRegistry;
+}
+
+namespace Holmfast {
+
+void RegisterCodecClasses(engine::ClassRegistry& registry);
+
+}  // namespace Holmfast

@@ -1,8 +1,0 @@
-#pragma once
-// Describes Animator, AnimatorController and AnimatorStateInfo to the class registry, for scripts and content.
-namespace engine {
-class ClassRegistry;
-
-void RegisterAnimator(ClassRegistry& registry);
-
-}  // namespace engine

@@ -1,8 +1,0 @@
-#pragma once
-// Describes Input to the class registry, for scripts and content.
-namespace engine {
-class ClassRegistry;
-
-void RegisterInput(ClassRegistry& registry);
-
-}  // namespace engine

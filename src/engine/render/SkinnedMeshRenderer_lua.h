@@ -1,8 +1,0 @@
-#pragma once
-// Describes SkinnedMeshRenderer to the class registry, for scripts and content.
-namespace engine {
-class ClassRegistry;
-
-void RegisterSkinnedMeshRenderer(ClassRegistry& registry);
-
-}  // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+// The classes of src/patch that scripts and content see: one entry that
+// describes them all to the class registry.
+namespace engine {
+class ClassRegistry;
+}
+
+namespace Holmfast {
+
+void RegisterPatchClasses(engine::ClassRegistry& registry);
+
+}  // namespace Holmfast
