@@ -202,7 +202,7 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   void ReceiveCallback(const std::shared_ptr<StateObjectForRecvData>& context, const std::error_code& ec,
                        std::size_t n);
   void SendCallback(const std::shared_ptr<Socket>& socket, const std::error_code& ec, std::size_t n);
-  // Under the send lock: a send failed with `ec`.
+  // By the holder of the sender's role: a write failed with `ec`.
   void SendFailed(const std::error_code& ec);
   // Under the recv or send lock: the connect completed on the current
   // socket and no receive or send has found the connection gone since.
