@@ -335,8 +335,11 @@ TEST_F(HttpFileServerTest, ClientsPastTheirDeadlinesAreDropped) {
     RawClient client(server_->port());
     // Longer than the bound lets it send, so it never ends.
     const std::string head = Get("/version.json", std::string(4000, 'x') + ": y\r\n");
+    client.Send(head.substr(0, 1));
+    // The server holds it before the count can tell it dropped it.
+    ASSERT_TRUE(WaitForOpen(1));
     const auto deadline = Clock::now() + kBound;
-    std::size_t sent = 0;
+    std::size_t sent = 1;
     while (server_->OpenConnections() > 0 && Clock::now() < deadline) {
       client.Send(head.substr(sent++, 1));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the client's pace
