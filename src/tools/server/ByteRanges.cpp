@@ -43,14 +43,14 @@ ByteRanges ByteRanges::Parse(std::string_view header, std::uint64_t fileSize) {
   bool any = false;
   for (std::string_view set = header.substr(equals + 1); !set.empty();) {
     const std::size_t comma = std::min(set.find(','), set.size());
-    const std::string_view spec = Trim(set.substr(0, comma));
+    const std::string_view part = Trim(set.substr(0, comma));
     set.remove_prefix(std::min(comma + 1, set.size()));
-    if (spec.empty()) continue;  // a list may have empty elements
+    if (part.empty()) continue;  // a list may have empty elements
     any = true;
-    const std::size_t dash = spec.find('-');
+    const std::size_t dash = part.find('-');
     if (dash == std::string_view::npos) return whole;
-    const auto first = Number(spec.substr(0, dash));
-    const auto last = Number(spec.substr(dash + 1));
+    const auto first = Number(part.substr(0, dash));
+    const auto last = Number(part.substr(dash + 1));
     if (!first) {
       // The last N bytes; a suffix longer than the file is all of it.
       if (!last) return whole;
