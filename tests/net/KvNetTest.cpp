@@ -77,6 +77,17 @@ class KvNetTest : public testing_support::EngineFixture {
     ASSERT_TRUE(FramesUntil([&] { return server->OpenConnections() == 1; }));
   }
 
+  // Connected to a server that keeps the raw bytes it receives and answers
+  // nothing, so what arrives is exactly what was sent.
+  void ConnectedToASilentRecorder() {
+    server->Stop();
+    ReferenceServer::Options options;
+    options.keepRaw = true;
+    StartServer(options);
+    server->SetHandler([](int, const ReferenceServer::Message&) { return std::vector<ReferenceServer::Message>{}; });
+    Connected();
+  }
+
   // Every completion has run and let go of the connection.
   bool Quiet() {
     return FramesUntil([&] { return net.use_count() == 1; });
@@ -239,12 +250,7 @@ TEST_F(KvNetTest, SentBytesArriveAndEchoesFillTheReceiveRing) {
 // The socket takes a send in parts when its kernel buffer fills up behind a
 // peer that stops reading; every byte must still arrive once, in order.
 TEST_F(KvNetTest, PartialSendsAreContinuedFromTheFirstUnsentByte) {
-  server->Stop();
-  ReferenceServer::Options options;
-  options.keepRaw = true;
-  StartServer(options);
-  server->SetHandler([](int, const ReferenceServer::Message&) { return std::vector<ReferenceServer::Message>{}; });
-  Connected();
+  ConnectedToASilentRecorder();
   // A kernel buffer smaller than the send ring: writes of all that is queued
   // find less room than they carry.
   net->SetSocketSendBufferSize(8192);
@@ -292,12 +298,7 @@ TEST_F(KvNetTest, PartialSendsAreContinuedFromTheFirstUnsentByte) {
 // everything queued by then, so messages go out together, each byte once and
 // in order.
 TEST_F(KvNetTest, MessagesQueuedBehindAWriteInFlightGoOutTogetherInOrder) {
-  server->Stop();
-  ReferenceServer::Options options;
-  options.keepRaw = true;
-  StartServer(options);
-  server->SetHandler([](int, const ReferenceServer::Message&) { return std::vector<ReferenceServer::Message>{}; });
-  Connected();
+  ConnectedToASilentRecorder();
   net->SetSocketSendBufferSize(8192);
   server->PauseReading(true);
 
