@@ -43,8 +43,6 @@ VersionCfg::Config Record(const std::string& version, const std::string& soft, c
 class PhoneClient : public EngineFixture {
  protected:
   PhoneClient() {
-    // The record in force is still the process's, not the client's.
-    Holmfast::currentVersionCfg() = nullptr;
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     engine::Application::SetFolders(tmp / "game.apk", tmp / "data", "");
     fs::create_directories(tmp / "data");
