@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 10
 
-.PHONY: deps build test demo bench test-asan test-tsan test-tsan-threaded test-clang cross-test fuzz clean
+.PHONY: deps build test demo bench bench-compare test-asan test-tsan test-tsan-threaded test-clang cross-test fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,6 +25,10 @@ demo: build
 
 bench: build
 	$(BUILD)/bench/holmfast-bench --benchmark_min_time=0.2
+
+# Every pair of docs/performance.md's table side by side, with the ratios.
+bench-compare: build
+	python3 bench/compare.py --build $(BUILD)
 
 test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DHOLMFAST_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug"

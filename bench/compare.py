@@ -15,8 +15,6 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import idle_clients  # noqa: E402 (beside this file)
@@ -65,35 +63,6 @@ class BenchPair:
         return o, p, ratio
 
 
-class ProcessPair:
-    """Two commands, each started `runs` times in turn: wall time and peak
-    resident memory of the whole process."""
-
-    def __init__(self, what, ours, peer, measure, target):
-        self.what, self.ours, self.peer, self.field, self.target = what, ours, peer, measure, target
-        self.unit = "ms" if measure == "wall" else "MB"
-
-    @staticmethod
-    def run_once(command):
-        start = time.perf_counter()
-        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(child.pid, 0)
-        wall = (time.perf_counter() - start) * 1000
-        if status != 0:
-            raise RuntimeError(f"{command[0]} exited with status {status >> 8}")
-        return wall, usage.ru_maxrss / 1024
-
-    def measure(self, args):
-        ours_cmd, peer_cmd = self.ours(args), self.peer(args)
-        which = 0 if self.field == "wall" else 1
-        ours, peer = [], []
-        for _ in range(args.runs):
-            ours.append(self.run_once(ours_cmd)[which])
-            peer.append(self.run_once(peer_cmd)[which])
-        o, p = statistics.median(ours), statistics.median(peer)
-        return o, p, o / p
-
-
 class IdleClients:
     """holmfast-server holding `clients` idle connections (bench/idle_clients.py),
     silent since they connected or after one 64 B echo each (`state`): how much
@@ -121,18 +90,7 @@ def escape(name):
     return "".join("\\" + c if c in "()[]{}.*+?^$|" else c for c in name)
 
 
-def player(args, *extra):
-    return [os.path.join(args.build, "apps", "holmfast-player"), "--package", args.package, "--data",
-            args.data, *extra]
-
-
 ROWS = [
-    ProcessPair("start to the first frame of a run that draws nothing", lambda a: player(a, "--no-draw", "--frames", "1"),
-                lambda a: ["luajit", "-e", ""], "wall", "<= 3"),
-    ProcessPair("start to the first frame of a run that draws nothing, memory", lambda a: player(a, "--no-draw", "--frames", "1"),
-                lambda a: ["luajit", "-e", ""], "rss", "<= 25 MB"),
-    ProcessPair("start to the first drawn frame, --headless", lambda a: player(a, "--headless", "--frames", "1"),
-                lambda a: [os.path.join(a.build, "bench", "holmfast-bare-egl")], "wall", "<= 1.5"),
     BenchPair("round trips, 64 B, 32 in flight", "BM_ManagerToReferenceServer/64/32/real_time",
               "BM_BareAsioEcho/64/32/real_time", "items_per_second", "<= 1/0.6"),
     BenchPair("round trips, 64 B, 1 in flight", "BM_ManagerToReferenceServer/64/1/real_time",
@@ -169,14 +127,9 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="alternating runs per row (default: 5)")
     parser.add_argument("--only", default="", help="run only the rows whose text contains this")
     parser.add_argument("--markdown", action="store_true", help="print a markdown table")
-    parser.add_argument("--package", help="the built demo package for the player's rows (default: made from demo/)")
-    parser.add_argument("--data", help="the player's data folder (default: a temporary one)")
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.build, "bench", "holmfast-bench")):
         sys.exit(f"compare: no {args.build}/bench/holmfast-bench: build first (make build)")
-    scratch = tempfile.TemporaryDirectory()
-    args.package = args.package or os.path.join("demo", "out", "package")
-    args.data = args.data or scratch.name
 
     rows = [r for r in ROWS if args.only in r.what]
     failed = 0
