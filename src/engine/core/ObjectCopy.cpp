@@ -57,6 +57,7 @@ class TreeCopy {
     to.transform().localRotation = t.localRotation;
     to.transform().localScale = t.localScale;
     to.layer = from.layer;
+    to.tag = from.tag;
     for (const auto& component : from.components()) {
       if (!component->IsAlive()) continue;
       RegisteredComponent source(*component);
