@@ -27,6 +27,15 @@ int Binding::ToString(lua_State* L) {
   return 1;
 }
 
+// Upvalue 1 is the field's name: table[name] = value, past the metatable.
+int Binding::RawSet(lua_State* L) {
+  lua_settop(L, 2);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 2);
+  lua_rawset(L, 1);
+  return 0;
+}
+
 int Binding::ObjectGc(lua_State* L) {
   if (auto* box = static_cast<ObjectBox*>(lua_touserdata(L, 1))) box->~ObjectBox();
   return 0;
@@ -162,6 +171,13 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
     lua_pop(L, 1);
     return found;
   };
+  // A value's fields are plain fields of its table: only computed
+  // properties go through the accessors.
+  auto isValueField = [&](const std::string& name) {
+    for (const auto& f : info.valueFields)
+      if (f.name == name) return true;
+    return false;
+  };
   // Flattened, derived members first: a derived class hides its bases'.
   for (const engine::ClassInfo* c = &info; c; c = c->BaseClass()) {
     for (std::size_t i = 0; i < c->methods.size(); ++i) {
@@ -171,7 +187,13 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
     }
     for (std::size_t i = 0; i < c->properties.size(); ++i) {
       const auto& p = c->properties[i];
-      if (taken(getters, p.name)) continue;
+      if (taken(getters, p.name) || taken(setters, p.name)) continue;
+      if (isValueField(p.name)) {
+        lua_pushstring(L, p.name.c_str());
+        lua_pushcclosure(L, &Binding::RawSet, 1);
+        lua_setfield(L, setters, p.name.c_str());
+        continue;
+      }
       SetFunction(L, getters, p.name.c_str(), &Binding::Accessor, &NewEntry(*c, Entry::Getter, i));
       if (p.set) SetFunction(L, setters, p.name.c_str(), &Binding::Accessor, &NewEntry(*c, Entry::Setter, i));
     }
@@ -184,13 +206,19 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
     lua_setfield(L, mt, "__newindex");
     lua_setfield(L, mt, "__index");
   }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, eqRef_);
-  lua_setfield(L, mt, "__eq");
-  SetFunction(L, mt, "__tostring", &Binding::ToString);
-  SetFunction(L, mt, "__gc", &Binding::ObjectGc);
   lua_pushstring(L, info.fullName.c_str());
   lua_setfield(L, mt, "__name");
-  lua_pushlightuserdata(L, &detail::kClassKey);
+  if (info.valueSize == 0) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, eqRef_);
+    lua_setfield(L, mt, "__eq");
+    SetFunction(L, mt, "__tostring", &Binding::ToString);
+    SetFunction(L, mt, "__gc", &Binding::ObjectGc);
+  }
+  static constexpr const char* kMetamethods[] = {"__add", "__sub", "__mul", "__div", "__unm", "__eq", "__tostring"};
+  for (int op = 0; op < static_cast<int>(engine::Operator::Count); ++op)
+    if (!info.operators[op].overloads.empty())
+      SetFunction(L, mt, kMetamethods[op], &Binding::Call, &NewEntry(info, Entry::Operator, op));
+  lua_pushlightuserdata(L, info.valueSize ? &detail::kValueKey : &detail::kClassKey);
   lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
   lua_rawset(L, mt);
   lua_pushvalue(L, mt);

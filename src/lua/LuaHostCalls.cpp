@@ -1,6 +1,7 @@
 // Calls from scripts into C++: the methods, statics, constructors and
 // properties of the class registry, and host functions handed to Lua.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "lua/LuaInternal.h"
@@ -161,35 +162,64 @@ void State::KeepHostError(const std::string& context) {
   }
 }
 
+void* State::ValueSelf(lua_State* L, const engine::ClassInfo& info, const std::string& member, unsigned char* bytes) {
+  if (detail::Binding::ValueClass(L, 1) != &info) {
+    const engine::ClassInfo* got = detail::Binding::ValueClass(L, 1);
+    error_ = info.fullName + "." + member + ": call it with ':' on a " + info.fullName + " (got " +
+             (got ? got->fullName : std::string(luaL_typename(L, 1))) + ")";
+    return nullptr;
+  }
+  ReadValue(L, 1, info, bytes);
+  return bytes;
+}
+
 int State::Invoke(lua_State* L, const Entry& e) {
   const engine::ClassInfo& info = *e.info;
   const std::string* member = &info.constructor.name;
   detail::ActiveScope active(active_, L);
+  // A value's self: its table read into these bytes, and written back when
+  // the member changed them (v:Normalize(), v.magnitude = 2).
+  alignas(8) unsigned char value[engine::InlineValue::kCapacity];
+  alignas(8) unsigned char before[engine::InlineValue::kCapacity];
+  auto selfOf = [&](const std::string& name) -> void* {
+    if (!info.valueSize) return SelfOf(L, info, name);
+    if (!ValueSelf(L, info, name, value)) return nullptr;
+    std::memcpy(before, value, info.valueSize);
+    return value;
+  };
+  auto writeBack = [&] {
+    if (info.valueSize && std::memcmp(before, value, info.valueSize) != 0) WriteValue(L, 1, info, value);
+  };
   try {
     if (e.kind == Entry::Getter || e.kind == Entry::Setter) {
       const engine::PropertyInfo& p = info.properties[e.index];
       member = &p.name;
-      void* self = SelfOf(L, info, p.name);
+      void* self = selfOf(p.name);
       if (!self) return -1;
       if (e.kind == Entry::Getter) {
         engine::Variant v = p.get(self);
         Push(L, v);
         return 1;
       }
-      return detail::SetChecked(info, p, self, ToVariant(L, 2), error_) ? 0 : -1;
+      if (!detail::SetChecked(info, p, self, ToVariant(L, 2), error_)) return -1;
+      writeBack();
+      return 0;
     }
-    const engine::FunctionInfo& f = e.kind == Entry::Method   ? info.methods[e.index]
-                                    : e.kind == Entry::Static ? info.statics[e.index]
-                                                              : info.constructor;
+    const engine::FunctionInfo& f = e.kind == Entry::Method     ? info.methods[e.index]
+                                    : e.kind == Entry::Static   ? info.statics[e.index]
+                                    : e.kind == Entry::Operator ? info.operators[e.index]
+                                                                : info.constructor;
     member = &f.name;
     int first = 1;
     void* self = nullptr;
     if (e.kind == Entry::Method) {
-      self = SelfOf(L, info, f.name);
+      self = selfOf(f.name);
       if (!self) return -1;
       first = 2;
     }
     int argc = std::max(0, lua_gettop(L) - first + 1);
+    // Lua passes the operand of a unary minus twice.
+    if (e.kind == Entry::Operator && e.index == static_cast<std::size_t>(engine::Operator::Negate)) argc = 1;
     detail::Args args(argc);
     for (int i = 0; i < argc; ++i) args.Add(ToVariant(L, first + i));
     const engine::Overload* o = f.Resolve(args.span());
@@ -199,6 +229,7 @@ int State::Invoke(lua_State* L, const Entry& e) {
     }
     std::vector<engine::Variant> results;
     o->invoke(self, args.span(), results);
+    if (e.kind == Entry::Method) writeBack();
     if (!detail::PushResults(*this, L, results)) {
       error_ = info.fullName + "." + f.name + ": too many results";
       return -1;

@@ -20,13 +20,15 @@ namespace lua::detail {
 
 // Marks the metatables of host objects; its value is the object's ClassInfo.
 inline char kClassKey;
+// Marks the metatables of value tables (vectors, colours); its value is the ClassInfo.
+inline char kValueKey;
 
 struct Entry {
-  enum Kind : std::uint8_t { Method, Static, Constructor, Getter, Setter };
+  enum Kind : std::uint8_t { Method, Static, Constructor, Getter, Setter, Operator };
   State* state = nullptr;
   const engine::ClassInfo* info = nullptr;
   Kind kind = Method;
-  std::size_t index = 0;  // into the declaring class's list; stable as it grows
+  std::size_t index = 0;  // into the declaring class's list (operators: the Operator); stable as it grows
 };
 
 struct ClassSlot {
@@ -104,6 +106,8 @@ struct Binding {
   static int Eq(lua_State* L);
   static int ToString(lua_State* L);
   static int ObjectGc(lua_State* L);
+  // A value table's field written after the script removed it.
+  static int RawSet(lua_State* L);
 
   // LuaHostCalls.cpp
   static int Call(lua_State* L);
@@ -114,6 +118,8 @@ struct Binding {
 
   // LuaValues.cpp
   static ObjectBox* ToObject(lua_State* L, int index);  // nullptr unless a host object
+  // The class of the value table at `index`, or nullptr.
+  static const engine::ClassInfo* ValueClass(lua_State* L, int index);
   static BytesBox* ToBytes(lua_State* L, int index);    // nullptr unless a byte array
   static int BytesIndex(lua_State* L);
   static int BytesNewIndex(lua_State* L);

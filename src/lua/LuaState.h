@@ -178,6 +178,13 @@ class State {
   void PushObject(lua_State* L, const engine::ObjectHandle& handle);
   void PushBytes(lua_State* L, const engine::ByteArrayPtr& bytes);
   void PushCallable(lua_State* L, const engine::CallablePtr& callable);
+  // Value types as tables of their fields with the class's metatable.
+  void PushValue(lua_State* L, const engine::ClassInfo& info, const unsigned char* bytes);
+  // The table at `index` into `bytes` (info.valueSize of them); a missing
+  // or non-number field reads as 0.
+  static void ReadValue(lua_State* L, int index, const engine::ClassInfo& info, unsigned char* bytes);
+  // `bytes` into the fields of the table at `index`.
+  void WriteValue(lua_State* L, int index, const engine::ClassInfo& info, const unsigned char* bytes);
   engine::Variant ToVariant(lua_State* L, int index, int depth);
 
   // For the binding's C functions: each does its C++ work in one of these
@@ -191,6 +198,8 @@ class State {
   int Invoke(lua_State* L, const detail::Entry& entry);
   int CallHost(lua_State* L, const engine::CallablePtr& callable);
   void* SelfOf(lua_State* L, const engine::ClassInfo& info, const std::string& member);
+  // A value type's self: the table at 1 read into `bytes`, or nullptr (and error_).
+  void* ValueSelf(lua_State* L, const engine::ClassInfo& info, const std::string& member, unsigned char* bytes);
   int StaticAccess(lua_State* L, const engine::ClassInfo& info, bool set);
   // Coroutine waits (LuaWaits.cpp).
   int ScheduleWait(lua_State* L, int kind, double amount);

@@ -53,7 +53,8 @@ void ComponentsInChildren(const GameObject& object, const ClassInfo& type, bool 
   if (!includeInactive && !object.activeInHierarchy()) return;
   ComponentsOf(object, type, out);
   const Transform& t = object.transform();
-  for (int i = 0; i < t.childCount(); ++i) ComponentsInChildren(*t.GetChild(i)->gameObject(), type, includeInactive, out);
+  for (int i = 0; i < t.childCount(); ++i)
+    ComponentsInChildren(*t.GetChild(i)->gameObject(), type, includeInactive, out);
 }
 
 Component* ComponentInChildren(const GameObject& object, const ClassInfo& type, bool includeInactive) {
@@ -124,15 +125,17 @@ void RegisterGameObject(ClassRegistry& registry) {
   o.Method("GetComponents", [](const GameObject& g, const std::string& name) {
     return ListOf([&](auto& out) { ComponentsOf(g, NamedClass(name), out); });
   });
-  o.Method("GetComponents",
-           [](const GameObject& g, const ClassInfo& type) { return ListOf([&](auto& out) { ComponentsOf(g, type, out); }); });
+  o.Method("GetComponents", [](const GameObject& g, const ClassInfo& type) {
+    return ListOf([&](auto& out) { ComponentsOf(g, type, out); });
+  });
   ComponentQuery(o, "GetComponentInChildren", &ComponentInChildren);
   ComponentQuery(o, "GetComponentsInChildren", [](const GameObject& g, const ClassInfo& type, bool includeInactive) {
     return ListOf([&](auto& out) { ComponentsInChildren(g, type, includeInactive, out); });
   });
   ComponentQuery(o, "GetComponentInParent", &ComponentInParent);
-  o.Property("name", [](const GameObject& g) { return g.name(); },
-             [](GameObject& g, std::string name) { g.SetName(std::move(name)); });
+  o.Property(
+      "name", [](const GameObject& g) { return g.name(); },
+      [](GameObject& g, std::string name) { g.SetName(std::move(name)); });
   o.Property("activeSelf", &GameObject::activeSelf);
   o.Property("activeInHierarchy", &GameObject::activeInHierarchy);
   o.Method("SetActive", &GameObject::SetActive);
@@ -149,8 +152,9 @@ void RegisterGameObject(ClassRegistry& registry) {
   // A transform handle watches its object, so it reads as destroyed with it.
   auto& tr = registry.Class<Transform>("Transform", "Engine");
   tr.Property("gameObject", &Transform::gameObject);
-  tr.Property("name", [](const Transform& t) { return t.gameObject()->name(); },
-              [](Transform& t, std::string name) { t.gameObject()->SetName(std::move(name)); });
+  tr.Property(
+      "name", [](const Transform& t) { return t.gameObject()->name(); },
+      [](Transform& t, std::string name) { t.gameObject()->SetName(std::move(name)); });
   // Setting the parent keeps the world pose, as SetParent(parent) does.
   tr.Property("parent", &Transform::parent, [](Transform& t, Transform* parent) { t.SetParent(parent); });
   tr.Property("root", [](Transform& t) { return t.root(); });
@@ -200,19 +204,25 @@ void RegisterGameObject(ClassRegistry& registry) {
   tr.Method("LookAt", [up](Transform& t, const Transform& target, std::optional<Vector3> worldUp) {
     t.LookAt(target.position(), up(worldUp));
   });
-  tr.Method("LookAt", [up](Transform& t, Vector3 target, std::optional<Vector3> worldUp) { t.LookAt(target, up(worldUp)); });
+  tr.Method("LookAt",
+            [up](Transform& t, Vector3 target, std::optional<Vector3> worldUp) { t.LookAt(target, up(worldUp)); });
 
   tr.Method("TransformPoint", &Transform::TransformPoint);
-  tr.Method("TransformPoint", [](const Transform& t, float x, float y, float z) { return t.TransformPoint({x, y, z}); });
+  tr.Method("TransformPoint", [](const Transform& t, float x, float y, float z) {
+    return t.TransformPoint({x, y, z});
+  });
   tr.Method("InverseTransformPoint", &Transform::InverseTransformPoint);
-  tr.Method("InverseTransformPoint",
-            [](const Transform& t, float x, float y, float z) { return t.InverseTransformPoint({x, y, z}); });
+  tr.Method("InverseTransformPoint", [](const Transform& t, float x, float y, float z) {
+    return t.InverseTransformPoint({x, y, z});
+  });
   tr.Method("TransformDirection", &Transform::TransformDirection);
-  tr.Method("TransformDirection",
-            [](const Transform& t, float x, float y, float z) { return t.TransformDirection({x, y, z}); });
+  tr.Method("TransformDirection", [](const Transform& t, float x, float y, float z) {
+    return t.TransformDirection({x, y, z});
+  });
   tr.Method("InverseTransformDirection", &Transform::InverseTransformDirection);
-  tr.Method("InverseTransformDirection",
-            [](const Transform& t, float x, float y, float z) { return t.InverseTransformDirection({x, y, z}); });
+  tr.Method("InverseTransformDirection", [](const Transform& t, float x, float y, float z) {
+    return t.InverseTransformDirection({x, y, z});
+  });
   tr.Method("TransformVector", &Transform::TransformVector);
   tr.Method("InverseTransformVector", &Transform::InverseTransformVector);
 }

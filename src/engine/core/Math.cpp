@@ -5,20 +5,20 @@
 
 namespace engine {
 
-std::tuple<float, float> Mathf::SmoothDamp(float current, float target, float velocity, float smoothTime,
-                                           float maxSpeed, float deltaTime) {
+std::tuple<double, double> Mathf::SmoothDamp(double current, double target, double velocity, double smoothTime,
+                                             double maxSpeed, double deltaTime) {
   // A critically damped spring, its exponential approximated by a polynomial.
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2 / smoothTime;
-  const float x = omega * deltaTime;
-  const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float goal = target;
-  const float maxChange = maxSpeed * smoothTime;
-  const float change = Clamp(current - target, -maxChange, maxChange);
+  smoothTime = std::max(0.0001, smoothTime);
+  const double omega = 2 / smoothTime;
+  const double x = omega * deltaTime;
+  const double decay = 1 / (1 + x + 0.48 * x * x + 0.235 * x * x * x);
+  const double goal = target;
+  const double maxChange = maxSpeed * smoothTime;
+  const double change = Clamp(current - target, -maxChange, maxChange);
   target = current - change;
-  const float temp = (velocity + omega * change) * deltaTime;
+  const double temp = (velocity + omega * change) * deltaTime;
   velocity = (velocity - omega * temp) * decay;
-  float output = target + (change + temp) * decay;
+  double output = target + (change + temp) * decay;
   // Never past the goal.
   if ((goal - current > 0) == (output > goal)) {
     output = goal;
@@ -184,12 +184,18 @@ Color Color::HSVToRGB(float h, float s, float v) {
   const float f = h - sector;
   const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   switch (sector) {
-    case 0: return {v, t, p, 1};
-    case 1: return {q, v, p, 1};
-    case 2: return {p, v, t, 1};
-    case 3: return {p, q, v, 1};
-    case 4: return {t, p, v, 1};
-    default: return {v, p, q, 1};
+    case 0:
+      return {v, t, p, 1};
+    case 1:
+      return {q, v, p, 1};
+    case 2:
+      return {p, v, t, 1};
+    case 3:
+      return {p, q, v, 1};
+    case 4:
+      return {t, p, v, 1};
+    default:
+      return {v, p, q, 1};
   }
 }
 

@@ -11,55 +11,58 @@
 
 namespace engine {
 
+// Scalars are doubles, as script numbers are; the vectors are floats.
 struct Mathf {
-  static constexpr float PI = 3.14159265358979f;
-  static constexpr float Deg2Rad = PI / 180.0f;
-  static constexpr float Rad2Deg = 180.0f / PI;
-  static constexpr float Infinity = std::numeric_limits<float>::infinity();
-  static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
+  static constexpr double PI = 3.14159265358979323846;
+  static constexpr double Deg2Rad = PI / 180.0;
+  static constexpr double Rad2Deg = 180.0 / PI;
+  static constexpr double Infinity = std::numeric_limits<double>::infinity();
+  // The smallest float above zero.
+  static constexpr double Epsilon = std::numeric_limits<float>::denorm_min();
 
-  static float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
-  static float Clamp01(float v) { return Clamp(v, 0, 1); }
-  static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-  static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+  static double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
+  static double Clamp01(double v) { return Clamp(v, 0, 1); }
+  static double Lerp(double a, double b, double t) { return a + (b - a) * Clamp01(t); }
+  static double LerpUnclamped(double a, double b, double t) { return a + (b - a) * t; }
   // Where v lies between a and b, from 0 to 1; 0 when a equals b.
-  static float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0; }
-  static float MoveTowards(float current, float target, float maxDelta) {
+  static double InverseLerp(double a, double b, double v) { return a != b ? Clamp01((v - a) / (b - a)) : 0; }
+  static double MoveTowards(double current, double target, double maxDelta) {
     return std::fabs(target - current) <= maxDelta ? target : current + (target > current ? maxDelta : -maxDelta);
   }
   // 1 for zero and positive numbers, -1 for negative ones.
-  static float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
-  // Equal within a few float steps of their size.
-  static bool Approximately(float a, float b) {
-    return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8);
+  static double Sign(double v) { return v >= 0 ? 1.0 : -1.0; }
+  // Equal but for float error: within a millionth of their size.
+  static bool Approximately(double a, double b) {
+    return std::fabs(b - a) < std::max(1e-6 * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8);
   }
   // t wrapped into [0, length).
-  static float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0, length); }
+  static double Repeat(double t, double length) { return Clamp(t - std::floor(t / length) * length, 0, length); }
   // t bounced between 0 and length.
-  static float PingPong(float t, float length) {
+  static double PingPong(double t, double length) {
     t = Repeat(t, length * 2);
     return length - std::fabs(t - length);
   }
   // The shortest difference between two angles, in (-180, 180].
-  static float DeltaAngle(float current, float target) {
-    float d = Repeat(target - current, 360);
+  static double DeltaAngle(double current, double target) {
+    double d = Repeat(target - current, 360);
     return d > 180 ? d - 360 : d;
   }
-  static float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
-  static float MoveTowardsAngle(float current, float target, float maxDelta) {
-    float d = DeltaAngle(current, target);
+  static double LerpAngle(double a, double b, double t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+  static double MoveTowardsAngle(double current, double target, double maxDelta) {
+    double d = DeltaAngle(current, target);
     if (-maxDelta < d && d < maxDelta) return target;
     return MoveTowards(current, current + d, maxDelta);
   }
   // Hermite ease between from and to.
-  static float SmoothStep(float from, float to, float t) {
+  static double SmoothStep(double from, double to, double t) {
     t = Clamp01(t);
     t = -2 * t * t * t + 3 * t * t;
     return to * t + from * (1 - t);
   }
-  // Halves stay even (2.5 is 2), as the engine's rounding does.
-  static float Round(float v) { return std::nearbyint(v); }
+  // Halves go to the even neighbour (2.5 is 2, 3.5 is 4).
+  static double Round(double v) { return std::nearbyint(v); }
   static bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+  // The smallest power of two not below v (0 for 0 and less).
   static int NextPowerOfTwo(int v) {
     if (v <= 0) return 0;
     int p = 1;
@@ -67,8 +70,8 @@ struct Mathf {
     return p;
   }
   // A critically damped spring toward target: the new value and velocity.
-  static std::tuple<float, float> SmoothDamp(float current, float target, float velocity, float smoothTime,
-                                             float maxSpeed, float deltaTime);
+  static std::tuple<double, double> SmoothDamp(double current, double target, double velocity, double smoothTime,
+                                               double maxSpeed, double deltaTime);
 };
 
 struct Vector3 {
@@ -92,7 +95,9 @@ struct Vector3 {
 
   static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-  static Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+  static Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
   static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
   static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
   static float SqrMagnitude(Vector3 a) { return Dot(a, a); }
@@ -123,7 +128,9 @@ struct Vector3 {
     return s < 1e-15f ? Vector3{} : onNormal * (Dot(v, onNormal) / s);
   }
   static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
-  static Vector3 Reflect(Vector3 direction, Vector3 normal) { return direction - normal * (2 * Dot(normal, direction)); }
+  static Vector3 Reflect(Vector3 direction, Vector3 normal) {
+    return direction - normal * (2 * Dot(normal, direction));
+  }
   // Turns current toward target by at most maxRadians, changing its length by at most maxMagnitudeDelta.
   static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadians, float maxMagnitudeDelta);
   static Vector3 Slerp(Vector3 a, Vector3 b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
@@ -238,7 +245,7 @@ template <>
 struct IsValueType<Bounds> : std::true_type {};
 
 inline Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-  constexpr float toHalfRad = Mathf::PI / 360.0f;
+  constexpr float toHalfRad = static_cast<float>(Mathf::PI / 360.0);
   auto axis = [](float angle, int which) {
     float s = std::sin(angle), c = std::cos(angle);
     Quaternion q{0, 0, 0, c};

@@ -46,7 +46,9 @@ struct Vector2 {
   }
   // The direction turned a quarter counter-clockwise.
   static Vector2 Perpendicular(Vector2 v) { return {-v.y, v.x}; }
-  static Vector2 Reflect(Vector2 direction, Vector2 normal) { return direction - normal * (2 * Dot(normal, direction)); }
+  static Vector2 Reflect(Vector2 direction, Vector2 normal) {
+    return direction - normal * (2 * Dot(normal, direction));
+  }
 
   float magnitude() const { return std::sqrt(Dot(*this, *this)); }
   float sqrMagnitude() const { return Dot(*this, *this); }
@@ -123,7 +125,9 @@ struct IsValueType<Color> : std::true_type {};
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
 
-  static Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax) { return {xMin, yMin, xMax - xMin, yMax - yMin}; }
+  static Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax) {
+    return {xMin, yMin, xMax - xMin, yMax - yMin};
+  }
   float xMin() const { return std::min(x, x + width); }
   float yMin() const { return std::min(y, y + height); }
   float xMax() const { return std::max(x, x + width); }

@@ -1,8 +1,8 @@
 #pragma once
 // ClassDef<T>, the description of one class as its registration function
 // writes it: registry.Class<T>(name, ns) answers one, and its Constructor,
-// Method, Static, Property, Field, StaticProperty, StaticField, Enum and
-// Base calls turn C++ constructors, member pointers, function pointers and
+// Method, Static, Property, Field, StaticProperty, StaticField, Enum,
+// Operator and Base calls turn C++ constructors, member pointers, function pointers and
 // lambdas into the overloads and accessors of the ClassInfo it is.
 #include <cstdint>
 #include <functional>
@@ -23,6 +23,7 @@
 #include "engine/reflect/HostCall.h"
 #include "engine/reflect/Object.h"
 #include "engine/reflect/ObjectConversion.h"
+#include "engine/reflect/ValueType.h"
 #include "engine/reflect/Variant.h"
 
 namespace engine {
@@ -47,6 +48,11 @@ class ClassDef : public ClassInfo {
       toObject = [](void* p) -> Object* { return static_cast<Object*>(static_cast<T*>(p)); };
     if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>)
       addComponent = [](GameObject& object) { return detail::AddComponentTo<T>(object); };
+    if constexpr (kIsValueType<T>) {
+      static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= InlineValue::kCapacity && alignof(T) <= 8,
+                    "a value type is a small plain struct");
+      valueSize = sizeof(T);
+    }
   }
 
   // Class.New(args...) builds a T owned by the script.
@@ -57,8 +63,12 @@ class ClassDef : public ClassInfo {
         detail::MakeOverload<Call>([](void*, std::span<const Variant> args, std::vector<Variant>& out) {
           Call::Call(
               [&](auto&&... a) {
-                auto object = std::make_shared<T>(std::forward<decltype(a)>(a)...);
-                out.push_back(Variant(MakeHandle<T>(object.get(), object)));
+                if constexpr (kIsValueType<T>) {
+                  out.push_back(ToVariant(T{std::forward<decltype(a)>(a)...}));
+                } else {
+                  auto object = std::make_shared<T>(std::forward<decltype(a)>(a)...);
+                  out.push_back(Variant(MakeHandle<T>(object.get(), object)));
+                }
               },
               args, out);
         }));
@@ -127,10 +137,32 @@ class ClassDef : public ClassInfo {
     MakeSetter(p, std::move(setter));
     return *this;
   }
-  // A read-write field.
+  // A read-write field. A value type's fields are also its layout, which
+  // the script binding copies field by field.
   template <class M, class C>
   ClassDef& Field(std::string name, M C::*member) {
+    if constexpr (kIsValueType<T>) {
+      static_assert(std::is_same_v<M, float> || kIsValueType<M>, "a value type's fields are floats or values");
+      static const T probe{};
+      const auto offset = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&(probe.*member)) -
+                                                   reinterpret_cast<const unsigned char*>(&probe));
+      const ClassInfo* (*nested)() = nullptr;
+      if constexpr (kIsValueType<M>) nested = &ClassInfoOf<M>;
+      valueFields.push_back({name, offset, nested});
+    }
     return Property(std::move(name), member, member);
+  }
+
+  // An operator: a function or lambda taking the operands (one for Negate
+  // and ToString, two for the others; either may be the class).
+  template <class F>
+  ClassDef& Operator(engine::Operator op, F f) {
+    static constexpr const char* kNames[] = {"operator +", "operator -", "operator *", "operator /",
+                                             "operator unary -", "operator ==", "tostring"};
+    FunctionInfo& slot = operators[static_cast<int>(op)];
+    slot.name = kNames[static_cast<int>(op)];
+    slot.overloads.push_back(MakeFree(std::move(f)));
+    return *this;
   }
 
   // A static property: getter a function or lambda without arguments, or a

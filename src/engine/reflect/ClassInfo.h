@@ -54,6 +54,17 @@ struct PropertyInfo {
   bool readOnly() const { return !set; }
 };
 
+// A field of a value type as it lies in the value's bytes: a float, or a
+// nested value type (a Bounds' centre).
+struct ValueField {
+  std::string name;
+  std::size_t offset = 0;
+  const ClassInfo* (*nested)() = nullptr;  // the nested value's class; nullptr for a float
+};
+
+// The operators a class may define for scripts.
+enum class Operator : std::uint8_t { Add, Subtract, Multiply, Divide, Negate, Equal, ToString, Count };
+
 struct EnumInfo {
   std::string name;
   std::vector<std::pair<std::string, std::int64_t>> values;
@@ -86,6 +97,12 @@ struct ClassInfo {
   std::vector<std::pair<std::string, std::int64_t>> values;  // Kind::Enum: the values
   // Components: adds a new one to an object, the way content creates it.
   std::function<ObjectHandle(GameObject&)> addComponent;
+  // Value types: the size of their bytes (0 for every other class), and
+  // their fields in order.
+  std::size_t valueSize = 0;
+  std::vector<ValueField> valueFields;
+  // By Operator; a class without one has no overloads there.
+  FunctionInfo operators[static_cast<int>(Operator::Count)];
 
   // The registered base class, or nullptr.
   const ClassInfo* BaseClass() const;
