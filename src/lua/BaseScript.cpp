@@ -149,10 +149,9 @@ LateUpdateBeat = event("LateUpdateBeat")
 FixedUpdateBeat = event("FixedUpdateBeat")
 )lua";
 
-const char* const kAccessors = R"lua(
-local error, tostring = error, tostring
-return function(methods, getters, setters, name)
-  local function index(self, key)
+const char* const kIndex = R"lua(
+return function(methods, getters)
+  return function(self, key)
     local m = methods[key]
     if m ~= nil then return m end
     local get = getters[key]
@@ -162,16 +161,6 @@ return function(methods, getters, setters, name)
     end
     return nil
   end
-  local function newindex(self, key, value)
-    local set = setters[key]
-    if set ~= nil then
-      set(self, value)
-      return
-    end
-    if getters[key] ~= nil then error(name .. "." .. tostring(key) .. " is read-only", 2) end
-    error(name .. " has no field or property '" .. tostring(key) .. "'", 2)
-  end
-  return index, newindex
 end
 )lua";
 

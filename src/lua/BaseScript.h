@@ -11,10 +11,10 @@ extern const char* const kCoroutines;
 // run by State::Start. Receives { log_error }.
 extern const char* const kEvents;
 
-// The __index and __newindex of host objects, in Lua so that a method
-// lookup costs no call into C: returns make(methods, getters, setters, name)
-// -> index, newindex. Getters and setters are the binding's C functions.
-extern const char* const kAccessors;
+// The __index of host objects and values, in Lua so that a method lookup
+// costs no call into C: returns make(methods, getters) -> index. Getters are
+// the binding's C functions. (__newindex is C: every write calls into C anyway.)
+extern const char* const kIndex;
 
 // Exact 64-bit integers as LuaJIT int64 cdata: returns (from(hi, lo), to(x)),
 // or nothing when the FFI is not available.

@@ -27,15 +27,6 @@ int Binding::ToString(lua_State* L) {
   return 1;
 }
 
-// Upvalue 1 is the field's name: table[name] = value, past the metatable.
-int Binding::RawSet(lua_State* L) {
-  lua_settop(L, 2);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 2);
-  lua_rawset(L, 1);
-  return 0;
-}
-
 int Binding::ObjectGc(lua_State* L) {
   if (auto* box = static_cast<ObjectBox*>(lua_touserdata(L, 1))) box->~ObjectBox();
   return 0;
@@ -60,9 +51,9 @@ void SetValues(lua_State* L, int table, const std::vector<std::pair<std::string,
 void State::InstallClassBinding() {
   lua_pushcfunction(L_, &Binding::Eq);
   eqRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
-  if (luaL_loadstring(L_, base_script::kAccessors) != 0 || lua_pcall(L_, 0, 1, 0) != 0 || !lua_isfunction(L_, -1))
+  if (luaL_loadstring(L_, base_script::kIndex) != 0 || lua_pcall(L_, 0, 1, 0) != 0 || !lua_isfunction(L_, -1))
     throw std::runtime_error("cannot set up the class binding");
-  accessorsRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+  indexRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
   BindClasses();
 }
 
@@ -160,11 +151,10 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
   if (!slot.bound) BindClass(info);
   lua_newtable(L);
   int mt = lua_gettop(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, accessorsRef_);
-  lua_newtable(L);  // methods
-  lua_newtable(L);  // getters
-  lua_newtable(L);  // setters
-  int methods = mt + 2, getters = mt + 3, setters = mt + 4;
+  lua_newtable(L);  // methods: their functions
+  lua_newtable(L);  // getters: their functions
+  lua_newtable(L);  // setters: their entries, or true for a value's field
+  int methods = mt + 1, getters = mt + 2, setters = mt + 3;
   auto taken = [&](int table, const std::string& name) {
     lua_getfield(L, table, name.c_str());
     bool found = !lua_isnil(L, -1);
@@ -189,23 +179,32 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
       const auto& p = c->properties[i];
       if (taken(getters, p.name) || taken(setters, p.name)) continue;
       if (isValueField(p.name)) {
-        lua_pushstring(L, p.name.c_str());
-        lua_pushcclosure(L, &Binding::RawSet, 1);
+        lua_pushboolean(L, 1);
         lua_setfield(L, setters, p.name.c_str());
         continue;
       }
       SetFunction(L, getters, p.name.c_str(), &Binding::Accessor, &NewEntry(*c, Entry::Getter, i));
-      if (p.set) SetFunction(L, setters, p.name.c_str(), &Binding::Accessor, &NewEntry(*c, Entry::Setter, i));
+      if (p.set) {
+        lua_pushlightuserdata(L, &NewEntry(*c, Entry::Setter, i));
+        lua_setfield(L, setters, p.name.c_str());
+      }
     }
   }
-  lua_pushstring(L, info.fullName.c_str());
-  if (lua_pcall(L, 4, 2, 0) != 0) {
+  // Reads go through a Lua function, which the JIT compiles into the
+  // script's traces; writes straight to C.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, indexRef_);
+  lua_pushvalue(L, methods);
+  lua_pushvalue(L, getters);
+  if (lua_pcall(L, 2, 1, 0) != 0)
     ReportError(L, "binding " + info.fullName);
-    lua_settop(L, mt);
-  } else {
-    lua_setfield(L, mt, "__newindex");
+  else
     lua_setfield(L, mt, "__index");
-  }
+  lua_pushvalue(L, setters);
+  lua_pushvalue(L, getters);
+  lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
+  lua_pushcclosure(L, &Binding::NewIndex, 3);
+  lua_setfield(L, mt, "__newindex");
+  lua_settop(L, mt);
   lua_pushstring(L, info.fullName.c_str());
   lua_setfield(L, mt, "__name");
   if (info.valueSize == 0) {
@@ -218,6 +217,11 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
   for (int op = 0; op < static_cast<int>(engine::Operator::Count); ++op)
     if (!info.operators[op].overloads.empty())
       SetFunction(L, mt, kMetamethods[op], &Binding::Call, &NewEntry(info, Entry::Operator, op));
+  // A value class's field names, for PushValue and ReadValue.
+  for (std::size_t i = 0; i < info.valueFields.size(); ++i) {
+    lua_pushstring(L, info.valueFields[i].name.c_str());
+    lua_rawseti(L, mt, static_cast<int>(i + 1));
+  }
   lua_pushlightuserdata(L, info.valueSize ? &detail::kValueKey : &detail::kClassKey);
   lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
   lua_rawset(L, mt);

@@ -17,12 +17,36 @@ int Binding::Call(lua_State* L) {
   return n < 0 ? e->state->RaiseError(L) : n;
 }
 
-// Getters and setters: upvalue 1 is the Entry; called from the Lua
-// accessors, so an error is reported where the script touched the member.
+// Getters: upvalue 1 is the Entry; called from the Lua __index, so an error
+// is reported where the script touched the member.
 int Binding::Accessor(lua_State* L) {
   auto* e = static_cast<Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
   int n = e->state->Invoke(L, *e);
   return n < 0 ? e->state->RaiseError(L, 2) : n;
+}
+
+// Host objects' and values' __newindex: (object, key, value); upvalues the
+// setters (entries, or true for a value's field), the getters and the ClassInfo.
+int Binding::NewIndex(lua_State* L) {
+  lua_settop(L, 3);
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(1));
+  if (auto* e = static_cast<Entry*>(lua_touserdata(L, -1))) {
+    lua_pop(L, 1);
+    return e->state->SetProperty(L, *e) < 0 ? e->state->RaiseError(L) : 0;
+  }
+  if (lua_toboolean(L, -1)) {
+    // A value's own field, back after the script removed it.
+    lua_pop(L, 1);
+    lua_rawset(L, 1);
+    return 0;
+  }
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(2));
+  const bool readOnly = !lua_isnil(L, -1);
+  State* s = State::From(L);
+  s->NoSetter(L, *static_cast<const engine::ClassInfo*>(lua_touserdata(L, lua_upvalueindex(3))), readOnly);
+  return s->RaiseError(L);
 }
 
 // Class tables' __index and __newindex: static properties, then the base
@@ -191,19 +215,14 @@ int State::Invoke(lua_State* L, const Entry& e) {
     if (info.valueSize && std::memcmp(before, value, info.valueSize) != 0) WriteValue(L, 1, info, value);
   };
   try {
-    if (e.kind == Entry::Getter || e.kind == Entry::Setter) {
+    if (e.kind == Entry::Getter) {
       const engine::PropertyInfo& p = info.properties[e.index];
       member = &p.name;
       void* self = selfOf(p.name);
       if (!self) return -1;
-      if (e.kind == Entry::Getter) {
-        engine::Variant v = p.get(self);
-        Push(L, v);
-        return 1;
-      }
-      if (!detail::SetChecked(info, p, self, ToVariant(L, 2), error_)) return -1;
-      writeBack();
-      return 0;
+      engine::Variant v = p.get(self);
+      Push(L, v);
+      return 1;
     }
     const engine::FunctionInfo& f = e.kind == Entry::Method     ? info.methods[e.index]
                                     : e.kind == Entry::Static   ? info.statics[e.index]
@@ -239,6 +258,40 @@ int State::Invoke(lua_State* L, const Entry& e) {
     KeepHostError(info.fullName + "." + *member);
   }
   return -1;
+}
+
+int State::SetProperty(lua_State* L, const Entry& e) {
+  const engine::ClassInfo& info = *e.info;
+  const engine::PropertyInfo& p = info.properties[e.index];
+  detail::ActiveScope active(active_, L);
+  alignas(8) unsigned char value[engine::InlineValue::kCapacity];
+  try {
+    void* self = info.valueSize ? ValueSelf(L, info, p.name, value) : SelfOf(L, info, p.name);
+    if (!self) return -1;
+    // A value of the type the property takes goes straight from its table
+    // to the setter: the hot path of transform.position = v.
+    if (const engine::ClassInfo* type = p.valueType ? p.valueType() : nullptr;
+        type && detail::Binding::ValueClass(L, 3) == type) {
+      alignas(8) unsigned char bytes[engine::InlineValue::kCapacity];
+      ReadValue(L, 3, *type, bytes);
+      p.setValue(self, bytes);
+    } else if (!detail::SetChecked(info, p, self, ToVariant(L, 3), error_)) {
+      return -1;
+    }
+    if (info.valueSize) WriteValue(L, 1, info, value);
+    return 0;
+  } catch (...) {
+    KeepHostError(info.fullName + "." + p.name);
+  }
+  return -1;
+}
+
+void State::NoSetter(lua_State* L, const engine::ClassInfo& info, bool readOnly) {
+  const char* key = lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER ? lua_tostring(L, 2)
+                                                                                   : luaL_typename(L, 2);
+  // lua_tostring made a number key a string in place; only the message needs it.
+  error_ = readOnly ? info.fullName + "." + key + " is read-only"
+                    : info.fullName + " has no field or property '" + key + "'";
 }
 
 int State::StaticAccess(lua_State* L, const engine::ClassInfo& info, bool set) {

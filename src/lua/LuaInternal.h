@@ -106,12 +106,11 @@ struct Binding {
   static int Eq(lua_State* L);
   static int ToString(lua_State* L);
   static int ObjectGc(lua_State* L);
-  // A value table's field written after the script removed it.
-  static int RawSet(lua_State* L);
 
   // LuaHostCalls.cpp
   static int Call(lua_State* L);
   static int Accessor(lua_State* L);
+  static int NewIndex(lua_State* L);
   static int StaticIndex(lua_State* L);
   static int StaticNewIndex(lua_State* L);
   static int HostCall(lua_State* L);

@@ -180,8 +180,8 @@ class State {
   void PushCallable(lua_State* L, const engine::CallablePtr& callable);
   // Value types as tables of their fields with the class's metatable.
   void PushValue(lua_State* L, const engine::ClassInfo& info, const unsigned char* bytes);
-  // The table at `index` into `bytes` (info.valueSize of them); a missing
-  // or non-number field reads as 0.
+  // The value table of `info` at `index` into `bytes` (info.valueSize of
+  // them); a missing or non-number field reads as 0.
   static void ReadValue(lua_State* L, int index, const engine::ClassInfo& info, unsigned char* bytes);
   // `bytes` into the fields of the table at `index`.
   void WriteValue(lua_State* L, int index, const engine::ClassInfo& info, const unsigned char* bytes);
@@ -198,6 +198,10 @@ class State {
   int Invoke(lua_State* L, const detail::Entry& entry);
   int CallHost(lua_State* L, const engine::CallablePtr& callable);
   void* SelfOf(lua_State* L, const engine::ClassInfo& info, const std::string& member);
+  // obj.name = value: the property's setter, the object at 1 and the value at 3.
+  int SetProperty(lua_State* L, const detail::Entry& entry);
+  // The error of writing a member the class has no setter for: the key at 2.
+  void NoSetter(lua_State* L, const engine::ClassInfo& info, bool readOnly);
   // A value type's self: the table at 1 read into `bytes`, or nullptr (and error_).
   void* ValueSelf(lua_State* L, const engine::ClassInfo& info, const std::string& member, unsigned char* bytes);
   int StaticAccess(lua_State* L, const engine::ClassInfo& info, bool set);
@@ -231,7 +235,7 @@ class State {
   int bytesMetaRef_ = LUA_NOREF;
   int callableMetaRef_ = LUA_NOREF;
   int eqRef_ = LUA_NOREF;
-  int accessorsRef_ = LUA_NOREF;  // make(methods, getters, setters, name) -> index, newindex
+  int indexRef_ = LUA_NOREF;      // make(methods, getters) -> __index of host objects and values
   int int64FromRef_ = LUA_NOREF;  // (hi, lo) -> int64 cdata
   int int64ToRef_ = LUA_NOREF;    // cdata -> hi, lo, or nothing
 

@@ -228,10 +228,15 @@ void State::Push(lua_State* L, const engine::Variant& v) {
   lua_pushnil(L);
 }
 
+// The field names of a value class are its metatable's array part, interned
+// once, so that reading and making values hashes no strings.
 void State::PushValue(lua_State* L, const engine::ClassInfo& info, const unsigned char* bytes) {
   lua_createtable(L, 0, static_cast<int>(info.valueFields.size()));
-  for (const auto& f : info.valueFields) {
-    lua_pushlstring(L, f.name.data(), f.name.size());
+  PushMetatable(L, info);
+  const int table = lua_gettop(L) - 1, mt = table + 1;
+  for (std::size_t i = 0; i < info.valueFields.size(); ++i) {
+    const auto& f = info.valueFields[i];
+    lua_rawgeti(L, mt, static_cast<int>(i + 1));
     if (f.nested) {
       PushValue(L, *f.nested(), bytes + f.offset);
     } else {
@@ -239,19 +244,21 @@ void State::PushValue(lua_State* L, const engine::ClassInfo& info, const unsigne
       std::memcpy(&x, bytes + f.offset, sizeof x);
       lua_pushnumber(L, x);
     }
-    lua_rawset(L, -3);
+    lua_rawset(L, table);
   }
-  PushMetatable(L, info);
-  lua_setmetatable(L, -2);
+  lua_setmetatable(L, table);
 }
 
 void State::ReadValue(lua_State* L, int index, const engine::ClassInfo& info, unsigned char* bytes) {
   if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
-  for (const auto& f : info.valueFields) {
-    lua_pushlstring(L, f.name.data(), f.name.size());
+  lua_getmetatable(L, index);
+  const int mt = lua_gettop(L);
+  for (std::size_t i = 0; i < info.valueFields.size(); ++i) {
+    const auto& f = info.valueFields[i];
+    lua_rawgeti(L, mt, static_cast<int>(i + 1));
     lua_rawget(L, index);
     if (const engine::ClassInfo* nested = f.nested ? f.nested() : nullptr) {
-      if (lua_istable(L, -1))
+      if (Binding::ValueClass(L, -1) == nested)
         ReadValue(L, -1, *nested, bytes + f.offset);
       else
         std::memset(bytes + f.offset, 0, nested->valueSize);
@@ -261,6 +268,7 @@ void State::ReadValue(lua_State* L, int index, const engine::ClassInfo& info, un
     }
     lua_pop(L, 1);
   }
+  lua_pop(L, 1);
 }
 
 void State::WriteValue(lua_State* L, int index, const engine::ClassInfo& info, const unsigned char* bytes) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/ClientContext.h"
 #include "script/ScriptStateFixture.h"
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -324,6 +325,41 @@ TEST_F(ValueTypesTest, ValuesCrossToTheHostAsCopies) {
        "error: eval:1: Engine.Transform.position: Engine.Vector3 expected, got table"},
       {"#{V.one, V.zero}", "2"},
   });
+}
+
+// Values a script holds reach the host with no allocation at all: none on
+// the C++ heap, none on the Lua heap.
+TEST_F(ValueTypesTest, ValuesCrossingToTheHostAllocateNothing) {
+  if (!testing_support::CanCountAllocations()) GTEST_SKIP() << "the sanitizers' allocators cannot be counted";
+  Run("t = Engine.GameObject.New('mover').transform; t:SetParent(Engine.GameObject.New('base').transform)\n"
+      "p, q, c = V.New(1, 2, 3), Q.Euler(0, 30, 0), C.New(0.5, 0.5, 0.5)\n"
+      "camera = Engine.GameObject.New('eye'):AddComponent('Engine.Camera')");
+  const char* statements[] = {
+      "t.position = p",
+      "t.localPosition = p",
+      "t.localScale = p",
+      "t.rotation = q",
+      "t.localRotation = q",
+      "t.eulerAngles = p",
+      "t:Translate(p)",
+      "t:Rotate(p, 10)",
+      "t:SetPositionAndRotation(p, q)",
+      "camera.backgroundColor = c",
+  };
+  lua_State* L = state->L();
+  for (const char* statement : statements) {
+    Run(std::string("function hot(n) for i = 1, n do ") + statement + " end end\nhot(200)");  // warmed up, traces made
+    const long allocations = testing_support::AllocationsOf([&] {
+      lua_getglobal(L, "hot");
+      lua_pushnumber(L, 1000);
+      if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+    });
+    EXPECT_EQ(allocations, 0) << statement;
+    Run("collectgarbage('stop'); local before = collectgarbage('count'); hot(1000)\n"
+        "heapGrowth = collectgarbage('count') - before; collectgarbage('restart')");
+    EXPECT_EQ(Eval("heapGrowth"), "0") << statement;
+  }
+  EXPECT_EQ(Eval("v(t.position)"), "1.000 2.000 3.000") << "and the last statement did its work";
 }
 
 TEST_F(ValueTypesTest, RandomIsSeededPerClient) {

@@ -240,31 +240,43 @@ class ClassDef : public ClassInfo {
     }
   }
 
+  // `apply(self, value)` as the property's setter, from a Variant and, for
+  // a value type, from its bytes.
+  template <class V, class Apply>
+  static void SetWith(PropertyInfo& p, Apply apply) {
+    using D = std::remove_cvref_t<V>;
+    Takes<V>(p);
+    p.set = [apply](void* self, const Variant& v) { apply(self, Converter<D>::From(v)); };
+    if constexpr (kIsValueType<D>) {
+      p.valueType = &ClassInfoOf<D>;
+      p.setValue = [apply](void* self, const void* bytes) { apply(self, *static_cast<const D*>(bytes)); };
+    }
+  }
+
   template <class S>
   static void MakeSetter(PropertyInfo& p, S setter) {
     if constexpr (std::is_member_object_pointer_v<S>) {
       using M = std::remove_cvref_t<decltype(std::declval<T&>().*setter)>;
-      Takes<M>(p);
-      p.set = [setter](void* self, const Variant& v) { static_cast<T*>(self)->*setter = FromVariant<M>(v); };
+      SetWith<M>(p, [setter](void* self, auto&& value) {
+        static_cast<T*>(self)->*setter = std::forward<decltype(value)>(value);
+      });
     } else {
       using Sig = detail::SignatureOf<S>;
       if constexpr (Sig::member) {
         static_assert(Sig::arity == 1, "a setter takes the value");
         using V = std::tuple_element_t<0, typename Sig::Args>;
-        Takes<V>(p);
-        p.set = [setter](void* self, const Variant& v) {
+        SetWith<V>(p, [setter](void* self, auto&& value) {
           using C = typename Sig::Class;
           C* object = static_cast<T*>(self);
-          (object->*setter)(Converter<std::remove_cvref_t<V>>::From(v));
-        };
+          (object->*setter)(std::forward<decltype(value)>(value));
+        });
       } else {
         static_assert(Sig::arity == 2, "a setter lambda takes the object and the value");
         using Head = std::tuple_element_t<0, typename Sig::Args>;
         using V = std::tuple_element_t<1, typename Sig::Args>;
-        Takes<V>(p);
-        p.set = [setter](void* self, const Variant& v) {
-          setter(detail::Self<T, Head>(self), Converter<std::remove_cvref_t<V>>::From(v));
-        };
+        SetWith<V>(p, [setter](void* self, auto&& value) {
+          setter(detail::Self<T, Head>(self), std::forward<decltype(value)>(value));
+        });
       }
     }
   }

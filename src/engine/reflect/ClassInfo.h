@@ -51,6 +51,10 @@ struct PropertyInfo {
   std::function<void(void* self, const Variant&)> set;     // empty: read-only
   Match (*check)(const Variant& value) = nullptr;          // what `set` takes
   std::string (*describe)() = nullptr;                     // its script type
+  // A property that takes a value type: its class, and `set` from the
+  // value's bytes, with no Variant in between (the script binding's hot path).
+  const ClassInfo* (*valueType)() = nullptr;
+  std::function<void(void* self, const void* bytes)> setValue;
   bool readOnly() const { return !set; }
 };
 

@@ -40,10 +40,9 @@ struct ObjectHandle {
   // The object, or nullptr once a scene object has been destroyed.
   void* get() const {
     if (!sceneRaw) return ptr;
-    if (tracked) {
-      auto locked = scene.lock();
-      return locked && locked->IsAlive() ? ptr : nullptr;
-    }
+    // Scene objects die on the main thread, the one that asks: while the
+    // weak pointer has not expired, the object is there to be asked.
+    if (tracked) return !scene.expired() && sceneRaw->IsAlive() ? ptr : nullptr;
     // Not held by a shared_ptr (an object made on the stack): trust its flag.
     return sceneRaw->IsAlive() ? ptr : nullptr;
   }
