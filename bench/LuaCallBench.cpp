@@ -132,7 +132,9 @@ struct TransformFixture {
     state->DoString("t = Engine.GameObject.Find('mover').transform; v = Engine.Vector3.New(1, 2, 3)\n"
                     "function set() t.position = v end\n"
                     "function empty() end\n"
-                    "function setx1000() for i = 1, 1000 do t.position = v end end",
+                    "function setx1000() for i = 1, 1000 do t.position = v end end\n"
+                    "function addx1000() local r = v for i = 1, 1000 do r = r + v end sum = r end\n"
+                    "function fieldsx1000() local r for i = 1, 1000 do r = v.x + v.y + v.z end end",
                     "bench");
   }
   // Calls the global function `name` with a bare lua_pcall, `s` times, and
@@ -162,6 +164,14 @@ BENCHMARK(BM_SetPosition_BarePcall);
 // The assignment alone, 1000 to a call: what a script loop pays per set.
 void BM_SetPosition_x1000(benchmark::State& s) { TransformFixture().Run(s, "setx1000"); }
 BENCHMARK(BM_SetPosition_x1000);
+
+// Arithmetic on values: an operator is a host call that makes a new table.
+void BM_VectorAdd_x1000(benchmark::State& s) { TransformFixture().Run(s, "addx1000"); }
+BENCHMARK(BM_VectorAdd_x1000);
+
+// Fields are plain table fields: reading them is the JIT's business alone.
+void BM_VectorFields_x1000(benchmark::State& s) { TransformFixture().Run(s, "fieldsx1000"); }
+BENCHMARK(BM_VectorFields_x1000);
 
 // The same assignment written by hand against the Lua C API: a userdata
 // holding the transform, whose __newindex reads the vector's fields and sets

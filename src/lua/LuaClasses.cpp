@@ -1,6 +1,11 @@
 // The registry's classes in Lua: a class table per class under its
 // namespace, and a metatable per class for its instances.
+#include <functional>
+#include <initializer_list>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 
 #include "lua/BaseScript.h"
 #include "lua/LuaInternal.h"
@@ -47,6 +52,59 @@ void SetValues(lua_State* L, int table, const std::vector<std::pair<std::string,
   }
 }
 }  // namespace
+
+// The Lua source of a componentwise value class's arithmetic: each
+// operator computes the forms of operands the host's operator takes
+// (vector + vector, vector * number, ...) field by field, in code the JIT
+// compiles into the script's traces, and hands any other to the host's
+// (`slow`), which takes the rest or raises the error. Empty for a class with
+// nested values.
+std::string ComponentwiseSource(const engine::ClassInfo& info) {
+  for (const auto& f : info.valueFields)
+    if (f.nested) return {};
+  engine::InlineValue sample;
+  sample.type = &info;
+  const engine::Variant value(sample), number(1.0);
+  auto takes = [&](engine::Operator op, std::initializer_list<engine::Variant> operands) {
+    const engine::FunctionInfo& f = info.operators[static_cast<int>(op)];
+    return f.Resolve(std::span<const engine::Variant>(operands.begin(), operands.size())) != nullptr;
+  };
+  // A new value whose field k (as `["x"]`) is expression(k).
+  auto made = [&](const std::function<std::string(const std::string&)>& expression) {
+    std::string out = "setmetatable({";
+    for (std::size_t i = 0; i < info.valueFields.size(); ++i) {
+      const std::string k = "[\"" + info.valueFields[i].name + "\"]";
+      out += (i ? ", " : "") + k + " = " + expression(k);
+    }
+    return out + "}, mt)";
+  };
+  std::string src =
+      "local getmetatable, setmetatable, type = getmetatable, setmetatable, type\n"
+      "local mt, slow = ...\n"
+      "local ops = {}\n";
+  for (auto [op, name, symbol] : {std::tuple{engine::Operator::Add, "__add", " + "},
+                                  std::tuple{engine::Operator::Subtract, "__sub", " - "},
+                                  std::tuple{engine::Operator::Multiply, "__mul", " * "},
+                                  std::tuple{engine::Operator::Divide, "__div", " / "}}) {
+    if (info.operators[static_cast<int>(op)].overloads.empty()) continue;
+    const std::string sym = symbol;
+    src += std::string("function ops.") + name + "(a, b)\n";
+    auto branch = [&](const char* test, const std::string& result) {
+      src += std::string("  if ") + test + " then return " + result + " end\n";
+    };
+    if (takes(op, {value, value}))
+      branch("getmetatable(a) == mt and getmetatable(b) == mt", made([&](auto& k) { return "a" + k + sym + "b" + k; }));
+    if (takes(op, {value, number}))
+      branch("type(b) == 'number' and getmetatable(a) == mt", made([&](auto& k) { return "a" + k + sym + "b"; }));
+    if (takes(op, {number, value}))
+      branch("type(a) == 'number' and getmetatable(b) == mt", made([&](auto& k) { return "a" + sym + "b" + k; }));
+    src += std::string("  return slow.") + name + "(a, b)\nend\n";
+  }
+  if (takes(engine::Operator::Negate, {value}))
+    src += "function ops.__unm(a, b)\n  if getmetatable(a) == mt then return " +
+           made([](auto& k) { return "-a" + k; }) + " end\n  return slow.__unm(a, b)\nend\n";
+  return src + "return ops\n";
+}
 
 void State::InstallClassBinding() {
   lua_pushcfunction(L_, &Binding::Eq);
@@ -142,6 +200,34 @@ void State::BindClass(const engine::ClassInfo& info) {
   lua_settop(L, top);
 }
 
+void State::InstallComponentwise(lua_State* L, const engine::ClassInfo& info, int mt) {
+  const std::string source = ComponentwiseSource(info);
+  if (source.empty()) return;
+  const int top = lua_gettop(L);
+  const std::string chunk = "=" + info.fullName + " operators";
+  if (luaL_loadbuffer(L, source.data(), source.size(), chunk.c_str()) != 0) {
+    ReportError(L, "binding " + info.fullName);
+    return;
+  }
+  lua_pushvalue(L, mt);
+  lua_newtable(L);  // the host's operators, for the forms the Lua ones leave
+  for (const char* name : {"__add", "__sub", "__mul", "__div", "__unm"}) {
+    lua_getfield(L, mt, name);
+    lua_setfield(L, -2, name);
+  }
+  if (lua_pcall(L, 2, 1, 0) != 0) {
+    ReportError(L, "binding " + info.fullName);
+    return;
+  }
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, mt);
+  }
+  lua_settop(L, top);
+}
+
 void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
   auto& slot = SlotFor(info);
   if (slot.metatable != LUA_NOREF) {
@@ -217,6 +303,7 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
   for (int op = 0; op < static_cast<int>(engine::Operator::Count); ++op)
     if (!info.operators[op].overloads.empty())
       SetFunction(L, mt, kMetamethods[op], &Binding::Call, &NewEntry(info, Entry::Operator, op));
+  if (info.componentwise) InstallComponentwise(L, info, mt);
   // A value class's field names, for PushValue and ReadValue.
   for (std::size_t i = 0; i < info.valueFields.size(); ++i) {
     lua_pushstring(L, info.valueFields[i].name.c_str());

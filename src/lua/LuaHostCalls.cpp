@@ -186,6 +186,19 @@ void State::KeepHostError(const std::string& context) {
   }
 }
 
+State::ResultList::ResultList(State& state)
+    : list([&]() -> std::vector<engine::Variant>& {
+        if (state.resultDepth_ == state.resultLists_.size())
+          state.resultLists_.push_back(std::make_unique<std::vector<engine::Variant>>());
+        return *state.resultLists_[state.resultDepth_++];
+      }()),
+      state_(state) {}
+
+State::ResultList::~ResultList() {
+  list.clear();
+  --state_.resultDepth_;
+}
+
 void* State::ValueSelf(lua_State* L, const engine::ClassInfo& info, const std::string& member, unsigned char* bytes) {
   if (detail::Binding::ValueClass(L, 1) != &info) {
     const engine::ClassInfo* got = detail::Binding::ValueClass(L, 1);
@@ -246,7 +259,8 @@ int State::Invoke(lua_State* L, const Entry& e) {
       error_ = info.fullName + "." + f.name + ": takes " + f.Candidates() + ", got " + args.Describe();
       return -1;
     }
-    std::vector<engine::Variant> results;
+    ResultList resultList(*this);
+    std::vector<engine::Variant>& results = resultList.list;
     o->invoke(self, args.span(), results);
     if (e.kind == Entry::Method) writeBack();
     if (!detail::PushResults(*this, L, results)) {

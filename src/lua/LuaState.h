@@ -172,6 +172,9 @@ class State {
   detail::Entry& NewEntry(const engine::ClassInfo& info, std::uint8_t kind, std::size_t index);
   detail::ClassSlot& SlotFor(const engine::ClassInfo& info);
   void PushMetatable(lua_State* L, const engine::ClassInfo& info);
+  // Replaces a componentwise value class's host operators in the metatable
+  // at `mt` with Lua ones that call the host only for the forms they leave.
+  void InstallComponentwise(lua_State* L, const engine::ClassInfo& info, int mt);
 
   // Values (LuaValues.cpp).
   void InstallValueTypes();
@@ -215,6 +218,22 @@ class State {
   // The thread a host call came from (a coroutine or the main state):
   // callbacks made during the call run on it.
   lua_State* ActiveThread() const { return active_ ? active_ : L_; }
+
+  // The result list of a host call: one list per depth of calls nested in
+  // calls, kept with its capacity, so that a call allocates none.
+  class ResultList {
+   public:
+    explicit ResultList(State& state);
+    ~ResultList();
+    ResultList(const ResultList&) = delete;
+    ResultList& operator=(const ResultList&) = delete;
+    std::vector<engine::Variant>& list;
+
+   private:
+    State& state_;
+  };
+  std::vector<std::unique_ptr<std::vector<engine::Variant>>> resultLists_;
+  std::size_t resultDepth_ = 0;
 
   std::string error_;  // the pending error of a failed host call
   bool errorFromScript_ = false;  // error_ is a script's own error, passed on as it is

@@ -360,6 +360,20 @@ TEST_F(ValueTypesTest, ValuesCrossingToTheHostAllocateNothing) {
     EXPECT_EQ(Eval("heapGrowth"), "0") << statement;
   }
   EXPECT_EQ(Eval("v(t.position)"), "1.000 2.000 3.000") << "and the last statement did its work";
+
+  // What makes a new value makes its table on the Lua heap, and nothing on the C++ one.
+  const char* making[] = {"local r = p + p", "local r = p * 2", "local r = -p", "local r = q * p",
+                          "local r = V.Lerp(p, p, 0.5)", "local r = t.position", "local r = p.normalized",
+                          "local r = p == p"};
+  for (const char* statement : making) {
+    Run(std::string("function hot(n) for i = 1, n do ") + statement + " end end\nhot(200)");
+    const long allocations = testing_support::AllocationsOf([&] {
+      lua_getglobal(L, "hot");
+      lua_pushnumber(L, 1000);
+      if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+    });
+    EXPECT_EQ(allocations, 0) << statement;
+  }
 }
 
 TEST_F(ValueTypesTest, RandomIsSeededPerClient) {

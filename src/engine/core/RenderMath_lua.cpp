@@ -67,6 +67,7 @@ void RegisterColor(ClassRegistry& registry) {
   color.Operator(Operator::Multiply, [](double s, Color x) { return x * static_cast<float>(s); });
   color.Operator(Operator::Divide, [](Color x, double s) { return x / static_cast<float>(s); });
   color.Operator(Operator::Equal, [](Color x, Color y) { return x == y; });
+  color.Componentwise();
   color.Operator(Operator::ToString, [](Color x) { return value_class::Text({x.r, x.g, x.b, x.a}, 3, "RGBA"); });
 
   color.StaticProperty("red", [] { return Color{1, 0, 0, 1}; });

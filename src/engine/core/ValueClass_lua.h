@@ -45,6 +45,7 @@ void Vector(ClassDef<V>& c) {
   c.Operator(Operator::Divide, [](V a, double s) { return a / static_cast<float>(s); });
   c.Operator(Operator::Negate, [](V a) { return -a; });
   c.Operator(Operator::Equal, [](V a, V b) { return V::Near(a, b); });
+  c.Componentwise();
 
   c.Static("Dot", [](V a, V b) { return V::Dot(a, b); });
   c.Static("Distance", [](V a, V b) { return V::Distance(a, b); });

@@ -153,6 +153,13 @@ class ClassDef : public ClassInfo {
     return Property(std::move(name), member, member);
   }
 
+  // Declares that the arithmetic operators act on each field alone (ClassInfo::componentwise).
+  ClassDef& Componentwise() {
+    static_assert(kIsValueType<T>, "only a value type's operators act on its fields");
+    componentwise = true;
+    return *this;
+  }
+
   // An operator: a function or lambda taking the operands (one for Negate
   // and ToString, two for the others; either may be the class).
   template <class F>

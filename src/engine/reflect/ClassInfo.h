@@ -107,6 +107,11 @@ struct ClassInfo {
   std::vector<ValueField> valueFields;
   // By Operator; a class without one has no overloads there.
   FunctionInfo operators[static_cast<int>(Operator::Count)];
+  // Value types of floats: their +, -, unary -, * and / act on each field
+  // alone (by the same field of the other operand, or by the number), for
+  // the operand types those operators take; the script binding may then
+  // compute them without calling the host.
+  bool componentwise = false;
 
   // The registered base class, or nullptr.
   const ClassInfo* BaseClass() const;
