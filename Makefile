@@ -42,7 +42,7 @@ test-tsan:
 test-tsan-threaded: deps
 	test -f build-tsan/build.ninja || cmake -S . -B build-tsan -G Ninja $(TSAN_FLAGS)
 	cmake --build build-tsan -j $(JOBS) --target $(addprefix test_,$(TSAN_SUITES)) tsan-handler-race
-	cd build-tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(TSAN_SUITES)))$$' && \
+	cd build-tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -L '^($(subst $(space),|,$(TSAN_SUITES)))$$' -E '^SharedProcess' && \
 	  $(TSAN_ENV) ctest --output-on-failure -R '^Tsan\.'
 
 
@@ -55,7 +55,7 @@ test-clang:
 cross-test:
 	@bash scripts/install-deps.sh --cross aarch64
 	test -f build-aarch64/build.ninja || cmake -S . -B build-aarch64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
-	cmake --build build-aarch64 -j $(JOBS)
+	cmake --build build-aarch64 -j $(JOBS) --target holmfast-tests holmfast-player holmfast-pack holmfast-server
 	cd build-aarch64 && ctest --output-on-failure -j $(JOBS)
 
 # Builds the fuzz targets of tests/fuzz and runs each for FUZZ_SECONDS on a

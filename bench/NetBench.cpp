@@ -7,7 +7,9 @@
 //    nothing else;
 //  - a round trip over loopback: the host's connection and manager against
 //    the reference server, beside a bare Asio echo pair moving the same
-//    bytes without framing, cipher or message buffers.
+//    bytes without framing, cipher or message buffers; and the server's
+//    share alone: the same manager against that bare echo server, and the
+//    bare echo's blocking client against the reference server.
 #include <benchmark/benchmark.h>
 
 #include <asio.hpp>
@@ -134,17 +136,53 @@ BENCHMARK(BM_CopyDecipherQueue)->Arg(64)->Arg(1024);
 
 // ---- round trips over loopback ----
 
-// Messages of `body` bytes, `window` in flight, each echoed by the server.
-void BM_ManagerToReferenceServer(benchmark::State& state) {
+// A bare Asio echo server of one connection: every chunk read is written
+// back as it came, nothing framed or enciphered.
+class BareEcho {
+ public:
+  BareEcho() : acceptor_(io_, {asio::ip::address_v4::loopback(), 0}) {
+    acceptor_.async_accept([this](const std::error_code& ec, asio::ip::tcp::socket socket) {
+      if (ec) return;
+      peer_ = std::make_unique<asio::ip::tcp::socket>(std::move(socket));
+      peer_->set_option(asio::ip::tcp::no_delay(true));
+      Read();
+    });
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~BareEcho() {
+    asio::post(io_, [this] {
+      std::error_code ignored;
+      acceptor_.close(ignored);
+      if (peer_) peer_->close(ignored);
+    });
+    thread_.join();
+  }
+  std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+
+ private:
+  void Read() {
+    peer_->async_read_some(asio::buffer(buffer_), [this](const std::error_code& ec, std::size_t n) {
+      if (ec) return;
+      asio::async_write(*peer_, asio::buffer(buffer_.data(), n), [this](const std::error_code& e, std::size_t) {
+        if (!e) Read();
+      });
+    });
+  }
+
+  asio::io_context io_;
+  asio::ip::tcp::acceptor acceptor_;
+  std::unique_ptr<asio::ip::tcp::socket> peer_;
+  std::array<std::uint8_t, 16384> buffer_{};
+  std::thread thread_;
+};
+
+// Messages of `body` bytes, `window` in flight, each echoed by the server
+// on `port`.
+void ManagerRoundTrips(benchmark::State& state, std::uint16_t port) {
   const auto bodySize = static_cast<std::size_t>(state.range(0));
   const auto window = static_cast<int>(state.range(1));
   Host host;
-  ReferenceServer server;
-  if (!server.Start()) {
-    state.SkipWithError("the reference server did not start");
-    return;
-  }
-  host.manager->ConnectToServer("127.0.0.1", server.port());
+  host.manager->ConnectToServer("127.0.0.1", port);
   while (host.manager->currentNet()->State() == KvCore::E_NWS_CONNECTING) std::this_thread::yield();
   if (host.manager->currentNet()->State() != KvCore::E_NWS_CONNECTED) {
     state.SkipWithError("no connection");
@@ -184,68 +222,63 @@ void BM_ManagerToReferenceServer(benchmark::State& state) {
   state.SetItemsProcessed(messages);
   state.SetBytesProcessed(messages * static_cast<std::int64_t>(bodySize + 4));
   host.manager->Disconnect();
+}
+
+void BM_ManagerToReferenceServer(benchmark::State& state) {
+  ReferenceServer server;
+  if (!server.Start()) {
+    state.SkipWithError("the reference server did not start");
+    return;
+  }
+  ManagerRoundTrips(state, server.port());
   server.Stop();
 }
 
-// The same bytes per message (id, body and the 4 header bytes) through an
-// Asio echo server and a blocking client; nothing is framed or enciphered.
-class BareEcho {
- public:
-  BareEcho() : acceptor_(io_, {asio::ip::address_v4::loopback(), 0}) {
-    acceptor_.async_accept([this](const std::error_code& ec, asio::ip::tcp::socket socket) {
-      if (ec) return;
-      peer_ = std::make_unique<asio::ip::tcp::socket>(std::move(socket));
-      peer_->set_option(asio::ip::tcp::no_delay(true));
-      Read();
-    });
-    thread_ = std::thread([this] { io_.run(); });
-  }
-  ~BareEcho() {
-    asio::post(io_, [this] {
-      std::error_code ignored;
-      acceptor_.close(ignored);
-      if (peer_) peer_->close(ignored);
-    });
-    thread_.join();
-  }
-  std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
-
- private:
-  void Read() {
-    peer_->async_read_some(asio::buffer(buffer_), [this](const std::error_code& ec, std::size_t n) {
-      if (ec) return;
-      asio::async_write(*peer_, asio::buffer(buffer_.data(), n), [this](const std::error_code& e, std::size_t) {
-        if (!e) Read();
-      });
-    });
-  }
-
-  asio::io_context io_;
-  asio::ip::tcp::acceptor acceptor_;
-  std::unique_ptr<asio::ip::tcp::socket> peer_;
-  std::array<std::uint8_t, 16384> buffer_{};
-  std::thread thread_;
-};
-
-void BM_BareAsioEcho(benchmark::State& state) {
-  const auto bodySize = static_cast<std::size_t>(state.range(0));
-  const auto window = static_cast<std::size_t>(state.range(1));
+// The same client against the bare echo: an echo gives back the frames as
+// they came, which is what the reference server's answers are on the wire,
+// so the difference between the two is the server's alone.
+void BM_ManagerToBareAsioEcho(benchmark::State& state) {
   BareEcho echo;
+  ManagerRoundTrips(state, echo.port());
+}
+
+// `window` messages of `message` bytes at a time from a blocking client,
+// one write each, as the connection gets one Send per message, to the
+// echoing server on `port`.
+void BareClientRoundTrips(benchmark::State& state, std::uint16_t port, const std::vector<std::uint8_t>& message) {
+  const auto window = static_cast<std::size_t>(state.range(1));
   asio::io_context io;
   asio::ip::tcp::socket client(io);
-  client.connect({asio::ip::address_v4::loopback(), echo.port()});
-  const std::size_t messageSize = bodySize + 4;
-  std::vector<std::uint8_t> out = Body(messageSize * window), in(messageSize * window);
+  client.connect({asio::ip::address_v4::loopback(), port});
+  std::vector<std::uint8_t> in(message.size() * window);
   std::int64_t messages = 0;
   for (auto _ : state) {
-    // One write per message, as the connection gets one Send per message.
-    for (std::size_t i = 0; i < window; ++i) asio::write(client, asio::buffer(out.data() + i * messageSize, messageSize));
+    for (std::size_t i = 0; i < window; ++i) asio::write(client, asio::buffer(message));
     asio::read(client, asio::buffer(in));
     messages += static_cast<std::int64_t>(window);
   }
   state.SetItemsProcessed(messages);
-  state.SetBytesProcessed(messages * static_cast<std::int64_t>(messageSize));
+  state.SetBytesProcessed(messages * static_cast<std::int64_t>(message.size()));
   client.close();
+}
+
+// The same bytes per message (id, body and the 4 header bytes) through the
+// bare echo.
+void BM_BareAsioEcho(benchmark::State& state) {
+  BareEcho echo;
+  BareClientRoundTrips(state, echo.port(), Body(static_cast<std::size_t>(state.range(0)) + 4));
+}
+
+// The same client sending frames of those bytes to the reference server:
+// beside BM_BareAsioEcho, the server's share alone.
+void BM_BareClientToReferenceServer(benchmark::State& state) {
+  ReferenceServer server;
+  if (!server.Start()) {
+    state.SkipWithError("the reference server did not start");
+    return;
+  }
+  BareClientRoundTrips(state, server.port(), ReferenceServer::MakeFrame(9, Body(static_cast<std::size_t>(state.range(0)) - 2)));
+  server.Stop();
 }
 
 // {message id + body bytes, messages in flight}; the send ring (16 KiB)
@@ -254,6 +287,8 @@ void RoundTripArgs(benchmark::internal::Benchmark* b) {
   b->Args({64, 1})->Args({64, 32})->Args({1024, 1})->Args({1024, 8})->UseRealTime();
 }
 BENCHMARK(BM_ManagerToReferenceServer)->Apply(RoundTripArgs);
+BENCHMARK(BM_ManagerToBareAsioEcho)->Apply(RoundTripArgs);
 BENCHMARK(BM_BareAsioEcho)->Apply(RoundTripArgs);
+BENCHMARK(BM_BareClientToReferenceServer)->Apply(RoundTripArgs);
 
 }  // namespace

@@ -83,7 +83,7 @@ struct Client {
     clock = owned.get();
     engine = std::make_unique<engine::Engine>(std::move(owned));
     Holmfast::RegisterHostClasses();
-    Holmfast::AppConst::LoadOrilRes = false;
+    Holmfast::AppConst::Settings().LoadOrilRes = false;
     engine::Log::SetConsoleLevel(engine::LogType::Error);
     engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer);
     engine::Application::SetFolders(Game().root + "/app", Game().root + "/data", Game().streaming);

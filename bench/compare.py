@@ -18,6 +18,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import idle_clients  # noqa: E402 (beside this file)
+
 
 def bench_json(build, pattern, runs):
     """Runs the benchmarks matching `pattern`, `runs` repetitions each, and
@@ -91,6 +94,28 @@ class ProcessPair:
         return o, p, o / p
 
 
+class IdleClients:
+    """holmfast-server holding `clients` idle connections (bench/idle_clients.py),
+    silent since they connected or after one 64 B echo each (`state`): how much
+    its resident memory grew a client, against a limit."""
+
+    def __init__(self, what, clients, state, limit_kib, target):
+        self.what, self.clients, self.state, self.limit, self.target = what, clients, state, limit_kib, target
+        self.field, self.unit = "rss", "KiB"
+
+    def measure(self, args):
+        server = os.path.join(args.build, "apps", "holmfast-server")
+        growth = []
+        for _ in range(args.runs):
+            try:
+                figures = idle_clients.measure(server, self.clients)
+            except OSError as error:
+                raise RuntimeError(str(error)) from error
+            growth.append((figures[f"rss_kib_{self.state}"] - figures["rss_kib_empty"]) / self.clients)
+        ours = statistics.median(growth)
+        return ours, self.limit, ours / self.limit
+
+
 def escape(name):
     # Google Benchmark's filter is a std::regex: "/", "<" and ">" stand for themselves.
     return "".join("\\" + c if c in "()[]{}.*+?^$|" else c for c in name)
@@ -112,12 +137,23 @@ ROWS = [
               "BM_BareAsioEcho/64/32/real_time", "items_per_second", "<= 1/0.6"),
     BenchPair("round trips, 64 B, 1 in flight", "BM_ManagerToReferenceServer/64/1/real_time",
               "BM_BareAsioEcho/64/1/real_time", "items_per_second", "<= 1/0.8"),
+    BenchPair("round trips, 64 B, 32 in flight, the server alone: the bare echo's client against the reference server",
+              "BM_BareClientToReferenceServer/64/32/real_time", "BM_BareAsioEcho/64/32/real_time", "items_per_second",
+              "<= 1/0.9"),
+    BenchPair("round trips, 64 B, 32 in flight, the server alone: the Holmfast client against the reference server and a bare echo",
+              "BM_ManagerToReferenceServer/64/32/real_time", "BM_ManagerToBareAsioEcho/64/32/real_time",
+              "items_per_second", "<= 1/0.9"),
+    IdleClients("server, 10,000 idle clients, resident KiB a client against 4 KiB", 10000, "idle", 4, "<= 1"),
+    IdleClients("server, 10,000 clients idle after a 64 B echo each, resident KiB a client against 4 KiB", 10000,
+                "after_echo", 4, "<= 1"),
     BenchPair("Util.CallMethod against a bare lua_pcall", "BM_CallMethod_UtilCallMethod", "BM_CallMethod_BarePcall",
               "real_time", "<= 1.5"),
     BenchPair("transform.position = v per call against a bare lua_pcall", "BM_SetPosition_PerCall",
               "BM_SetPosition_BarePcall", "real_time", "<= 3"),
     BenchPair("transform.position = v against the same set hand-written in C", "BM_SetPosition_x1000",
               "BM_SetPosition_BareCFunctionx1000", "real_time", "<= 3"),
+    BenchPair("10,000 rectangles a frame on a drawing canvas against the bare sprite batch",
+              "BM_Rectangles10000_Canvas", "BM_Rectangles10000_SpriteBatch", "real_time", "<= 1.2"),
     BenchPair("ring, 4 KiB blocks, two threads against one, from bytes/s",
               "BM_Ring4KTwoThreads/ring:65536/real_time/threads:2", "BM_Ring4KOneThread/ring:65536",
               "bytes_per_second", "<= 2"),

@@ -67,8 +67,13 @@ int ImportModel(const std::string& in, const std::string& out) {
   std::string error;
   auto model = engine::ImportGltf(in, error);
   if (!model) throw std::runtime_error(in + ": " + error);
-  engine::files::CreateDirectories(std::filesystem::path(out).parent_path().string());
-  engine::files::WriteAtomic(out, model->Write());
+  // What the tool writes, the engine must read: a text its reader refuses is no output.
+  const std::string text = model->Write();
+  if (!engine::Model::Parse(text, error)) throw std::runtime_error(in + ": the model text would not read back: " + error);
+  // A bare file name goes into the current folder, which is there.
+  if (const auto folder = std::filesystem::path(out).parent_path(); !folder.empty())
+    engine::files::CreateDirectories(folder.string());
+  engine::files::WriteAtomic(out, text);
   fmt::print("imported {} nodes, {} meshes and {} clips into {}\n", model->nodes.size(), model->meshes.size(),
              model->clips.size(), out);
   return 0;

@@ -87,6 +87,18 @@ writePng(out .. "/demo/lock.png", 16, 16, function(x, y)
   if shackle or body then return 230, 200, 90, 255 end
   return 0, 0, 0, 0
 end)
+-- The remember-me box's tick: two strokes, three pixels thick.
+writePng(out .. "/demo/tick.png", 24, 24, function(x, y)
+  local function near(ax, ay, bx, by)
+    local dx, dy = bx - ax, by - ay
+    local t = math.max(0, math.min(1, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return math.sqrt((x - ax - t * dx) ^ 2 + (y - ay - t * dy) ^ 2) < 1.6
+  end
+  if near(4, 12, 9, 18) or near(9, 18, 20, 5) then return 120, 230, 140, 255 end
+  return 0, 0, 0, 0
+end)
+-- The volume slider's knob.
+writePng(out .. "/demo/knob.png", 24, 24, disc(24, 230, 200, 90))
 writePng(out .. "/spark.png", 16, 16, disc(16, 255, 255, 255, true))
 local borders = assert(io.open(out .. "/demo/borders.json", "w"))
 borders:write('{"window": [8, 8, 8, 8], "button": [8, 8, 8, 8], "row": [4, 4, 4, 4], "slot": [8, 8, 8, 8]}\n')

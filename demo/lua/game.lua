@@ -30,11 +30,26 @@ local function playByItself(screen)
     autoplay.after(4, function() click("Skip") end)
     autoplay.after(4, function() click("ChooseBox/Yes") end)
   elseif screen == "login" then
-    autoplay.after(15, function() autoplay.screenshot("login") end)
+    -- "Remember me" ticked, the name field taking the keyboard (its caret in the picture).
+    autoplay.after(5, function()
+      local field, remember = screens.loginControls()
+      remember.value = true
+      field.isSelected = true
+    end)
+    autoplay.after(10, function() autoplay.screenshot("login") end)
     autoplay.after(5, function() click("Login") end)
   else
+    local volume, channel = screens.lobbyControls()
     autoplay.after(40, function() click("Sparkle") end)
-    autoplay.after(8, function() autoplay.screenshot("lobby") end)
+    autoplay.after(4, function()
+      volume.value = 0.6
+      channel:Open()
+    end)
+    autoplay.after(4, function() autoplay.screenshot("lobby") end)
+    autoplay.after(4, function()
+      channel.value = "guild"
+      channel:Close()
+    end)
     autoplay.after(4, function() click("Locked") end)
     autoplay.after(2, function() autoplay.click("the rules link", screens.openRules, "rules") end)
   end
@@ -46,7 +61,7 @@ local function play()
   local net, res = require("network/demo_net"), require("common/demo_res")
   net.start()
   if require("common/autoplay").on() then require("common/screens").onShown = playByItself end
-  res.start(net.name, function() net.login(res.openLobby) end)
+  res.start(net.name, function(name) net.login(name, res.openLobby) end)
   require("common/demo_console").start()
   UpdateBeat:Add(onUpdate)
   Holmfast.Util.InvokeFunc(7, 500, true, 4)

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <shared_mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "codec/CipherSettings.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
 
 namespace Holmfast {
@@ -26,44 +28,124 @@ constexpr std::size_t kHalf = Chlxor::kTableSize / 2;
 // The cipher's process-wide state.
 //
 // A call's keystream depends only on the table and the position in the
-// call, so the whole period is expanded once per key into `keystream` and a
-// call is one XOR of the caller's bytes with its start.
+// call, so the whole period is expanded once per key into a Keys and a call
+// is one XOR of the caller's bytes with its start.
 //
-// Locking: calls take `lock` shared, re-keying takes it exclusive. With no
-// re-key in flight a call costs two atomic operations on the lock word and
-// never waits, so the main thread and the receive thread run side by side;
-// a re-key waits for the calls in progress, which is what keeps a call on
-// one table. A seqlock would not do: a call writes the caller's bytes in
-// place and could not be retried after seeing a torn table.
+// Calls take no lock and write no shared line: each thread announces the
+// Keys it is about to read in a slot of its own (a hazard pointer), then
+// checks that they are still the current ones. Re-keying fills the Keys not
+// in use, publishes them, and waits until no slot names the old ones; those
+// become the spare for the next re-key. So a call reads one table from its
+// first byte to its last, and a re-key waits only for calls in progress. (A
+// seqlock would not do: a call writes the caller's bytes in place and could
+// not be retried after seeing a torn table.)
 using XorFn = void (*)(std::uint8_t* data, const std::uint8_t* key, std::size_t n);
 XorFn PickXor();
 
-struct State {
-  XorFn xorInto = PickXor();
-  std::shared_mutex lock;
-  alignas(64) std::atomic<bool> open{true};
-  alignas(64) std::array<std::uint8_t, Chlxor::kTableSize> table{};
+struct Keys {
+  std::array<std::uint8_t, Chlxor::kTableSize> table{};
   alignas(64) std::uint8_t keystream[Chlxor::kPeriod]{};
 };
 
+// One thread's slot: the Keys its calls in progress read, or null.
+struct Reader {
+  Reader();
+  ~Reader();
+  alignas(64) std::atomic<const Keys*> reading{nullptr};
+  // This thread's own: how many calls and holds are in progress, on which Keys.
+  int depth = 0;
+  const Keys* held = nullptr;
+};
+
+struct State {
+  XorFn xorInto = PickXor();
+  alignas(64) std::atomic<bool> open{true};
+  Keys keys[2];
+  std::atomic<const Keys*> current{&keys[0]};
+  std::mutex rekey;      // one re-key at a time
+  std::mutex readersLock;  // guards `readers`; a thread joins once and leaves at its end
+  std::vector<Reader*> readers;
+};
+
+// Never destroyed: a thread may leave (and drop its slot) after static
+// destruction has begun.
 State& state() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 
-// Under the exclusive lock: expands the table into one keystream period.
-void Expand(State& s) {
+Reader::Reader() {
+  State& s = state();
+  std::lock_guard guard(s.readersLock);
+  s.readers.push_back(this);
+}
+
+Reader::~Reader() {
+  State& s = state();
+  std::lock_guard guard(s.readersLock);
+  std::erase(s.readers, this);
+}
+
+Reader& ThisThread() {
+  thread_local Reader r;
+  return r;
+}
+
+// The current Keys, safe to read until the matching Leave.
+const Keys& Enter() {
+  Reader& r = ThisThread();
+  if (r.depth++ > 0) return *r.held;
+  const State& s = state();
+  const Keys* keys = s.current.load(std::memory_order_relaxed);
+  // Announce, then confirm: a re-key that published other Keys before the
+  // announcement is seen here; one that publishes after it sees the slot.
+  for (;;) {
+    r.reading.store(keys, std::memory_order_seq_cst);
+    const Keys* now = s.current.load(std::memory_order_seq_cst);
+    if (now == keys) break;
+    keys = now;
+  }
+  r.held = keys;
+  return *keys;
+}
+
+void Leave() {
+  Reader& r = ThisThread();
+  if (--r.depth == 0) r.reading.store(nullptr, std::memory_order_release);
+}
+
+class Pin {
+ public:
+  Pin() : keys_(Enter()) {}
+  ~Pin() { Leave(); }
+  Pin(const Pin&) = delete;
+  Pin& operator=(const Pin&) = delete;
+  const Keys& keys() const { return keys_; }
+
+ private:
+  const Keys& keys_;
+};
+
+// Expands `table` into one keystream period.
+void Expand(Keys& k, const std::array<std::uint8_t, Chlxor::kTableSize>& table) {
+  k.table = table;
   for (std::size_t high = 0; high < kHalf; ++high) {
-    std::uint8_t* row = s.keystream + high * kHalf;
-    const std::uint8_t h = s.table[kHalf + high];
-    for (std::size_t low = 0; low < kHalf; ++low) row[low] = s.table[low] ^ h;
+    std::uint8_t* row = k.keystream + high * kHalf;
+    const std::uint8_t h = table[kHalf + high];
+    for (std::size_t low = 0; low < kHalf; ++low) row[low] = table[low] ^ h;
   }
 }
 
 void StoreTable(State& s, const std::array<std::uint8_t, Chlxor::kTableSize>& table) {
-  std::unique_lock guard(s.lock);
-  s.table = table;
-  Expand(s);
+  std::lock_guard guard(s.rekey);
+  const Keys* old = s.current.load(std::memory_order_relaxed);
+  // No call reads the spare: the re-key that retired it waited for them all.
+  Keys& spare = old == &s.keys[0] ? s.keys[1] : s.keys[0];
+  Expand(spare, table);
+  s.current.store(&spare, std::memory_order_seq_cst);
+  std::lock_guard readers(s.readersLock);
+  for (const Reader* r : s.readers)
+    while (r->reading.load(std::memory_order_seq_cst) == old) std::this_thread::yield();
 }
 
 // data[i] ^= key[i] for the leading whole blocks of four W-byte vectors;
@@ -127,10 +209,10 @@ XorFn PickXor() { return XorInto; }
 
 // One call while switched on: the keystream starts at 0 and wraps every period.
 void Apply(State& s, std::uint8_t* data, std::size_t n) {
-  std::shared_lock guard(s.lock);
+  const Pin pin;
   while (n > 0) {
     const std::size_t chunk = n < Chlxor::kPeriod ? n : Chlxor::kPeriod;
-    s.xorInto(data, s.keystream, chunk);
+    s.xorInto(data, pin.keys().keystream, chunk);
     data += chunk;
     n -= chunk;
   }
@@ -163,8 +245,10 @@ void Chlxor::ChangeSbox(std::uint32_t key) {
   // Words are little-endian whatever the machine's byte order, so the table
   // is the same on every client and on the server.
   auto xorWords = [&table](std::size_t begin, std::uint32_t k) {
+    std::uint8_t word[4];
+    engine::StoreLittle(word, k);
     for (std::size_t i = begin; i < begin + kHalf; i += 4)
-      for (std::size_t b = 0; b < 4; ++b) table[i + b] ^= static_cast<std::uint8_t>(k >> (8 * b));
+      for (std::size_t b = 0; b < 4; ++b) table[i + b] ^= word[b];
   };
   xorWords(0, key);
   xorWords(kHalf, key * key);  // unsigned: the product wraps modulo 2^32
@@ -172,6 +256,10 @@ void Chlxor::ChangeSbox(std::uint32_t key) {
 }
 
 void Chlxor::Init() { ChangeSbox(CipherSettings::Current().builtInKey); }
+
+Chlxor::Hold::Hold() { Enter(); }
+
+Chlxor::Hold::~Hold() { Leave(); }
 
 void Chlxor::Encode(std::span<std::uint8_t> bytes, std::uint32_t offset, std::uint32_t len) {
   ApplyRange(bytes, offset, len, "Encode");
@@ -191,9 +279,8 @@ bool Chlxor::valid() { return state().open.load(std::memory_order_relaxed); }
 void Chlxor::SetValid(bool on) { state().open.store(on, std::memory_order_relaxed); }
 
 std::array<std::uint8_t, Chlxor::kTableSize> Chlxor::xorsub() {
-  State& s = state();
-  std::shared_lock guard(s.lock);
-  return s.table;
+  const Pin pin;
+  return pin.keys().table;
 }
 
 bool Chlxor::SetXorsub(std::span<const std::uint8_t> table) {

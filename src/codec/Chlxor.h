@@ -12,6 +12,8 @@
 // Threads: Encode runs on the main thread while Decode runs on the network's
 // receiving thread; calls may overlap freely. Re-keying (ReSet, ChangeSbox,
 // Init, SetXorsub) waits for calls in progress and is never seen half done.
+// Calls take no lock; a Hold spares a run of calls on one thread even the
+// little they do to keep a re-key from changing the table under them.
 //
 // Script names: the operations below keep their script names; the script
 // properties map as SetValid and mOpen -> valid()/SetValid(), and
@@ -57,6 +59,18 @@ class Chlxor {
 
   // A copy of the table (512 zero bytes before the first ReSet).
   static std::array<std::uint8_t, kTableSize> xorsub();
+
+  // Keeps this thread on the current table while it lives, so that the
+  // calls it makes meanwhile (the frames of one received block) find it
+  // already theirs. A re-key waits for it as for a call: keep it short, and
+  // never re-key on a thread that holds one.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
   // Replaces the table with any 512 bytes; a table of another size is
   // logged and refused (returns false), leaving the current one in force.
   static bool SetXorsub(std::span<const std::uint8_t> table);

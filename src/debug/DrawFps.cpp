@@ -2,14 +2,24 @@
 
 #include <cmath>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 
 namespace Holmfast {
 
-int DrawFps::curFps() { return instance ? instance->fps_ : 0; }
+namespace {
+// A client's frame-rate meter.
+struct Meter {
+  engine::Ref<DrawFps> instance;
+};
+}  // namespace
+
+engine::Ref<DrawFps>& DrawFps::instance() { return engine::ClientContext::Current().Get<Meter>().instance; }
+
+int DrawFps::curFps() { return instance() ? instance()->fps_ : 0; }
 
 void DrawFps::Start() {
-  instance = engine::Ref<DrawFps>(this);
+  instance() = engine::Ref<DrawFps>(this);
   timeLeft_ = updateInterval;
 }
 

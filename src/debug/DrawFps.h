@@ -9,7 +9,8 @@ namespace Holmfast {
 class DrawFps final : public engine::Component {
  public:
   // The last meter started.
-  static inline engine::Ref<DrawFps> instance;
+  // This client's meter.
+  static engine::Ref<DrawFps>& instance();
   // The instance's rate; 0 without an instance.
   static int curFps();
 

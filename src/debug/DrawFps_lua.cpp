@@ -8,7 +8,7 @@ void RegisterDrawFps(engine::ClassRegistry& registry) {
   auto& fps = registry.Class<DrawFps, engine::Component>("DrawFps", "Holmfast");
   fps.Field("updateInterval", &DrawFps::updateInterval);
   fps.Field("showFps", &DrawFps::showFps);
-  fps.StaticProperty("instance", [] { return DrawFps::instance.get(); });
+  fps.StaticProperty("instance", [] { return DrawFps::instance().get(); });
   fps.StaticProperty("curFps", &DrawFps::curFps);
 }
 

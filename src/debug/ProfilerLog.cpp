@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Utf8.h"
 #include "engine/gui/GuiLayer.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Callable.h"
@@ -42,12 +43,10 @@ constexpr const char* kOtherCaptions[] = {"日志开关", "消息日志", "lua�
 // Messages without a trace of their own carry a script error's traceback.
 constexpr std::string_view kTraceback = "\nstack traceback:";
 
+// The first `limit` characters; a text of at most `limit` bytes has no more.
 std::string Cut(std::string_view text, int limit) {
-  // Cut at a character boundary: a UTF-8 continuation byte is never first.
   if (limit < 0 || text.size() <= static_cast<std::size_t>(limit)) return std::string(text);
-  std::size_t end = static_cast<std::size_t>(limit);
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
+  return std::string(text.substr(0, engine::utf8::PrefixBytes(text, static_cast<std::size_t>(limit))));
 }
 
 const char* KindName(engine::LogType type) {
@@ -468,7 +467,7 @@ void ProfilerLog::DrawSystem() {
   line(15, std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
   ProfilerGUI::Label("Environment Information");
   line(16, AppConst::AppName);
-  line(17, currentVersionCfg ? currentVersionCfg->config().version : "");
+  line(17, currentVersionCfg() ? currentVersionCfg()->config().version : "");
   line(18, std::string("Holmfast engine, Dear ImGui ") + ImGui::GetVersion());
   line(19, AppConst::AppName);
   ProfilerGUI::EndScrollView();

@@ -2,14 +2,18 @@
 
 #include "device/JavaClasses.h"
 #include "device/JavaHelper.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 
 namespace Holmfast {
 namespace {
 
+struct InstalledReporter {
+  std::shared_ptr<CrashReporter> reporter = std::make_shared<LoggingCrashReporter>();
+};
+
 std::shared_ptr<CrashReporter>& Installed() {
-  static std::shared_ptr<CrashReporter> reporter = std::make_shared<LoggingCrashReporter>();
-  return reporter;
+  return engine::ClientContext::Current().Get<InstalledReporter>().reporter;
 }
 
 void CallBugly(const std::string& method, const JavaArgs& args = {}) {

@@ -43,7 +43,7 @@ class LoggingCrashReporter final : public CrashReporter {
 
 class BuglyUtil {
  public:
-  // The reporter in use: the one installed, else a LoggingCrashReporter.
+  // The current client's reporter: the one installed, else a LoggingCrashReporter.
   static CrashReporter& reporter();
   static void SetReporter(std::shared_ptr<CrashReporter> reporter);
 

@@ -10,10 +10,10 @@ namespace Holmfast {
 
 struct JavaClasses {
   // Each class's name below the package.
-  static inline std::string UtilName = "device.Util";
-  static inline std::string BuglySdkName = "bugly.BuglySdk";
-  static inline std::string SorvantineSdkName = "SorvantineSdk";
-  static inline std::string DeviceUtilsName = "device.DeviceUtils";
+  static constexpr const char* UtilName = "device.Util";
+  static constexpr const char* BuglySdkName = "bugly.BuglySdk";
+  static constexpr const char* SorvantineSdkName = "SorvantineSdk";
+  static constexpr const char* DeviceUtilsName = "device.DeviceUtils";
 
   // The full names: device utilities, the crash reporter, the "sorvantine"
   // channel's splash screen, the unique id.
@@ -23,7 +23,7 @@ struct JavaClasses {
   static std::string DeviceUtils() { return Full(DeviceUtilsName); }
 
  private:
-  static std::string Full(const std::string& name) { return BuildSettings::JavaPackage + "." + name; }
+  static std::string Full(const char* name) { return std::string(BuildSettings::JavaPackage) + "." + name; }
 };
 
 }  // namespace Holmfast

@@ -2,7 +2,7 @@
 // The generic layer every Android bridge calls through: the application's
 // Java classes by name and their singletons (the static "m_instance" of the
 // class of that name), each handle made on first use and kept for the
-// application's lifetime; calls and field reads through the engine's Java
+// client's lifetime; calls and field reads through the engine's Java
 // bridge. Without a type the calls have no result; the typed forms are
 // AndroidJavaClassCallStatic<std::int64_t>(...) and so on, for bool,
 // int32, int64, float, std::string and engine::JavaRef.
@@ -82,8 +82,12 @@ class JavaHelper {
   static engine::JavaRef ObjectHandle(const std::string& objectName);
 
  private:
-  static inline std::map<std::string, engine::JavaRef> _androidJavaClassMap;
-  static inline std::map<std::string, engine::JavaRef> _androidJavaObjectMap;
+  // The current client's handles.
+  struct Handles {
+    std::map<std::string, engine::JavaRef> _androidJavaClassMap;
+    std::map<std::string, engine::JavaRef> _androidJavaObjectMap;
+  };
+  static Handles& handles();
 };
 
 }  // namespace Holmfast

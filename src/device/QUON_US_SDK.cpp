@@ -1,5 +1,6 @@
 #include "device/QUON_US_SDK.h"
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/device/NativeMessage.h"
@@ -9,10 +10,11 @@
 namespace Holmfast {
 namespace {
 
-std::shared_ptr<QuonNativeSdk>& Installed() {
-  static std::shared_ptr<QuonNativeSdk> sdk = std::make_shared<RecordingQuonSdk>();
-  return sdk;
-}
+struct InstalledSdk {
+  std::shared_ptr<QuonNativeSdk> sdk = std::make_shared<RecordingQuonSdk>();
+};
+
+std::shared_ptr<QuonNativeSdk>& Installed() { return engine::ClientContext::Current().Get<InstalledSdk>().sdk; }
 
 }  // namespace
 

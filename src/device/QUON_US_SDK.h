@@ -46,9 +46,9 @@ class QUON_US_SDK final : public engine::Component {
  public:
   static constexpr const char* IosCallMethod = "iOSCall";
   // The application's id with the publisher, fixed when it is built.
-  static inline std::string AppId;
+  static constexpr const char* AppId = "";
 
-  // The SDK in use: the one installed, else a RecordingQuonSdk.
+  // The current client's SDK in use: the one installed, else a RecordingQuonSdk.
   static QuonNativeSdk& native();
   static void SetNative(std::shared_ptr<QuonNativeSdk> sdk);
 

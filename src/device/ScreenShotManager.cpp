@@ -12,6 +12,7 @@
 
 #include "device/ImageTool.h"
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -20,6 +21,10 @@
 
 namespace Holmfast {
 namespace {
+
+struct ManagerInUse {
+  engine::Ref<ScreenShotManager> value;
+};
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -57,7 +62,11 @@ std::shared_ptr<engine::Texture2D> CropOpaque(const engine::Texture2D& screen, i
 
 }  // namespace
 
-void ScreenShotManager::Awake() { mgr = this; }
+engine::Ref<ScreenShotManager>& ScreenShotManager::mgr() {
+  return engine::ClientContext::Current().Get<ManagerInUse>().value;
+}
+
+void ScreenShotManager::Awake() { mgr() = this; }
 
 void ScreenShotManager::OnUserScreenShot(const std::string& arg) {
   if (arg.empty()) return;
@@ -68,18 +77,18 @@ void ScreenShotManager::OnUserScreenShot(const std::string& arg) {
 
 engine::RoutineId ScreenShotManager::LoadScreenShotImage(const std::string& imagePath, float overtime,
                                                          LoadCallback func) {
-  ScreenShotManager* manager = mgr.get();
+  ScreenShotManager* manager = mgr().get();
   return manager ? manager->StartRoutine(manager->Load(imagePath, overtime, std::move(func))) : 0;
 }
 
 void ScreenShotManager::RemoveScreenShotImage(engine::RoutineId routine, std::shared_ptr<engine::Texture2D> texture) {
-  if (ScreenShotManager* manager = mgr.get(); manager && routine) manager->StopRoutine(routine);
+  if (ScreenShotManager* manager = mgr().get(); manager && routine) manager->StopRoutine(routine);
   // Textures are shared: the last holder frees it, and its device copy with it.
   texture.reset();
 }
 
 engine::RoutineId ScreenShotManager::ScreenShotFullScreen(CaptureCallback func, std::int32_t frameCount) {
-  ScreenShotManager* manager = mgr.get();
+  ScreenShotManager* manager = mgr().get();
   return manager ? manager->StartRoutine(manager->Capture(std::move(func), frameCount, 0, 0, engine::Screen::width(),
                                                           engine::Screen::height()))
                  : 0;
@@ -87,7 +96,7 @@ engine::RoutineId ScreenShotManager::ScreenShotFullScreen(CaptureCallback func, 
 
 engine::RoutineId ScreenShotManager::ScreenShotFullScreen_Size(CaptureCallback func, std::int32_t frameCount,
                                                                engine::Vector2 startPos, engine::Vector2 size) {
-  ScreenShotManager* manager = mgr.get();
+  ScreenShotManager* manager = mgr().get();
   return manager ? manager->StartRoutine(manager->Capture(std::move(func), frameCount, static_cast<int>(startPos.x),
                                                           static_cast<int>(startPos.y), static_cast<int>(size.x),
                                                           static_cast<int>(size.y)))

@@ -3,7 +3,7 @@
 // ("path$flag", to "game.OnUserScreenShot"), loading such a file into a
 // texture once it is completely written, and capturing the game's own
 // screen, whole or a rectangle, into a texture after a number of frames.
-// The static operations act on the last manager created.
+// The static operations act on the current client's last manager created.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +21,8 @@ class ScreenShotManager final : public engine::Component {
   using LoadCallback = std::function<void(bool ok, const std::string& imagePath, std::shared_ptr<engine::Texture2D>)>;
   using CaptureCallback = std::function<void(bool ok, std::shared_ptr<engine::Texture2D>)>;
 
-  static inline engine::Ref<ScreenShotManager> mgr;
+  // The current client's manager in use.
+  static engine::Ref<ScreenShotManager>& mgr();
 
   // "path$flag": anything but exactly two parts is ignored; the flag reads
   // true for the word true in any case, blanks around it allowed.

@@ -7,7 +7,7 @@ namespace Holmfast {
 
 void RegisterScreenShotManager(engine::ClassRegistry& registry) {
   auto& m = registry.Class<ScreenShotManager, engine::Component>("ScreenShotManager", "Holmfast");
-  m.StaticProperty("mgr", [] { return ScreenShotManager::mgr.get(); });
+  m.StaticProperty("mgr", [] { return ScreenShotManager::mgr().get(); });
   m.Static("OnUserScreenShot", &ScreenShotManager::OnUserScreenShot);
   m.Static("LoadScreenShotImage", &ScreenShotManager::LoadScreenShotImage);
   m.Static("RemoveScreenShotImage", &ScreenShotManager::RemoveScreenShotImage);

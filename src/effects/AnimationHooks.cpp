@@ -1,6 +1,7 @@
 #include "effects/AnimationHooks.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,10 @@ void CollectActiveTrails(engine::Transform& at, std::vector<engine::Ref<engine::
       out.emplace_back(trail);
   for (int i = 0; i < at.childCount(); ++i) CollectActiveTrails(*at.GetChild(i), out);
 }
+
+struct ParticleSpeedChange {
+  bool isChangeSpeed = false;
+};
 
 }  // namespace
 
@@ -54,10 +59,14 @@ void AnimationIgnoreTimeScale::Update() {
   animation->Sample();
 }
 
+bool& ParticleSystemUnscaledDeltaTime::isChangeSpeed() {
+  return engine::ClientContext::Current().Get<ParticleSpeedChange>().isChangeSpeed;
+}
+
 void ParticleSystemUnscaledDeltaTime::Awake() { _particleSystem = GetComponent<engine::ParticleSystem>(); }
 
 void ParticleSystemUnscaledDeltaTime::Update() {
-  if (!isChangeSpeed) return;
+  if (!isChangeSpeed()) return;
   if (engine::ParticleSystem* particles = _particleSystem.get())
     particles->Simulate(engine::Time::unscaledDeltaTime(), false, false);
 }

@@ -45,11 +45,11 @@ class AnimationIgnoreTimeScale final : public engine::Component {
   void Update() override;
 };
 
-// While isChangeSpeed is set, the particle system also advances by the
-// unscaled frame time each frame.
+// While isChangeSpeed is set (for the client: a static to scripts), the
+// particle system also advances by the unscaled frame time each frame.
 class ParticleSystemUnscaledDeltaTime final : public engine::Component {
  public:
-  static inline bool isChangeSpeed = false;
+  static bool& isChangeSpeed();
   engine::Ref<engine::ParticleSystem> _particleSystem;
 
  protected:

@@ -1,8 +1,13 @@
 #include "effects/EffectShaders.h"
 
+#include <fmt/format.h>
+
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "effects/ImageEffects.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 #include "engine/render/Shader.h"
 
@@ -28,15 +33,18 @@ out vec4 fragColor;
 
 struct Pass {
   const char* name;
-  std::string_view properties;  // directives after the shared header
-  std::string_view fragment;    // the fragment stage after the shared declarations
+  std::vector<engine::ShaderProperty> (*properties)();  // declared after the shared ones
+  std::string_view fragment;  // the fragment stage after the declarations
 };
 
-constexpr Pass kPasses[] = {
-    {kDirectionalBlurShader, R"(// @property _Params vector 0 0.0125 4 0
-)",
-     R"(uniform vec4 _Params;
-// q taps spread evenly over q steps of (x, y) along the blur's direction.
+// An effect's pass: its properties are those of its parameter table.
+template <class P>
+constexpr Pass PassOf(std::string_view fragment) {
+  return {EffectTable<P>::shader, &ShaderPropertiesOf<P>, fragment};
+}
+
+const Pass kPasses[] = {
+    PassOf<DirectionalBlurParameters>(R"(// q taps spread evenly over q steps of (x, y) along the blur's direction.
 void main() {
   int q = max(int(_Params.z + 0.5), 1);
   vec2 stepUv = _Params.xy;
@@ -45,39 +53,8 @@ void main() {
     sum += texture(_MainTex, v_TexCoord + stepUv * (float(i) - float(q - 1) * 0.5));
   fragColor = sum / float(q);
 }
-)"},
-    {kOldMovieShader, R"(// @property _VignetteTex texture white
-// @property _ScratchesTex texture black
-// @property _DustTex texture black
-// @property _SepiaColor color 1 1 1 1
-// @property _EffectAmount float 1
-// @property _VignetteAmount float 1
-// @property _ScratchesXSpeed float 10
-// @property _ScratchesYSpeed float 10
-// @property _dustXSpeed float 10
-// @property _dustYSpeed float 10
-// @property _RandomValue float 1
-// @property _Contrast float 3
-// @property _distortion float 0.2
-// @property _cubicDistortion float 0.6
-// @property _scale float 0.8
-)",
-     R"(uniform sampler2D _VignetteTex;
-uniform sampler2D _ScratchesTex;
-uniform sampler2D _DustTex;
-uniform vec4 _SepiaColor;
-uniform float _EffectAmount;
-uniform float _VignetteAmount;
-uniform float _ScratchesXSpeed;
-uniform float _ScratchesYSpeed;
-uniform float _dustXSpeed;
-uniform float _dustYSpeed;
-uniform float _RandomValue;
-uniform float _Contrast;
-uniform float _distortion;
-uniform float _cubicDistortion;
-uniform float _scale;
-// A film look: the lens bends the image, sepia and contrast age it, the
+)"),
+    PassOf<OldMovieParameters>(R"(// A film look: the lens bends the image, sepia and contrast age it, the
 // vignette darkens the rim, scratches and dust scroll over it.
 void main() {
   vec2 c = v_TexCoord - 0.5;
@@ -95,25 +72,8 @@ void main() {
   vec3 film = sepia * vignette + texture(_ScratchesTex, scratchUv).rgb - texture(_DustTex, dustUv).rgb;
   fragColor = vec4(mix(image.rgb, clamp(film, 0.0, 1.0), _EffectAmount), image.a);
 }
-)"},
-    {kOldMovieSShader, R"(// @property _ScratchesTex texture black
-// @property _DustTex texture black
-// @property _SepiaColor color 0.5 0.5 0.5 1
-// @property _ScratchesXSpeed float 10
-// @property _ScratchesYSpeed float 10
-// @property _dustXSpeed float 10
-// @property _dustYSpeed float 10
-// @property _scale float 1
-)",
-     R"(uniform sampler2D _ScratchesTex;
-uniform sampler2D _DustTex;
-uniform vec4 _SepiaColor;
-uniform float _ScratchesXSpeed;
-uniform float _ScratchesYSpeed;
-uniform float _dustXSpeed;
-uniform float _dustYSpeed;
-uniform float _scale;
-// The lighter film look: a tinted monochrome with scratches and dust.
+)"),
+    PassOf<OldMovieSParameters>(R"(// The lighter film look: a tinted monochrome with scratches and dust.
 void main() {
   vec2 uv = (v_TexCoord - 0.5) * _scale + 0.5;
   vec4 image = texture(_MainTex, uv);
@@ -124,25 +84,8 @@ void main() {
   vec3 film = tinted + texture(_ScratchesTex, scratchUv).rgb - texture(_DustTex, dustUv).rgb;
   fragColor = vec4(clamp(film, 0.0, 1.0), image.a);
 }
-)"},
-    {kRainShader, R"(// @property _RainTex1 texture gray
-// @property _RainTex2 texture gray
-// @property _Color color 0.5 0.5 0.5 1
-// @property _dustXSpeed float 0.34
-// @property _dustYSpeed float 2.08
-// @property _ScratchesXSpeed float 0
-// @property _ScratchesYSpeed float 0
-// @property _scale float 1.5
-)",
-     R"(uniform sampler2D _RainTex1;
-uniform sampler2D _RainTex2;
-uniform vec4 _Color;
-uniform float _dustXSpeed;
-uniform float _dustYSpeed;
-uniform float _ScratchesXSpeed;
-uniform float _ScratchesYSpeed;
-uniform float _scale;
-// Rain on the lens: two drop layers (their red and green as a refraction
+)"),
+    PassOf<RainParameters>(R"(// Rain on the lens: two drop layers (their red and green as a refraction
 // offset around mid-gray) bend the image, a quarter of the rain's colour
 // hazes it, and thin streaks fall in columns picked at random.
 void main() {
@@ -156,11 +99,8 @@ void main() {
   float streak = lit * smoothstep(0.7, 1.0, fall) * 0.35;
   fragColor = vec4(clamp(mix(image.rgb, _Color.rgb, 0.25) + streak, 0.0, 1.0), image.a);
 }
-)"},
-    {kMosaicShader, R"(// @property _MosaicSize float 5
-)",
-     R"(uniform float _MosaicSize;
-// Blocks of _MosaicSize by _MosaicSize pixels, counted from the lower left,
+)"),
+    PassOf<MosaicParameters>(R"(// Blocks of _MosaicSize by _MosaicSize pixels, counted from the lower left,
 // each the colour of its lower-left pixel.
 void main() {
   int size = max(int(_MosaicSize + 0.5), 1);
@@ -168,17 +108,8 @@ void main() {
   ivec2 pixel = min(ivec2(v_TexCoord * vec2(extent)), extent - 1);
   fragColor = texelFetch(_MainTex, (pixel / size) * size, 0);
 }
-)"},
-    {kSimpleNoiseShader, R"(// @property noiseTex texture white
-// @property xSp float 0.01
-// @property ySp float 0.01
-// @property noiseTex_S float 0.1
-)",
-     R"(uniform sampler2D noiseTex;
-uniform float xSp;
-uniform float ySp;
-uniform float noiseTex_S;
-// Grain: the noise texture scrolling by (xSp, ySp) a second, times a
+)"),
+    PassOf<SimpleNoiseParameters>(R"(// Grain: the noise texture scrolling by (xSp, ySp) a second, times a
 // per-pixel flicker, added around zero with the strength noiseTex_S.
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
@@ -188,17 +119,8 @@ void main() {
   float grain = texture(noiseTex, scroll).r * Hash(pixel + floor(_EffectTime * 30.0));
   fragColor = vec4(clamp(image.rgb + (grain - 0.5) * 2.0 * noiseTex_S, 0.0, 1.0), image.a);
 }
-)"},
-    {kScreenDistortionCosShader, R"(// @property _NoiseTex2 texture gray
-// @property _DistortionFreq float 2
-// @property power float 100
-// @property cycle float 0
-)",
-     R"(uniform sampler2D _NoiseTex2;
-uniform float _DistortionFreq;
-uniform float power;
-uniform float cycle;
-// Waves: rows shift sideways by a cosine of their height (_DistortionFreq
+)"),
+    PassOf<ScreenDistortionCosParameters>(R"(// Waves: rows shift sideways by a cosine of their height (_DistortionFreq
 // waves over the screen, phase cycle plus time), 1/power of the width at
 // most, and the noise texture roughens them.
 void main() {
@@ -207,15 +129,8 @@ void main() {
   vec2 offset = vec2(wave, 0.0) / max(power, 1.0) + noise / max(power, 1.0);
   fragColor = texture(_MainTex, v_TexCoord + offset);
 }
-)"},
-    {kWhiteBlackShader, R"(// @property _Power float 0
-// @property _AvgLit float 0.5
-// @property _Percent float 0
-)",
-     R"(uniform float _Power;
-uniform float _AvgLit;
-uniform float _Percent;
-// Black and white about the lightness _AvgLit: a hard threshold, softened
+)"),
+    PassOf<WhiteBlackParameters>(R"(// Black and white about the lightness _AvgLit: a hard threshold, softened
 // over +-_Power; _Percent of the original colour shows through.
 void main() {
   vec4 image = texture(_MainTex, v_TexCoord);
@@ -223,15 +138,8 @@ void main() {
   float white = _Power > 0.0 ? smoothstep(_AvgLit - _Power, _AvgLit + _Power, lum) : step(_AvgLit, lum);
   fragColor = vec4(mix(vec3(white), image.rgb, clamp(_Percent, 0.0, 1.0)), image.a);
 }
-)"},
-    {kBloomShader, R"(// @property _Threshold float 0.8
-// @property _Intensity float 1
-// @property _Spread float 2
-)",
-     R"(uniform float _Threshold;
-uniform float _Intensity;
-uniform float _Spread;
-// What is brighter than _Threshold glows: the excess over it, gathered from
+)"),
+    PassOf<BloomParameters>(R"(// What is brighter than _Threshold glows: the excess over it, gathered from
 // a 5x5 neighbourhood _Spread pixels apart, is added to the image.
 void main() {
   vec4 image = texture(_MainTex, v_TexCoord);
@@ -245,7 +153,7 @@ void main() {
     }
   fragColor = vec4(image.rgb + glow * (_Intensity / 49.0), image.a);
 }
-)"},
+)"),
 };
 
 // The afterimage: the mesh in one translucent colour, drawn after the scene.
@@ -265,6 +173,31 @@ void main() {
 }
 )";
 
+// The directive of a property, and its uniform declaration. Numbers are
+// written in their shortest form that reads back the same.
+std::string Directive(const engine::ShaderProperty& p) {
+  using Type = engine::ShaderPropertyType;
+  if (p.type == Type::Float) return fmt::format("// @property {} float {}\n", p.name, p.value[0]);
+  if (p.type == Type::Texture) {
+    const char* unset = p.texture == engine::DefaultTexture::White   ? "white"
+                        : p.texture == engine::DefaultTexture::Black ? "black"
+                                                                     : "gray";
+    return fmt::format("// @property {} texture {}\n", p.name, unset);
+  }
+  return fmt::format("// @property {} {} {} {} {} {}\n", p.name, p.type == Type::Vector ? "vector" : "color",
+                     p.value[0], p.value[1], p.value[2], p.value[3]);
+}
+std::string Uniform(const engine::ShaderProperty& p) {
+  using Type = engine::ShaderPropertyType;
+  const char* type = p.type == Type::Float ? "float" : p.type == Type::Texture ? "sampler2D" : "vec4";
+  return fmt::format("uniform {} {};\n", type, p.name);
+}
+
+// Whether the client's shader registry has the effects' shaders.
+struct DefaultShadersAdded {
+  bool done = false;
+};
+
 void AddIfMissing(std::string_view name, const std::string& source) {
   auto& registry = engine::ShaderRegistry::Instance();
   if (registry.Find(name)) return;
@@ -275,14 +208,17 @@ void AddIfMissing(std::string_view name, const std::string& source) {
 }  // namespace
 
 void RegisterDefaultShaders() {
-  static bool done = false;
+  bool& done = engine::ClientContext::Current().Get<DefaultShadersAdded>().done;
   if (done) return;
   done = true;
   for (const Pass& pass : kPasses) {
+    const std::vector<engine::ShaderProperty> properties = pass.properties();
     std::string source = "// @shader ";
-    source.append(pass.name).append("\n").append(kPassHeader).append(pass.properties);
-    source.append(engine::kTexturedVertexStage).append(kPassFragmentHead).append(pass.fragment);
-    AddIfMissing(pass.name, source);
+    source.append(pass.name).append("\n").append(kPassHeader);
+    for (const auto& p : properties) source.append(Directive(p));
+    source.append(engine::kTexturedVertexStage).append(kPassFragmentHead);
+    for (const auto& p : properties) source.append(Uniform(p));
+    AddIfMissing(pass.name, source.append(pass.fragment));
   }
   AddIfMissing(kShadowShader,
                std::string(kShadowHeader).append(engine::kTexturedVertexStage).append(kShadowFragment));

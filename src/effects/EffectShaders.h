@@ -17,7 +17,7 @@ inline constexpr const char* kWhiteBlackShader = "Holmfast/WhiteBlack";
 inline constexpr const char* kBloomShader = "Holmfast/Bloom";
 inline constexpr const char* kShadowShader = "TRQ/Shadow";
 
-// Idempotent; cheap after the first call.
+// Idempotent; cheap after a client's first call.
 void RegisterDefaultShaders();
 
 }  // namespace Holmfast

@@ -25,7 +25,7 @@ void VideoPlay::Awake() {
 }
 
 std::string VideoPlay::AddressOf(const std::string& name) {
-  if (AppConst::LoadOrilRes) return "file://" + engine::Application::dataPath() + "/ArtRes/" + name;
+  if (AppConst::Settings().LoadOrilRes) return "file://" + engine::Application::dataPath() + "/ArtRes/" + name;
   return GlobalPath::GetRelPath(name);
 }
 

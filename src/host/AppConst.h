@@ -1,9 +1,21 @@
 #pragma once
-// The application's fixed constants and its script-visible settings.
+// The application's fixed constants and its script-visible settings; the
+// settings, and the Lua runtime's folders, are each client's own.
 #include <cstdint>
 #include <string>
 
 namespace Holmfast {
+
+// Settings, readable and writable by scripts (as statics of AppConst).
+struct AppSettings {
+  bool LoadOrilRes = false;
+  std::string UserId;
+  std::int32_t SocketPort = 0;
+  std::string SocketAddress;
+  bool TestExtranet = false;
+  std::int32_t TestExtranetChannelId = 0;
+  std::string TestExtranetType = "android";
+};
 
 struct AppConst {
   static constexpr bool ExampleMode = true;
@@ -20,14 +32,8 @@ struct AppConst {
   // The local development web server.
   static constexpr const char* WebUrl = "http://127.0.0.1:6688/";
 
-  // Settings, readable and writable by scripts.
-  static inline bool LoadOrilRes = false;
-  static inline std::string UserId;
-  static inline std::int32_t SocketPort = 0;
-  static inline std::string SocketAddress;
-  static inline bool TestExtranet = false;
-  static inline std::int32_t TestExtranetChannelId = 0;
-  static inline std::string TestExtranetType = "android";
+  // The current client's settings.
+  static AppSettings& Settings();
 
   // The application data folder followed by "/Holmfast".
   static std::string FrameworkRoot();
@@ -36,10 +42,10 @@ struct AppConst {
 // Settings fixed when the application is built.
 struct BuildSettings {
   // The Java package of the application's Android classes.
-  static inline std::string JavaPackage = "com.holmfast.game";
+  static constexpr const char* JavaPackage = "com.holmfast.game";
 };
 
-// Settings of the Lua runtime, computed once at first use.
+// Settings of the Lua runtime, computed at the client's first use.
 struct LuaConst {
   std::string luaDir;     // script sources in the editor
   std::string osDir;      // "Android" on every platform
@@ -49,7 +55,9 @@ struct LuaConst {
   bool openLuaSocket = true;
   bool openLuaDebugger = false;
 
+  // The current client's, computed by Compute from its engine folders.
   static const LuaConst& Get();
+  static LuaConst Compute();
 };
 
 }  // namespace Holmfast

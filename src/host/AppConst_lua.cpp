@@ -18,13 +18,13 @@ void RegisterAppConst(engine::ClassRegistry& registry) {
   c.StaticProperty("ExtName", [] { return std::string(AppConst::ExtName); });
   c.StaticProperty("AppPrefix", [] { return std::string(AppConst::AppPrefix); });
   c.StaticProperty("WebUrl", [] { return std::string(AppConst::WebUrl); });
-  c.StaticField("LoadOrilRes", &AppConst::LoadOrilRes);
-  c.StaticField("UserId", &AppConst::UserId);
-  c.StaticField("SocketPort", &AppConst::SocketPort);
-  c.StaticField("SocketAddress", &AppConst::SocketAddress);
-  c.StaticField("TestExtranet", &AppConst::TestExtranet);
-  c.StaticField("TestExtranetChannelId", &AppConst::TestExtranetChannelId);
-  c.StaticField("TestExtranetType", &AppConst::TestExtranetType);
+  c.StaticField("LoadOrilRes", &AppConst::Settings, &AppSettings::LoadOrilRes);
+  c.StaticField("UserId", &AppConst::Settings, &AppSettings::UserId);
+  c.StaticField("SocketPort", &AppConst::Settings, &AppSettings::SocketPort);
+  c.StaticField("SocketAddress", &AppConst::Settings, &AppSettings::SocketAddress);
+  c.StaticField("TestExtranet", &AppConst::Settings, &AppSettings::TestExtranet);
+  c.StaticField("TestExtranetChannelId", &AppConst::Settings, &AppSettings::TestExtranetChannelId);
+  c.StaticField("TestExtranetType", &AppConst::Settings, &AppSettings::TestExtranetType);
   c.StaticProperty("FrameworkRoot", &AppConst::FrameworkRoot);
 }
 

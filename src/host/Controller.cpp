@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/ClientContext.h"
 #include "host/Base.h"
 
 namespace Holmfast {
 
-Controller& Controller::Instance() {
-  static Controller controller;
-  return controller;
-}
+Controller& Controller::Instance() { return engine::ClientContext::Current().Get<Controller>(); }
 
 void Controller::RegisterCommand(const std::string& name, CommandFactory type) {
   std::lock_guard lock(mutex_);

@@ -1,7 +1,7 @@
 #pragma once
 // The command controller: message name -> command class, and the views
 // that listen to message names. Both maps sit behind one lock; commands
-// and views run after it is released.
+// and views run after it is released. One per client.
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +37,7 @@ CommandFactory CommandType() {
 
 class Controller {
  public:
+  // The current client's controller, made at its first use.
   static Controller& Instance();
 
   void RegisterCommand(const std::string& name, CommandFactory type);

@@ -1,8 +1,15 @@
 #include "host/Facade.h"
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Component.h"
 
 namespace Holmfast {
+
+struct ClientFacade {
+  AppFacade facade;
+};
+
+Facade::Registry& Facade::Shared() { return engine::ClientContext::Current().Get<Registry>(); }
 
 Facade::Facade() : m_controller(Controller::Instance()) {}
 
@@ -28,24 +35,27 @@ void Facade::SendMessageCommand(const std::string& message, std::any body, std::
 
 void Facade::AddManager(const std::string& typeName, engine::Object* object) {
   if (Registered(typeName) || !object) return;
-  m_Managers[typeName] = engine::Ref<engine::Object>(object);
+  Shared().m_Managers[typeName] = engine::Ref<engine::Object>(object);
 }
 
 engine::Object* Facade::Registered(const std::string& typeName) const {
-  auto it = m_Managers.find(typeName);
-  return it == m_Managers.end() ? nullptr : it->second.get();
+  auto& managers = Shared().m_Managers;
+  auto it = managers.find(typeName);
+  return it == managers.end() ? nullptr : it->second.get();
 }
 
 void Facade::RemoveManager(const std::string& typeName) {
-  auto it = m_Managers.find(typeName);
-  if (it == m_Managers.end()) return;
+  auto& managers = Shared().m_Managers;
+  auto it = managers.find(typeName);
+  if (it == managers.end()) return;
   if (auto* component = dynamic_cast<engine::Component*>(it->second.get())) engine::GameObject::Destroy(component);
-  m_Managers.erase(it);
+  managers.erase(it);
 }
 
 engine::GameObject* Facade::AppGameManager() const {
-  if (!m_GameManager) m_GameManager = engine::Ref<engine::GameObject>(engine::GameObject::Find("GameManager"));
-  return m_GameManager.get();
+  auto& host = Shared().m_GameManager;
+  if (!host) host = engine::Ref<engine::GameObject>(engine::GameObject::Find("GameManager"));
+  return host.get();
 }
 
 engine::Component* Facade::RoutineRunner() const {
@@ -54,10 +64,7 @@ engine::Component* Facade::RoutineRunner() const {
 
 AppFacade::AppFacade() = default;
 
-AppFacade& AppFacade::Instance() {
-  static AppFacade facade;
-  return facade;
-}
+AppFacade& AppFacade::Instance() { return engine::ClientContext::Current().Get<ClientFacade>().facade; }
 
 void AppFacade::StartUp() {
   SendMessageCommand(NotiConst::START_UP);

@@ -1,6 +1,7 @@
 #pragma once
 // The application facade: the registry of managers (components of the host
-// object "GameManager") and the commands run when a message is sent.
+// object "GameManager") and the commands run when a message is sent. Each
+// client has its own facade, controller and registry.
 #include <any>
 #include <map>
 #include <string>
@@ -46,19 +47,25 @@ class Facade {
   Controller& m_controller;
 
  private:
+  // Shared by the client's facades.
+  struct Registry {
+    std::map<std::string, engine::Ref<engine::Object>> m_Managers;
+    engine::Ref<engine::GameObject> m_GameManager;
+  };
+  static Registry& Shared();
   engine::Object* Registered(const std::string& typeName) const;
-  static inline std::map<std::string, engine::Ref<engine::Object>> m_Managers;
-  static inline engine::Ref<engine::GameObject> m_GameManager;
 };
 
 class AppFacade final : public Facade {
  public:
+  // The current client's facade, made at its first use.
   static AppFacade& Instance();
   // Sends "StartUp" once: the command (registered by the start-up's Main)
   // is removed after it has run.
   void StartUp();
 
  private:
+  friend struct ClientFacade;
   AppFacade();
 };
 
@@ -72,7 +79,7 @@ T* Facade::AddManager(const std::string& typeName) {
   }
   T* manager = host->GetComponent<T>();
   if (!manager) manager = host->AddComponent<T>();
-  m_Managers[typeName] = engine::Ref<engine::Object>(manager);
+  Shared().m_Managers[typeName] = engine::Ref<engine::Object>(manager);
   return manager;
 }
 

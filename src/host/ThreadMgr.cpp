@@ -1,16 +1,36 @@
 #include "host/ThreadMgr.h"
 
+#include <atomic>
 #include <chrono>
+#include <deque>
+#include <map>
 #include <thread>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
 #include "engine/core/ThreadPool.h"
 
 namespace Holmfast {
+namespace {
+
+// What a client's dispatching keeps beside its ThreadMgr.
+struct Dispatch {
+  // The live dispatcher, for queuing from any thread without touching the
+  // singleton's shared handle (whose reference count every thread would contend on).
+  std::atomic<ThreadMgr*> live{nullptr};
+  std::map<int, std::deque<Action>> queueActions;  // main thread only
+  std::atomic<std::int32_t> numThreads{0};
+};
+
+Dispatch& ClientDispatch() { return engine::ClientContext::Current().Get<Dispatch>(); }
+
+}  // namespace
+
+std::int32_t ThreadMgr::numThreads() { return ClientDispatch().numThreads.load(); }
 
 void ThreadMgr::QueueMainThread(Action action, float time) {
-  ThreadMgr* mgr = live_.load(std::memory_order_acquire);
+  ThreadMgr* mgr = ClientDispatch().live.load(std::memory_order_acquire);
   if (!mgr) mgr = instance();  // first use, on the main thread during start-up
   mgr->QueueOnMainThread(std::move(action), time);
 }
@@ -18,12 +38,12 @@ void ThreadMgr::QueueMainThread(Action action, float time) {
 void ThreadMgr::Awake() {
   MonoSingleton::Awake();
   ThreadMgr* none = nullptr;
-  live_.compare_exchange_strong(none, this, std::memory_order_release);
+  ClientDispatch().live.compare_exchange_strong(none, this, std::memory_order_release);
 }
 
 void ThreadMgr::OnDestroy() {
   ThreadMgr* self = this;
-  live_.compare_exchange_strong(self, nullptr, std::memory_order_release);
+  ClientDispatch().live.compare_exchange_strong(self, nullptr, std::memory_order_release);
 }
 
 void ThreadMgr::QueueOnMainThread(Action action, float time) {
@@ -38,24 +58,28 @@ void ThreadMgr::QueueOnMainThread(Action action, float time) {
 
 void ThreadMgr::QueueActions(const engine::Object* obj, Action action) {
   if (!obj || !action) return;
-  _queueActions[obj->GetInstanceID()].push_back(std::move(action));
+  ClientDispatch().queueActions[obj->GetInstanceID()].push_back(std::move(action));
 }
 
 void ThreadMgr::RemoveAllQueueActions(const engine::Object* obj) {
-  if (!obj || _queueActions.empty()) return;
-  _queueActions.erase(obj->GetInstanceID());
+  auto& queues = ClientDispatch().queueActions;
+  if (!obj || queues.empty()) return;
+  queues.erase(obj->GetInstanceID());
 }
 
 void ThreadMgr::RunAsync(Action action) {
-  while (numThreads_.load() >= maxThreads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ++numThreads_;
-  engine::ThreadPool::Shared().Submit([action = std::move(action)] {
+  std::atomic<std::int32_t>& running = ClientDispatch().numThreads;
+  while (running.load() >= maxThreads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ++running;
+  // The claim keeps the client, and so `running`, until the action is done.
+  engine::ThreadPool::Shared().Submit([claim = engine::ClientContext::Claim(), &running, action = std::move(action)] {
+    engine::ClientContext::Scope in(claim.context());
     try {
       action();
     } catch (...) {
       // Worker errors are the action's own business.
     }
-    --numThreads_;
+    --running;
   });
 }
 
@@ -68,13 +92,14 @@ void ThreadMgr::Update() {
 }
 
 void ThreadMgr::RunPerObjectQueues() {
+  auto& queues = ClientDispatch().queueActions;
   std::vector<int> ids;
-  ids.reserve(_queueActions.size());
-  for (auto& [id, list] : _queueActions) ids.push_back(id);
+  ids.reserve(queues.size());
+  for (auto& [id, list] : queues) ids.push_back(id);
   std::vector<int> emptied;
   for (int id : ids) {
-    auto it = _queueActions.find(id);
-    if (it == _queueActions.end()) continue;
+    auto it = queues.find(id);
+    if (it == queues.end()) continue;
     if (it->second.empty()) {
       emptied.push_back(id);
       continue;
@@ -84,8 +109,8 @@ void ThreadMgr::RunPerObjectQueues() {
     if (action) engine::RunGuarded(action);
   }
   for (int id : emptied) {
-    auto it = _queueActions.find(id);
-    if (it != _queueActions.end() && it->second.empty()) _queueActions.erase(it);
+    auto it = queues.find(id);
+    if (it != queues.end() && it->second.empty()) queues.erase(it);
   }
 }
 

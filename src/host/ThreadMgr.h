@@ -2,11 +2,11 @@
 // The main-thread dispatcher: other threads, and main-thread code that
 // wants to run something later, queue actions here; its per-frame step
 // runs them on the main thread. It also runs actions on worker threads,
-// at most eight at a time.
-#include <atomic>
-#include <deque>
+// at most eight at a time. Each client has its own dispatcher, queues and
+// worker count: a thread queues to the client current on it, and a worker
+// action runs in the client that handed it over.
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <vector>
 
@@ -27,7 +27,8 @@ class ThreadMgr final : public MonoSingleton<ThreadMgr> {
   };
 
   static constexpr std::int32_t maxThreads = 8;
-  static std::int32_t numThreads() { return numThreads_.load(); }
+  // The current client's worker actions running now.
+  static std::int32_t numThreads();
 
   // Any thread. A time above 0.01 s waits that long in game time; anything
   // else runs in the next step.
@@ -38,7 +39,8 @@ class ThreadMgr final : public MonoSingleton<ThreadMgr> {
   static void QueueActions(const engine::Object* obj, Action action);
   static void RemoveAllQueueActions(const engine::Object* obj);
 
-  // Runs `action` on a worker thread; blocks while eight are running.
+  // Runs `action` on a worker thread, in the current client; blocks while
+  // eight of the client's are running. The client ends after its actions.
   static void RunAsync(Action action);
 
   void Init() override;
@@ -60,12 +62,6 @@ class ThreadMgr final : public MonoSingleton<ThreadMgr> {
   std::recursive_mutex delayedMutex_;
   std::vector<DelayedQueueItem> _delayed;
   std::vector<std::size_t> _currentDelayed;
-
-  static inline std::atomic<std::int32_t> numThreads_{0};
-  // The live dispatcher, for queuing from any thread without touching the
-  // singleton's shared handle (whose reference count every thread would contend on).
-  static inline std::atomic<ThreadMgr*> live_{nullptr};
-  static inline std::map<int, std::deque<Action>> _queueActions;
 };
 
 }  // namespace Holmfast

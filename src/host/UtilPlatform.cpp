@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/io/Files.h"
 
 namespace Holmfast::Util {
@@ -10,6 +11,13 @@ namespace {
 
 using engine::Application;
 namespace Platform = engine::RuntimePlatform;
+
+// The client's folders, each computed at its first use and kept.
+struct ClientFolders {
+  std::string dataPath, appContentPath, packagePath, luaConfigPath;
+};
+
+ClientFolders& Folders() { return engine::ClientContext::Current().Get<ClientFolders>(); }
 
 // A folder computed at first use and kept; an empty result is computed again.
 const std::string& Cached(std::string& slot, const std::function<std::string()>& compute) {
@@ -30,8 +38,7 @@ bool IsResearchPlatform() {
 }
 
 const std::string& DataPath() {
-  static std::string value;
-  return Cached(value, [] {
+  return Cached(Folders().dataPath, [] {
     switch (Application::platform()) {
       case Platform::IPhonePlayer:
       case Platform::Android:
@@ -49,8 +56,7 @@ const std::string& DataPath() {
 }
 
 const std::string& AppContentPath() {
-  static std::string value;
-  return Cached(value, [] {
+  return Cached(Folders().appContentPath, [] {
     switch (Application::platform()) {
       case Platform::WindowsPlayer: return Application::dataPath() + "/StreamingAssets/";
       case Platform::IPhonePlayer: return Application::dataPath() + "/Raw/";
@@ -61,13 +67,11 @@ const std::string& AppContentPath() {
 }
 
 const std::string& PackagePath() {
-  static std::string value;
-  return Cached(value, [] { return Application::dataPath() + "/../../publish_res"; });
+  return Cached(Folders().packagePath, [] { return Application::dataPath() + "/../../publish_res"; });
 }
 
 const std::string& LuaConfigPath() {
-  static std::string value;
-  return Cached(value, [] { return Application::dataPath() + "/Holmfast/Lua/config/"; });
+  return Cached(Folders().luaConfigPath, [] { return Application::dataPath() + "/Holmfast/Lua/config/"; });
 }
 
 std::string getFullPathForIos(const std::string& file) {

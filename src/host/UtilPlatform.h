@@ -17,6 +17,9 @@ bool IsAndroid();
 // Desktop players and editors, used for development.
 bool IsResearchPlatform();
 
+// The folders below are the current client's, each computed at its first
+// use and kept (computed again while it comes out empty).
+//
 // The writable data directory (patches, the data copy of "version.json",
 // the client cache); empty on a platform without a rule.
 const std::string& DataPath();

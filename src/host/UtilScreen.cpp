@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -20,10 +21,12 @@ struct Relayout {
   std::function<void()> run;
 };
 
-std::vector<Relayout>& Relayouts() {
-  static std::vector<Relayout> list;
-  return list;
-}
+// The client's re-layouts.
+struct ScreenRelayouts {
+  std::vector<Relayout> list;
+};
+
+std::vector<Relayout>& Relayouts() { return engine::ClientContext::Current().Get<ScreenRelayouts>().list; }
 
 void QueueRelayouts() {
   engine::GameObject* host = engine::GameObject::Find(kHostObject);

@@ -3,65 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <type_traits>
+
+#include "engine/core/ByteOrder.h"
+#include "engine/core/Utf8.h"
 
 namespace Holmfast {
 namespace {
 
 constexpr size_t kMaxStringBytes = std::numeric_limits<uint16_t>::max();
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string Op(const char* op) { return std::string("ByteBuffer.") + op; }
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is
-// malformed; `prefix` then gets the length of its maximal valid prefix, which
-// becomes one U+FFFD (the usual replacement practice of UTF-8 decoders).
-size_t Utf8Sequence(std::string_view s, size_t i, size_t& prefix) {
-  const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t lead = b(i);
-  prefix = 1;
-  if (lead < 0x80) return 1;
-  size_t length;
-  uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) lo = 0xA0;  // no overlong forms
-    if (lead == 0xED) hi = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) lo = 0x90;  // no overlong forms
-    if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  for (size_t k = 1; k < length; ++k) {
-    if (i + k >= s.size()) return 0;
-    const uint8_t c = b(i + k);
-    const uint8_t min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
-    if (c < min || c > max) return 0;
-    prefix = k + 1;
-  }
-  return length;
-}
-
-// s with every malformed sequence replaced by U+FFFD.
-std::string ValidUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    size_t prefix;
-    if (size_t length = Utf8Sequence(s, i, prefix)) {
-      out.append(s.substr(i, length));
-      i += length;
-    } else {
-      out += kReplacement;
-      i += prefix;
-    }
-  }
-  return out;
-}
 
 // Space, tab, line feed, vertical tab, form feed, carriage return.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -100,10 +51,8 @@ void ByteBuffer::Append(const void* bytes, size_t count, const char* op) {
 
 template <typename T>
 void ByteBuffer::WriteLittle(T v, const char* op) {
-  using U = std::make_unsigned_t<T>;
-  U u = static_cast<U>(v);
   uint8_t bytes[sizeof(T)];
-  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * i));
+  engine::StoreLittle(bytes, v);
   Append(bytes, sizeof(T), op);
 }
 
@@ -119,15 +68,14 @@ void ByteBuffer::WriteFloat(float v) { WriteLittle(std::bit_cast<uint32_t>(v), "
 
 void ByteBuffer::WriteDouble(double v) {
   // Big-endian on purpose: the peers read doubles this way.
-  const uint64_t u = std::bit_cast<uint64_t>(v);
   uint8_t bytes[8];
-  for (size_t i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * (7 - i)));
+  engine::StoreBig(bytes, std::bit_cast<uint64_t>(v));
   Append(bytes, 8, "WriteDouble");
 }
 
 void ByteBuffer::WriteString(std::string_view v) {
   if (!writer || !stream) throw ByteBufferError(Op("WriteString") + ": the buffer has no writer");
-  const std::string bytes = ValidUtf8(v);
+  const std::string bytes = engine::utf8::Sanitized(v);
   // The count field has 16 bits; a longer string would desynchronise the
   // peer, so refuse it rather than write a truncated count.
   if (bytes.size() > kMaxStringBytes) {
@@ -201,11 +149,7 @@ std::span<const uint8_t> ByteBuffer::Take(size_t count, const char* op) {
 
 template <typename T>
 T ByteBuffer::ReadLittle(const char* op) {
-  using U = std::make_unsigned_t<T>;
-  const auto bytes = Take(sizeof(T), op);
-  U u = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | static_cast<U>(static_cast<U>(bytes[i]) << (8 * i)));
-  return static_cast<T>(u);
+  return engine::LoadLittle<T>(Take(sizeof(T), op).data());
 }
 
 int32_t ByteBuffer::ReadCount(const char* op) {
@@ -229,7 +173,7 @@ std::string ByteBuffer::ReadString() {
   const uint16_t n = ReadLittle<uint16_t>("ReadString");
   const auto bytes = TakeUpTo(n, "ReadString");
   const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return ValidUtf8(raw);
+  return engine::utf8::Sanitized(raw);
 }
 
 ByteArray ByteBuffer::ReadBytes() {

@@ -6,17 +6,15 @@
 #include <stdexcept>
 
 #include "codec/Chlxor.h"
+#include "engine/core/ByteOrder.h"
 #include "net/KvStreamBuffer.h"
 
 namespace Holmfast::Frame {
 
 void WriteHeader(std::span<std::uint8_t, kHeaderSize> out, std::uint16_t length, std::uint16_t id) {
-  out[0] = static_cast<std::uint8_t>(kMark & 0xFF);
-  out[1] = static_cast<std::uint8_t>(kMark >> 8);
-  out[2] = static_cast<std::uint8_t>(length & 0xFF);
-  out[3] = static_cast<std::uint8_t>(length >> 8);
-  out[4] = static_cast<std::uint8_t>(id & 0xFF);
-  out[5] = static_cast<std::uint8_t>(id >> 8);
+  engine::StoreLittle(out.data(), kMark);
+  engine::StoreLittle(out.data() + 2, length);
+  engine::StoreLittle(out.data() + 4, id);
 }
 
 std::vector<std::uint8_t> Make(std::uint16_t id, std::span<const std::uint8_t> body) {
@@ -36,24 +34,29 @@ void Make(std::uint16_t id, std::span<const std::uint8_t> body, std::vector<std:
   Chlxor::Encode(frame, kHeaderSize, length);
 }
 
-Cut TryCut(KvCore::KvStreamBuffer& ring) {
-  Cut cut;
+CutStatus PeekHeader(const KvCore::KvStreamBuffer& ring, Header& header) {
   // A peek: the header stays in the ring until the whole frame is there.
   std::uint8_t head[kHeaderSize];
-  if (!ring.TryRead(head, 0, kHeaderSize)) return cut;
-  cut.header.length = head[2] | (head[3] << 8);
-  cut.header.id = static_cast<std::uint16_t>(head[4] | (head[5] << 8));
-  if (cut.header.length < kHeaderSize) {
-    cut.status = CutStatus::kMalformed;
-    return cut;
-  }
-  if (cut.header.length > ring.ReadAvailable()) return cut;
-  const std::int32_t bodyLength = cut.header.length - kHeaderSize;
-  cut.body.resize(static_cast<std::size_t>(bodyLength));
+  if (!ring.TryRead(head, 0, kHeaderSize)) return CutStatus::kIncomplete;
+  header.length = engine::LoadLittle<std::uint16_t>(head + 2);
+  header.id = engine::LoadLittle<std::uint16_t>(head + 4);
+  if (header.length < kHeaderSize) return CutStatus::kMalformed;
+  return header.length <= ring.ReadAvailable() ? CutStatus::kComplete : CutStatus::kIncomplete;
+}
+
+void TakeBody(KvCore::KvStreamBuffer& ring, const Header& header, std::span<std::uint8_t> body) {
+  const std::int32_t bodyLength = header.length - kHeaderSize;
   ring.ShiftRead(kHeaderSize);
-  ring.Read(cut.body, 0, bodyLength);
-  Chlxor::Decode(cut.body, 0, static_cast<std::uint32_t>(bodyLength));
-  cut.status = CutStatus::kComplete;
+  ring.Read(body, 0, bodyLength);
+  Chlxor::Decode(body, 0, static_cast<std::uint32_t>(bodyLength));
+}
+
+Cut TryCut(KvCore::KvStreamBuffer& ring) {
+  Cut cut;
+  cut.status = PeekHeader(ring, cut.header);
+  if (cut.status != CutStatus::kComplete) return cut;
+  cut.body.resize(static_cast<std::size_t>(cut.header.length - kHeaderSize));
+  TakeBody(ring, cut.header, cut.body);
   return cut;
 }
 

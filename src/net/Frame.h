@@ -39,9 +39,17 @@ void Make(std::uint16_t id, std::span<const std::uint8_t> body, std::vector<std:
 
 enum class CutStatus {
   kIncomplete,  // less than the header or the frame is there; nothing is taken
-  kComplete,    // the frame was taken out of the ring
+  kComplete,    // all of the frame is there (TryCut: and was taken out of the ring)
   kMalformed,   // the length is below the header; nothing is taken
 };
+
+// What the front of `ring`, its consumer's side, holds; nothing is taken.
+// `header` is read for kComplete and kMalformed. After a malformed header
+// nothing in the ring can be trusted to start a frame.
+CutStatus PeekHeader(const KvCore::KvStreamBuffer& ring, Header& header);
+// Takes the frame that PeekHeader found complete out of `ring` and puts its
+// body, deciphered, into `body`: exactly header.length - kHeaderSize bytes.
+void TakeBody(KvCore::KvStreamBuffer& ring, const Header& header, std::span<std::uint8_t> body);
 
 struct Cut {
   CutStatus status = CutStatus::kIncomplete;
@@ -49,9 +57,8 @@ struct Cut {
   std::vector<std::uint8_t> body;  // kComplete: deciphered
 };
 
-// Takes the frame at the front of `ring`, its consumer's side, if all of it
-// is there. An incomplete frame waits, header included. After a malformed
-// header nothing in the ring can be trusted to start a frame.
+// PeekHeader, then TakeBody into a body of its own. An incomplete frame
+// waits, header included.
 Cut TryCut(KvCore::KvStreamBuffer& ring);
 
 }  // namespace Holmfast::Frame

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "codec/Chlxor.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
@@ -15,7 +17,7 @@ namespace Holmfast {
 using engine::Log;
 using KvCore::KvNet;
 
-FramePump::FramePump(ScriptDispatch& scripts) : scripts_(scripts) { parsed_.reserve(kProcessLimit); }
+FramePump::FramePump(ScriptDispatch& scripts) : scripts_(scripts) {}
 
 FramePump::~FramePump() = default;
 
@@ -41,7 +43,7 @@ void FramePump::SendMessage(ByteBuffer* buffer) {
     return;
   }
   // The script wrote the id first; the rest is the body.
-  const auto id = static_cast<std::uint16_t>(message[0] | (message[1] << 8));
+  const auto id = engine::LoadLittle<std::uint16_t>(message.data());
   Frame::Make(id, message.subspan(2), sendFrame_);
   // A refusal shows as the connection's state, which the check reports.
   Send(sendFrame_, static_cast<std::int32_t>(sendFrame_.size()));
@@ -68,40 +70,48 @@ void FramePump::ProcessMsg() {
 
   bool malformed = false;
   int left = kProcessLimit;
-  for (; left > 0; --left) {
-    Frame::Cut cut = Frame::TryCut(ring);
-    const std::int32_t id = cut.header.id;
-    if (cut.status == Frame::CutStatus::kIncomplete) break;
-    if (cut.status == Frame::CutStatus::kMalformed) {
-      Log::Error(fmt::format("pid {0} frame length {1} is shorter than the {2}-byte header, id:{3}", id,
-                             cut.header.length, Frame::kHeaderSize, net->id));
-      malformed = true;
-      break;
-    }
-    // The frame has left the ring: a failure here loses this frame only.
-    try {
-      parsed_.push_back(ByteBuffInfo{id, std::make_shared<ByteBuffer>(std::move(cut.body), kMessageCapacity)});
-    } catch (const std::exception& e) {
-      // No stack trace: C++ exceptions carry none.
-      Log::Error(fmt::format("pid {0} exception {1} \n{2}", id, e.what(), ""));
+  {
+    const Chlxor::Hold cipher;  // one table for the run's frames
+    for (; left > 0; --left) {
+      Frame::Header header;
+      const Frame::CutStatus status = Frame::PeekHeader(ring, header);
+      if (status == Frame::CutStatus::kIncomplete) break;
+      if (status == Frame::CutStatus::kMalformed) {
+        Log::Error(fmt::format("pid {0} frame length {1} is shorter than the {2}-byte header, id:{3}", header.id,
+                               header.length, Frame::kHeaderSize, net->id));
+        malformed = true;
+        break;
+      }
+      const auto bodyLength = static_cast<std::size_t>(header.length - Frame::kHeaderSize);
+      try {
+        Frame::TakeBody(ring, header, inbox_.Push(header.id, bodyLength));
+      } catch (const std::exception& e) {
+        // No room for the message: this frame only is lost. (No stack trace:
+        // C++ exceptions carry none.)
+        ring.ShiftRead(header.length);
+        Log::Error(fmt::format("pid {0} exception {1} \n{2}", header.id, e.what(), ""));
+      }
     }
   }
   budgetSpent_.store(left == 0, std::memory_order_relaxed);
 
-  // Queued in one go, so the main thread meets the queue lock once per run.
+  // Handed over in one go, so the main thread meets the queue lock once per run.
+  const std::size_t parsed = inbox_.size();
   const std::size_t limit = MaxQueuedMessages();
   std::size_t queued = 0;
+  std::int32_t firstRefused = 0;
   {
     std::lock_guard queue(msgLock_);
     const std::size_t room = limit > msgLuaBuffs.size() ? limit - msgLuaBuffs.size() : 0;
-    queued = std::min(room, parsed_.size());
-    for (std::size_t i = 0; i < queued; ++i) msgLuaBuffs.push_back(std::move(parsed_[i]));
+    queued = std::min(room, parsed);
+    if (queued < parsed) firstRefused = inbox_.IdAt(queued);
+    msgLuaBuffs.Splice(inbox_, queued);
+    pending_.store(msgLuaBuffs.size(), std::memory_order_release);
   }
-  const bool full = queued < parsed_.size();
+  const bool full = queued < parsed;
   if (full)
     Log::Error(fmt::format("pid {0}: {1} received messages wait for the scripts already (maxQueuedMessages), id:{2}",
-                           parsed_[queued]._op, limit, net->id));
-  parsed_.clear();
+                           firstRefused, limit, net->id));
   if (malformed || full) net->OnProtocolError();
 }
 
@@ -109,18 +119,20 @@ void FramePump::PopMsg() {
   // Read without the parser lock: a stale answer costs one frame's delay or
   // one run that finds nothing to do.
   if (budgetSpent_.load(std::memory_order_relaxed)) ProcessMsg();
+  if (pending_.load(std::memory_order_acquire) == 0) return;
   ByteBuffInfo entry;
   {
     std::lock_guard queue(msgLock_);
     if (msgLuaBuffs.empty()) return;
-    entry = msgLuaBuffs.front();
+    entry = msgLuaBuffs.Front();
   }
   // Not under the queue lock: the handler may run the parser, which appends.
   entry._bb->createReader();
   scripts_.DeliverMessage(entry._op, entry._bb);
   {
     std::lock_guard queue(msgLock_);
-    if (!msgLuaBuffs.empty() && msgLuaBuffs.front()._bb == entry._bb) msgLuaBuffs.pop_front();
+    if (!msgLuaBuffs.empty() && msgLuaBuffs.FrontBuffer() == entry._bb) msgLuaBuffs.PopFront();
+    pending_.store(msgLuaBuffs.size(), std::memory_order_release);
   }
   entry._bb->Close();
 }
@@ -134,17 +146,15 @@ void FramePump::ResetReceiveRing(KvCore::KvStreamBuffer& ring) {
 
 std::vector<ByteBuffInfo> FramePump::PeekMessages() const {
   std::lock_guard queue(msgLock_);
-  return {msgLuaBuffs.begin(), msgLuaBuffs.end()};
+  return msgLuaBuffs.Peek();
 }
 
-std::size_t FramePump::PendingMessageCount() const {
-  std::lock_guard queue(msgLock_);
-  return msgLuaBuffs.size();
-}
+std::size_t FramePump::PendingMessageCount() const { return pending_.load(std::memory_order_acquire); }
 
 void FramePump::ClearMessages() {
   std::lock_guard queue(msgLock_);
-  msgLuaBuffs.clear();
+  msgLuaBuffs.Clear();
+  pending_.store(0, std::memory_order_release);
 }
 
 }  // namespace Holmfast

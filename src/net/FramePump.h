@@ -7,12 +7,14 @@
 // Threads: ProcessMsg normally runs on the I/O thread that completed a
 // receive (this is the connections' KvNetSink); everything else runs on the
 // main thread. Parser runs are serialised by the parser lock, which also
-// guards the pump's view of the current connection; the parsed-message
-// queue has its own lock.
+// guards the pump's view of the current connection and the run's inbox; the
+// queue of parsed messages has its own lock, which a run takes once to hand
+// over its inbox. Parsing allocates nothing per frame: bodies go into the
+// inbox's reused arrays, and a message is made a ByteBuffer on the main
+// thread, when it is dispatched.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -20,6 +22,7 @@
 
 #include "net/Frame.h"
 #include "net/KvNetSink.h"
+#include "net/MessageQueue.h"
 
 namespace KvCore {
 class KvNet;
@@ -29,12 +32,6 @@ namespace Holmfast {
 
 class ByteBuffer;
 class ScriptDispatch;
-
-// One parsed message, owned by the queue until it has been dispatched.
-struct ByteBuffInfo {
-  std::int32_t _op = 0;
-  std::shared_ptr<ByteBuffer> _bb;
-};
 
 class FramePump final : public KvCore::KvNetSink {
  public:
@@ -94,10 +91,13 @@ class FramePump final : public KvCore::KvNetSink {
 
   std::mutex parserLock_;
   std::shared_ptr<KvCore::KvNet> net_;     // written under parserLock_ by the main thread
-  std::vector<ByteBuffInfo> parsed_;       // one run's messages, under the parser lock
+  MessageQueue inbox_{kMessageCapacity};   // one run's messages, under the parser lock
   std::atomic<bool> budgetSpent_{false};  // the last parser run stopped at its 100 frames
   mutable std::mutex msgLock_;
-  std::deque<ByteBuffInfo> msgLuaBuffs;
+  mutable MessageQueue msgLuaBuffs{kMessageCapacity};  // peeking makes the buffers
+  // msgLuaBuffs.size(), written under msgLock_: the main thread looks at it
+  // every frame without meeting the receiving thread on the lock.
+  std::atomic<std::size_t> pending_{0};
 };
 
 }  // namespace Holmfast

@@ -68,6 +68,22 @@ bool OrdinaryFailure(const std::error_code& ec) {
   }
 }
 
+// The allocator of a send's operation: its memory is the connection's.
+template <class T>
+struct OperationAllocator {
+  using value_type = T;
+  explicit OperationAllocator(OperationMemory& m) : memory(&m) {}
+  template <class U>
+  OperationAllocator(const OperationAllocator<U>& other) : memory(other.memory) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(memory->Allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t) { memory->Deallocate(p); }
+  template <class U>
+  bool operator==(const OperationAllocator<U>& other) const {
+    return memory == other.memory;
+  }
+  OperationMemory* memory;
+};
+
 bool WouldBlock(const std::error_code& ec) { return ec == asio::error::would_block || ec == asio::error::try_again; }
 
 // Numeric-looking text is never a host name (no top-level label is all
@@ -77,6 +93,19 @@ bool LooksNumeric(const std::string& text) {
 }
 
 }  // namespace
+
+void* OperationMemory::Allocate(std::size_t size) {
+  if (used_ || size > sizeof(storage_)) return ::operator new(size);
+  used_ = true;
+  return storage_;
+}
+
+void OperationMemory::Deallocate(void* p) {
+  if (p == storage_)
+    used_ = false;
+  else
+    ::operator delete(p);
+}
 
 asio::io_context& NetIoContext(std::size_t thread) {
   static NetIo io;
@@ -213,7 +242,7 @@ void KvNet::ConnectCallback(const std::shared_ptr<Socket>& socket, const std::er
   if (socket != m_kSocket) return;  // released: a late completion changes nothing
   m_kARConnect.reset();
   if (!ec) {
-    // Send writes on the caller's thread when nothing is queued; it must
+    // Send writes on the caller's thread when no write is in flight; it must
     // never block there. (Completions do not care either way.)
     std::error_code ignored;
     socket->non_blocking(true, ignored);
@@ -284,7 +313,8 @@ void KvNet::ReceiveCallback(const std::shared_ptr<StateObjectForRecvData>& conte
 }
 
 bool KvNet::Send(std::span<const std::uint8_t> kBuf, std::int32_t iOffset, std::int32_t iSize) {
-  std::lock_guard lock(m_kSendLock);
+  // The main thread's, as Connect and ReleaseSocket are: the socket cannot
+  // change meanwhile.
   if (!SocketConnected()) return false;
   if (iSize < 0 || iOffset < 0 || static_cast<std::size_t>(iOffset) + static_cast<std::size_t>(iSize) > kBuf.size()) {
     Log::Error(fmt::format("Send: {0} bytes from {1} lie outside the {2} bytes given", iSize, iOffset, kBuf.size()));
@@ -295,54 +325,60 @@ bool KvNet::Send(std::span<const std::uint8_t> kBuf, std::int32_t iOffset, std::
     OnDisconnect(E_NWS_DISCONNECT_SEND_0);
     return false;
   }
-  auto bytes = kBuf.subspan(static_cast<std::size_t>(iOffset), static_cast<std::size_t>(iSize));
-  // Nothing queued and no send outstanding (the send lock makes that exact):
-  // the socket gets the bytes right here, and only what it does not take
-  // goes through the ring to a completion. A message then costs one system
-  // call on this thread and nothing on the I/O thread.
-  if (!m_bSending.load(std::memory_order_acquire) && !bytes.empty()) {
-    std::error_code ec;
-    const std::size_t n = m_kSocket->write_some(asio::buffer(bytes.data(), bytes.size()), ec);
-    if (ec && !WouldBlock(ec)) {
-      SendFailed(ec);
-      bytes = {};
-    } else {
-      if (n > 0 && n < bytes.size()) m_iPartialSends.fetch_add(1, std::memory_order_relaxed);
-      bytes = bytes.subspan(n);
-    }
-  }
-  if (!bytes.empty()) {
-    m_kSendBuf.Write(bytes, 0, static_cast<std::int32_t>(bytes.size()));
-    // A completion either ran before this point (and found the ring without
-    // these bytes, clearing the flag, so we post) or runs after it (and
-    // finds them).
-    if (!m_bSending.load(std::memory_order_acquire)) PostSend();
-  }
+  m_kSendBuf.Write(kBuf, iOffset, iSize);
+  // A write in flight takes these bytes when it completes, with all else
+  // queued by then; with none in flight, this thread writes them. (Release:
+  // the bytes are in the ring for a holder that finds the role taken as it
+  // lets go; acquire: a role let go comes with the ring as its holder left it.)
+  if (!m_bSending.exchange(true, std::memory_order_acq_rel)) WriteNow();
   m_iSendCount.store(m_iSendCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   return true;
 }
 
-void KvNet::PostSend() {
-  const std::int32_t avail = m_kSendBuf.ReadAvailable();
-  if (avail < 1) {
-    m_bSending = false;
-    return;
-  }
+std::int32_t KvNet::TakeQueued(std::int32_t avail) {
   const std::int32_t size = std::min(avail, kSendBufSize);
-  if (!m_kSendBuf.TryRead(m_kSendCache, 0, size)) {
-    m_bSending = false;
+  m_kSendBuf.TryRead(m_kSendCache, 0, size);  // the holder is the ring's only reader: the bytes are there
+  m_iWrites.fetch_add(1, std::memory_order_relaxed);
+  return size;
+}
+
+void KvNet::WriteNow() {
+  const std::int32_t size = TakeQueued(m_kSendBuf.ReadAvailable());
+  std::error_code ec;
+  const std::size_t n = m_kSocket->write_some(asio::buffer(m_kSendCache.data(), static_cast<std::size_t>(size)), ec);
+  if (ec && !WouldBlock(ec)) {
+    SendFailed(ec);
     return;
   }
-  m_bSending = true;
+  if (n > 0 && n < static_cast<std::size_t>(size)) m_iPartialSends.fetch_add(1, std::memory_order_relaxed);
+  m_kSendBuf.ShiftRead(static_cast<std::int32_t>(n));
+  // What the socket did not take goes out asynchronously; with nothing
+  // left, the role is let go.
+  PostSend();
+}
+
+void KvNet::PostSend() {
+  std::int32_t avail = m_kSendBuf.ReadAvailable();
+  while (avail < 1) {
+    // Nothing queued: let go of the role, then look again, for bytes that a
+    // Send queued while it still found the role taken. Both exchanges are on
+    // one object, so whichever comes second sees what the first one did.
+    m_bSending.exchange(false, std::memory_order_acq_rel);
+    avail = m_kSendBuf.ReadAvailable();
+    if (avail < 1 || m_bSending.exchange(true, std::memory_order_acq_rel)) return;
+  }
+  const std::int32_t size = TakeQueued(avail);
   auto socket = m_kSocket;
-  m_kARSend = std::make_shared<AsyncOp>(AsyncOp{socket});
+  m_kARSend = socket;
   // The read counter moves only in the completion, by what the socket took.
-  socket->async_write_some(asio::buffer(m_kSendCache.data(), static_cast<std::size_t>(size)),
+  socket->async_write_some(
+      asio::buffer(m_kSendCache.data(), static_cast<std::size_t>(size)),
+      asio::bind_allocator(OperationAllocator<void>(m_kSendMemory),
                            [self = shared_from_this(), socket, size](const std::error_code& ec, std::size_t n) {
                              if (!ec && n > 0 && n < static_cast<std::size_t>(size))
                                self->m_iPartialSends.fetch_add(1, std::memory_order_relaxed);
                              self->SendCallback(socket, ec, n);
-                           });
+                           }));
 }
 
 void KvNet::SendCallback(const std::shared_ptr<Socket>& socket, const std::error_code& ec, std::size_t n) {
@@ -387,7 +423,7 @@ void KvNet::ReleaseSocket() {
     std::error_code ec;
     for (Socket* pending : {m_kARConnect ? m_kARConnect->socket.get() : nullptr,
                             m_kARRecv ? m_kARRecv->socket.get() : nullptr,
-                            m_kARSend ? m_kARSend->socket.get() : nullptr})
+                            m_kARSend.get()})
       if (pending) pending->cancel(ec);
     m_kARConnect.reset();
     m_kARRecv.reset();

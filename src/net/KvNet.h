@@ -10,15 +10,27 @@
 // Threads. The main thread calls Connect, Reconnect, Send, Disconnect,
 // ReleaseSocket and the listener operations. Completions run on a small pool
 // of I/O threads shared by every connection of the process, all of one
-// connection's on the same thread. Send writes to the socket itself, on the
-// caller's thread, when nothing is queued; the send ring and a completion
-// take only what the socket did not accept at once. Three locks:
+// connection's on the same thread.
+//
+// Sending. Send puts the bytes into the send ring; whoever holds m_bSending
+// (the sender's role) moves the ring into the socket, one write of all that
+// is queued at a time. When nobody holds it, Send takes it and writes to the
+// non-blocking socket itself, on the caller's thread: a message then costs
+// one system call and no thread hand-over. What the socket does not take at
+// once goes out in an asynchronous write, and the messages queued while it
+// is in flight go out together in the next one, which its completion starts.
+// Send takes no lock and allocates nothing: the role changes hands through
+// atomic exchanges, and the one outstanding write lives in memory the
+// connection keeps.
+//
+// Three locks:
 //   recv   the receive side (connect and receive completions, their posts)
-//   send   the send side (Send, PostSend, send completions)
+//   send   send completions and their posts, against ReleaseSocket
 //   state  the state in OnConnected, OnDisconnect and UnnormalState
 // ReleaseSocket takes recv and send, so a completion that runs after it (or
 // waits for it) sees that its socket is gone and does nothing at all. The
-// order is recv, send, the sink's lock, the state lock.
+// order is recv, send, the sink's lock, the state lock. The socket itself
+// changes only on the main thread (Connect, ReleaseSocket), under both.
 //
 // A KvNet must be owned by a std::shared_ptr: every outstanding operation
 // holds one, so the object lives until its last completion has run.
@@ -92,6 +104,20 @@ struct StateObjectForRecvData {
   std::shared_ptr<asio::ip::tcp::socket> socket;
 };
 
+// Memory for an operation of which at most one is outstanding (a
+// connection's send), so that starting it allocates nothing, whichever
+// thread starts it. A request that does not fit, or comes while the slot is
+// taken, goes to the heap.
+class OperationMemory {
+ public:
+  void* Allocate(std::size_t size);
+  void Deallocate(void* p);
+
+ private:
+  alignas(std::max_align_t) unsigned char storage_[512];
+  bool used_ = false;  // handed between threads by the socket layer's own ordering
+};
+
 class KvNet : public std::enable_shared_from_this<KvNet> {
  public:
   static constexpr std::int32_t kRecvBufSize = 65536;
@@ -146,8 +172,9 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   void OnProtocolError();
   bool ProtocolFailed() const { return m_bProtocolError.load(std::memory_order_acquire); }
 
-  // Sends the socket took only in part so far (directly or in a
-  // completion); for the debug view and tests.
+  // Socket writes started, and those the socket took only in part, so far;
+  // for the debug view and tests.
+  std::uint32_t WriteCount() const { return m_iWrites.load(std::memory_order_relaxed); }
   std::uint32_t PartialSendCount() const { return m_iPartialSends.load(std::memory_order_relaxed); }
 
   // Used only in log text.
@@ -163,13 +190,19 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   bool Start(const std::string& strIP, std::uint16_t uPort, int netType, ENetworkState starting);
   // Under the recv lock.
   void PostReceive();
-  // Under the send lock.
+  // By the holder of the sender's role: writes what the send ring holds, or
+  // hands the role back when it holds nothing. WriteNow on the main thread,
+  // straight to the socket; PostSend asynchronously.
+  void WriteNow();
   void PostSend();
+  // Copies up to a write's worth of the `avail` queued bytes into
+  // m_kSendCache, counts the write and returns how many.
+  std::int32_t TakeQueued(std::int32_t avail);
   void ConnectCallback(const std::shared_ptr<Socket>& socket, const std::error_code& ec);
   void ReceiveCallback(const std::shared_ptr<StateObjectForRecvData>& context, const std::error_code& ec,
                        std::size_t n);
   void SendCallback(const std::shared_ptr<Socket>& socket, const std::error_code& ec, std::size_t n);
-  // Under the send lock: a send (posted or direct) failed with `ec`.
+  // By the holder of the sender's role: a write failed with `ec`.
   void SendFailed(const std::error_code& ec);
   // Under the recv or send lock: the connect completed on the current
   // socket and no receive or send has found the connection gone since.
@@ -181,16 +214,18 @@ class KvNet : public std::enable_shared_from_this<KvNet> {
   std::shared_ptr<AsyncOp> m_kARConnect;
   std::shared_ptr<StateObjectForRecvData> m_kRecvContext;  // made when the connect completes
   std::shared_ptr<StateObjectForRecvData> m_kARRecv;       // while a receive is outstanding
-  std::shared_ptr<AsyncOp> m_kARSend;
+  std::shared_ptr<Socket> m_kARSend;  // the socket of the outstanding send
   std::vector<DNetStateCallBack> m_dStateCallBack;
   KvStreamBuffer m_kRecvBuf{kRecvBufSize};
   KvStreamBuffer m_kSendBuf{kSendBufSize};
   std::vector<std::uint8_t> m_kSendCache = std::vector<std::uint8_t>(kSendBufSize);
-  std::atomic<bool> m_bSending{false};
+  std::atomic<bool> m_bSending{false};  // the sender's role
+  OperationMemory m_kSendMemory;
   std::atomic<std::uint32_t> m_iSendCount{0};
 
   std::atomic<bool> m_bConnected{false};  // see SocketConnected
   std::atomic<bool> m_bProtocolError{false};
+  std::atomic<std::uint32_t> m_iWrites{0};
   std::atomic<std::uint32_t> m_iPartialSends{0};
   mutable std::mutex m_kRecvLock;
   mutable std::mutex m_kSendLock;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,14 @@ int32_t CheckedCapacity(int32_t iBufSize) {
   return iBufSize;
 }
 
+constexpr std::align_val_t kPage{4096};
+
+uint8_t* PageAligned(int32_t size) {
+  auto* p = static_cast<uint8_t*>(::operator new(static_cast<size_t>(size), kPage));
+  std::memset(p, 0, static_cast<size_t>(size));
+  return p;
+}
+
 // The caller's range kBuf[iOffset, iOffset + iSize) must exist.
 bool ValidRange(size_t uBufLength, int32_t iOffset, int32_t iSize) {
   return iSize >= 0 && iOffset >= 0 && static_cast<uint64_t>(iOffset) + static_cast<uint64_t>(iSize) <= uBufLength;
@@ -24,7 +33,9 @@ bool ValidRange(size_t uBufLength, int32_t iOffset, int32_t iSize) {
 KvStreamBuffer::KvStreamBuffer(int32_t iBufSize)
     : m_iBufSize(CheckedCapacity(iBufSize)),
       m_uMask((iBufSize & (iBufSize - 1)) == 0 ? static_cast<uint32_t>(iBufSize) - 1 : 0),
-      m_kBuf(new uint8_t[static_cast<size_t>(iBufSize)]()) {}
+      m_kBuf(PageAligned(iBufSize)) {}
+
+void KvStreamBuffer::PageDelete::operator()(uint8_t* p) const { ::operator delete(p, kPage); }
 
 uint32_t KvStreamBuffer::Position(uint32_t uOffset) const {
   // A division costs more than the rest of a small read or write.

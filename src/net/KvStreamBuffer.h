@@ -75,9 +75,16 @@ class KvStreamBuffer {
   void CopyOut(uint32_t uReadOffset, std::span<uint8_t> kBuf, int32_t iOffset, int32_t iSize) const;
   void CopyIn(uint32_t uWriteOffset, std::span<const uint8_t> kBuf, int32_t iOffset, int32_t iSize);
 
+  // Page-aligned storage: block copies of aligned sources (a socket's receive
+  // buffer, a frame) then neither split cache lines nor alias the source in
+  // the low address bits, and a 4 KiB block is one page for the prefetchers.
+  struct PageDelete {
+    void operator()(uint8_t* p) const;
+  };
+
   const int32_t m_iBufSize;
   const uint32_t m_uMask;  // capacity - 1 for a power of two, else 0
-  const std::unique_ptr<uint8_t[]> m_kBuf;
+  const std::unique_ptr<uint8_t[], PageDelete> m_kBuf;
   // The consumer's line: its counter and its last look at the producer's.
   // Only the consumer writes either (TryRead is const but refreshes its copy).
   alignas(kLine) std::atomic<uint32_t> m_uReadOffset{0};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
 #include "net/KvNet.h"
 #include "net/ScriptDispatch.h"
@@ -51,12 +52,8 @@ void LogChannel::SendUDPMessage(const std::string& buff, std::int32_t port, std:
         return;
       }
       std::vector<std::uint8_t> datagram(length);
-      const auto count = static_cast<std::uint32_t>(payload.size());
-      const auto id = static_cast<std::uint32_t>(op);
-      for (int i = 0; i < 4; ++i) {
-        datagram[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(id >> (8 * i));
-        datagram[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(count >> (8 * i));
-      }
+      engine::StoreLittle(datagram.data(), static_cast<std::uint32_t>(op));
+      engine::StoreLittle(datagram.data() + 4, static_cast<std::uint32_t>(payload.size()));
       std::memcpy(datagram.data() + 8, payload.data(), payload.size());
       std::error_code ec;
       socket_->socket.send_to(asio::buffer(datagram),

@@ -29,6 +29,8 @@ void ScriptDispatch::Call(const std::string& path, const std::vector<engine::Var
 }
 
 void ScriptDispatch::DeliverMessage(std::int32_t id, const std::shared_ptr<ByteBuffer>& buffer) {
+  // No script host, no arguments to make.
+  if (!owner_.luaManager()) return;
   engine::RunGuarded([&] { Call(kOnSocket, {engine::Variant(id), MessageValue(buffer)}); });
 }
 

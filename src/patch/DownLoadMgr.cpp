@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
@@ -52,9 +53,11 @@ void CallScript(const engine::CallablePtr& function, std::vector<engine::Variant
 
 }  // namespace
 
+DownLoadMgr::Batch& DownLoadMgr::batch() { return engine::ClientContext::Current().Get<Batch>(); }
+
 void DownLoadMgr::AddTask(const std::string& flag, const std::string& url_path, const std::string& local_path,
                           std::int32_t size, engine::CallablePtr doingFun, engine::CallablePtr endFun) {
-  if (m_update_all_bytes == 0 || m_DownloadCnt == 0) {
+  if (batch().m_update_all_bytes == 0 || batch().m_DownloadCnt == 0) {
     engine::Log::Error("down load task error! please check params!");
     return;
   }
@@ -62,20 +65,22 @@ void DownLoadMgr::AddTask(const std::string& flag, const std::string& url_path, 
   // the downloads report.
   auto progress = [doingFun](const Task& task, float fraction) {
     ThreadMgr::QueueMainThread([doingFun, fraction, size = task._size] {
+      Batch& b = batch();
       float bytes = fraction * static_cast<float>(size);
-      m_update_cur_bytes += bytes - m_Last_bytes;
-      m_Last_bytes = bytes;
-      if (m_update_cur_bytes > m_update_all_bytes) m_update_cur_bytes = m_update_all_bytes;
-      CallScript(doingFun, {ToInt32(m_update_cur_bytes), ToInt32(m_update_all_bytes)});
+      b.m_update_cur_bytes += bytes - b.m_Last_bytes;
+      b.m_Last_bytes = bytes;
+      if (b.m_update_cur_bytes > b.m_update_all_bytes) b.m_update_cur_bytes = b.m_update_all_bytes;
+      CallScript(doingFun, {ToInt32(b.m_update_cur_bytes), ToInt32(b.m_update_all_bytes)});
     });
   };
   auto complete = [endFun](std::int32_t state, const std::string& message, const Task& task) {
     ThreadMgr::QueueMainThread([endFun, state, message, url = task._url] {
-      m_DownloadCnt -= 1;
-      m_Last_bytes = 0;
+      Batch& b = batch();
+      b.m_DownloadCnt -= 1;
+      b.m_Last_bytes = 0;
       // A failed file ends the batch.
       if (state != Succeeded) stopAllTask();
-      CallScript(endFun, {state, message, m_DownloadCnt, url});
+      CallScript(endFun, {state, message, b.m_DownloadCnt, url});
     });
   };
   instance()->AddTask(flag, url_path, local_path, size, std::move(progress), std::move(complete));
@@ -94,10 +99,11 @@ void DownLoadMgr::Init() { engine::GameObject::DontDestroyOnLoad(gameObject()); 
 void DownLoadMgr::StopAllTask() {
   m_taskSet.clear();
   m_bWorking = false;
-  m_Last_bytes = 0;
-  m_DownloadCnt = 0;
-  m_update_cur_bytes = 0;
-  m_update_all_bytes = 0;
+  Batch& b = batch();
+  b.m_Last_bytes = 0;
+  b.m_DownloadCnt = 0;
+  b.m_update_cur_bytes = 0;
+  b.m_update_all_bytes = 0;
 }
 
 void DownLoadMgr::StartNextTask() {
@@ -118,14 +124,14 @@ engine::Routine DownLoadMgr::DownLoad(Task task) {
   part.request = engine::HttpClient::Shared().Get(task._url, part.path);
 
   while (!part.request->isDone()) {
-    if (taskFlag == task._flag && task._progressFun)
+    if (batch().taskFlag == task._flag && task._progressFun)
       engine::RunGuarded([&] { task._progressFun(task, part.request->downloadProgress()); });
     co_await engine::NextFrame{};
   }
 
   // The batch was abandoned: nothing is reported and the queue stays still
   // until scripts call StopAllTask.
-  if (taskFlag != task._flag) co_return;
+  if (batch().taskFlag != task._flag) co_return;
 
   std::int32_t state = Succeeded;
   std::string message;

@@ -45,15 +45,19 @@ class DownLoadMgr final : public MonoSingleton<DownLoadMgr> {
     CompleteFun _completeFun;
   };
 
-  // The batch state, shared by scripts and every task.
-  static inline std::string taskFlag;
-  static inline float m_update_all_bytes = 0;  // written by scripts as allbyes
-  static inline std::int32_t m_DownloadCnt = 0;  // written by scripts as downloadCount
-  static inline float m_update_cur_bytes = 0;
-  static inline float m_Last_bytes = 0;
+  // The batch state, shared by scripts and every task of a client.
+  struct Batch {
+    std::string taskFlag;
+    float m_update_all_bytes = 0;  // written by scripts as allbyes
+    std::int32_t m_DownloadCnt = 0;  // written by scripts as downloadCount
+    float m_update_cur_bytes = 0;
+    float m_Last_bytes = 0;
+  };
+  // The current client's batch.
+  static Batch& batch();
 
-  static void set_allbyes(float bytes) { m_update_all_bytes = bytes; }
-  static void set_downloadCount(std::int32_t count) { m_DownloadCnt = count; }
+  static void set_allbyes(float bytes) { batch().m_update_all_bytes = bytes; }
+  static void set_downloadCount(std::int32_t count) { batch().m_DownloadCnt = count; }
 
   // Scripts: adds a task to the current component. doingFun(current, total)
   // hears the batch's byte counts; endFun(state, message, remaining, url)

@@ -23,7 +23,7 @@ void RegisterDownLoadMgr(engine::ClassRegistry& registry) {
   });
   c.Static("stopAllTask", &DownLoadMgr::stopAllTask);
   c.Method("StopAllTask", &DownLoadMgr::StopAllTask);
-  c.StaticField("taskFlag", &DownLoadMgr::taskFlag);
+  c.StaticField("taskFlag", &DownLoadMgr::batch, &DownLoadMgr::Batch::taskFlag);
   c.StaticProperty("allbyes", &WriteOnly<float>, &DownLoadMgr::set_allbyes);
   c.StaticProperty("downloadCount", &WriteOnly<std::int32_t>, &DownLoadMgr::set_downloadCount);
   c.StaticProperty("instance", &DownLoadMgr::instance);

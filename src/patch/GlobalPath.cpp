@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Loader.h"
@@ -17,6 +18,15 @@ namespace {
 
 using engine::Application;
 namespace Platform = engine::RuntimePlatform;
+
+// What a client knows of its patches and package, and its debug tools' folder.
+struct PatchLists {
+  std::vector<std::string> localPaths;
+  std::map<std::string, std::string> packageMd5Infos;
+  std::string doLuaToolFilePath;
+};
+
+PatchLists& Lists() { return engine::ClientContext::Current().Get<PatchLists>(); }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -30,6 +40,10 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 }  // namespace
+
+std::vector<std::string>& GlobalPath::localPaths() { return Lists().localPaths; }
+
+std::map<std::string, std::string>& GlobalPath::packageMd5Infos() { return Lists().packageMd5Infos; }
 
 std::vector<std::string> GlobalPath::ParsePatchList(const std::string& text) {
   std::vector<std::string> names;
@@ -52,20 +66,20 @@ std::map<std::string, std::string> GlobalPath::ParsePackageList(const std::strin
 engine::Routine GlobalPath::InitLocalPaths(std::function<void()> complateFunc) {
   // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](std::function<void()> complateFunc) -> engine::Routine {
-    localPaths.clear();
-    packageMd5Infos.clear();
+    localPaths().clear();
+    packageMd5Infos().clear();
 
     if (engine::files::Exists(GetLocalPlatFormPath("patchMd5.lua"))) {
       auto request = engine::Loader::Load(GetPlatFormPath("patchMd5.lua", true));
       co_await request;
       if (!request->error().empty()) engine::Log::Error("patchMd5.lua load faild!");
-      localPaths = ParsePatchList(request->text());
+      localPaths() = ParsePatchList(request->text());
     }
 
     auto request = engine::Loader::Load(GetPlatFormPath("addPatchMd5.lua", false));
     co_await request;
     if (request->error().empty())
-      packageMd5Infos = ParsePackageList(request->text());
+      packageMd5Infos() = ParsePackageList(request->text());
     else
       engine::Log::Info(request->error());
 
@@ -75,15 +89,17 @@ engine::Routine GlobalPath::InitLocalPaths(std::function<void()> complateFunc) {
 }
 
 bool GlobalPath::LocalExists(const std::string& resName) {
-  return std::find(localPaths.begin(), localPaths.end(), resName) != localPaths.end();
+  const auto& paths = localPaths();
+  return std::find(paths.begin(), paths.end(), resName) != paths.end();
 }
 
 bool GlobalPath::PackageExists(const std::string& info) {
   if (info.empty()) return false;
   auto fields = Split(info, '\t');
   if (fields.size() != 3) return false;
-  auto it = packageMd5Infos.find(std::string(fields[0]));
-  return it != packageMd5Infos.end() && it->second == fields[1];
+  const auto& infos = packageMd5Infos();
+  auto it = infos.find(std::string(fields[0]));
+  return it != infos.end() && it->second == fields[1];
 }
 
 std::string GlobalPath::GetRelPath(const std::string& resName) {
@@ -135,7 +151,7 @@ std::string GlobalPath::GetDrivesInfo() {
 namespace Holmfast::Util {
 
 const std::string& doLuaToolFilePath() {
-  static std::string value;
+  std::string& value = Lists().doLuaToolFilePath;
   if (value.empty()) {
     int p = engine::Application::platform();
     value = p == engine::RuntimePlatform::OSXEditor || p == engine::RuntimePlatform::WindowsEditor

@@ -1,6 +1,7 @@
 #pragma once
 // Where a resource is read from: the read-only package or, when patched,
 // the writable data directory; as a URL for the loader or as a file path.
+// The two lists are the current client's.
 #include <functional>
 #include <map>
 #include <string>
@@ -13,9 +14,9 @@ namespace Holmfast {
 class GlobalPath {
  public:
   // Relative names of the files patched into the data directory ("patchMd5.lua").
-  static inline std::vector<std::string> localPaths;
+  static std::vector<std::string>& localPaths();
   // The package's own files and their MD5 texts ("addPatchMd5.lua").
-  static inline std::map<std::string, std::string> packageMd5Infos;
+  static std::map<std::string, std::string>& packageMd5Infos();
 
   // Reloads both lists, then queues `complateFunc` to the main-thread
   // dispatcher, so it runs in its next step and never within this routine.
@@ -41,7 +42,7 @@ class GlobalPath {
 namespace Holmfast::Util {
 
 // The folder of the debug tools' files: beside the application data in the
-// editors, else the package's "debug_file/".
+// editors, else the package's "debug_file/"; the client's, kept once known.
 const std::string& doLuaToolFilePath();
 
 }  // namespace Holmfast::Util

@@ -103,23 +103,14 @@ lzma_ret Pump(lzma_stream& s, Input& in, const Output& out, CodeProgress* progre
   }
 }
 
-void PutLE(std::uint8_t* at, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint64_t GetLE(const std::uint8_t* at, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
-  return value;
-}
-
 void Encode(Input& in, std::uint64_t size, const Output& out, CodeProgress* progress) {
+  const LzmaHeader header{.length = size};
   lzma_options_lzma options;
   if (lzma_lzma_preset(&options, LZMA_PRESET_DEFAULT)) throw LzmaError("LZMA: no default encoder settings");
-  options.dict_size = lzma_form::kDictionarySize;
-  options.lc = 3;
-  options.lp = 0;
-  options.pb = 2;
+  options.dict_size = header.dictionarySize;
+  options.lc = header.lc();
+  options.lp = header.lp();
+  options.pb = header.pb();
   options.mode = LZMA_MODE_NORMAL;
   options.nice_len = lzma_form::kFastBytes;
   options.mf = LZMA_MF_BT4;
@@ -130,11 +121,8 @@ void Encode(Input& in, std::uint64_t size, const Output& out, CodeProgress* prog
   lzma_set_ext_size(options, size);
   const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
 
-  std::uint8_t header[lzma_form::kHeaderSize];
-  header[0] = static_cast<std::uint8_t>((options.pb * 5 + options.lp) * 9 + options.lc);
-  PutLE(header + 1, options.dict_size, 4);
-  PutLE(header + 5, size, 8);
-  out(header, sizeof header);
+  const auto headerBytes = header.Write();
+  out(headerBytes.data(), headerBytes.size());
 
   Coder coder;
   if (lzma_ret r = lzma_raw_encoder(&coder.stream, filters); r != LZMA_OK)
@@ -147,21 +135,21 @@ void Encode(Input& in, std::uint64_t size, const Output& out, CodeProgress* prog
 }
 
 // Decodes the stream after `header`; `streamBytes` is how much follows it.
-void Decode(const std::uint8_t* header, Input& in, std::uint64_t streamBytes, const Output& out,
+void Decode(const LzmaHeader& header, Input& in, std::uint64_t streamBytes, const Output& out,
             CodeProgress* progress) {
-  unsigned properties = header[0];
-  if (properties >= 9 * 5 * 5) throw LzmaError("LZMA: bad properties byte " + std::to_string(properties));
+  if (!header.propertiesInRange())
+    throw LzmaError("LZMA: bad properties byte " + std::to_string(header.properties));
   lzma_options_lzma options{};
-  options.lc = properties % 9;
-  options.lp = (properties / 9) % 5;
-  options.pb = properties / 45;
+  options.lc = header.lc();
+  options.lp = header.lp();
+  options.pb = header.pb();
   if (options.lc + options.lp > LZMA_LCLP_MAX)
     throw LzmaError("LZMA: unsupported properties lc " + std::to_string(options.lc) + ", lp " + std::to_string(options.lp));
 
-  const std::uint64_t lengthField = GetLE(header + 5, 8);
-  const bool known = lengthField != lzma_form::kUnknownLength;
+  const std::uint64_t lengthField = header.length;
+  const bool known = !header.lengthUnknown();
   const std::uint64_t limit = lzma_form::MaxLengthFor(streamBytes);
-  if (known && (lengthField >> 63) != 0) throw LzmaError("LZMA: negative length in the header");
+  if (known && !header.knownLength()) throw LzmaError("LZMA: negative length in the header");
   if (known && lengthField > limit)
     throw LzmaError("LZMA: recorded length " + std::to_string(lengthField) + " cannot come from a stream of " +
                     std::to_string(streamBytes) + " bytes");
@@ -170,7 +158,7 @@ void Decode(const std::uint8_t* header, Input& in, std::uint64_t streamBytes, co
   // dictionary size must not make us allocate it.
   const std::uint64_t useful = std::max<std::uint64_t>(LZMA_DICT_SIZE_MIN, known ? lengthField : limit);
   options.dict_size = static_cast<std::uint32_t>(
-      std::clamp<std::uint64_t>(GetLE(header + 1, 4), LZMA_DICT_SIZE_MIN, std::min<std::uint64_t>(useful, UINT32_MAX)));
+      std::clamp<std::uint64_t>(header.dictionarySize, LZMA_DICT_SIZE_MIN, std::min<std::uint64_t>(useful, UINT32_MAX)));
   // With a known length an end marker may still follow it (other encoders
   // write one); with an unknown length the marker is required.
   options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
@@ -193,9 +181,9 @@ void Decode(const std::uint8_t* header, Input& in, std::uint64_t streamBytes, co
   throw LzmaError("LZMA: " + Reason(r) + " after " + std::to_string(produced) + " bytes");
 }
 
-void CheckHeader(std::size_t available) {
-  if (available < lzma_form::kHeaderSize)
-    throw LzmaError("LZMA: " + std::to_string(available) + " bytes are shorter than the 13-byte header");
+LzmaHeader ParseHeader(std::span<const std::uint8_t> bytes) {
+  if (auto header = LzmaHeader::Parse(bytes)) return *header;
+  throw LzmaError("LZMA: " + std::to_string(bytes.size()) + " bytes are shorter than the 13-byte header");
 }
 
 }  // namespace
@@ -210,22 +198,21 @@ std::vector<std::uint8_t> LZMAHelper::Compress(std::span<const std::uint8_t> dat
 }
 
 std::vector<std::uint8_t> LZMAHelper::Decompress(std::span<const std::uint8_t> data, CodeProgress* progress) {
-  CheckHeader(data.size());
+  const LzmaHeader header = ParseHeader(data);
   std::vector<std::uint8_t> result;
   const std::uint64_t ceiling = maxDecodedBytes;
   const auto overCeiling = [ceiling](const std::string& what) {
     return LzmaError("LZMA: " + what + " is above the in-memory ceiling of " + std::to_string(ceiling) +
                      " bytes; decode it to a file");
   };
-  const std::uint64_t length = GetLE(data.data() + 5, 8);
-  if (length != lzma_form::kUnknownLength) {
+  if (const auto length = header.knownLength()) {
     // A length the stream could not produce is the decoder's error to report.
     const std::uint64_t possible = lzma_form::MaxLengthFor(data.size());
-    if (length <= possible && length > ceiling) throw overCeiling("the recorded length " + std::to_string(length));
-    result.reserve(static_cast<std::size_t>(std::min({length, kMaxReserve, possible})));
+    if (*length <= possible && *length > ceiling) throw overCeiling("the recorded length " + std::to_string(*length));
+    result.reserve(static_cast<std::size_t>(std::min({*length, kMaxReserve, possible})));
   }
   SpanInput in(data.subspan(lzma_form::kHeaderSize));
-  Decode(data.data(), in, data.size() - lzma_form::kHeaderSize,
+  Decode(header, in, data.size() - lzma_form::kHeaderSize,
          [&](const std::uint8_t* p, std::size_t n) {
            if (result.size() + n > ceiling) throw overCeiling("the output");
            result.insert(result.end(), p, p + n);
@@ -246,8 +233,8 @@ std::int64_t LZMAHelper::CompressFile(const std::string& inPath, const std::stri
 void LZMAHelper::DecompressFile(const std::string& inPath, const std::string& outPath, CodeProgress* progress) {
   const auto size = std::filesystem::file_size(inPath);
   FileInput in(inPath);
-  std::uint8_t header[lzma_form::kHeaderSize];
-  CheckHeader(in.Read(header, sizeof header));
+  std::uint8_t headerBytes[lzma_form::kHeaderSize];
+  const LzmaHeader header = ParseHeader({headerBytes, in.Read(headerBytes, sizeof headerBytes)});
   engine::files::ReplacingFile out(outPath);
   Decode(header, in, size - lzma_form::kHeaderSize, [&](const std::uint8_t* p, std::size_t n) { out.Write(p, n); },
          progress);
@@ -256,10 +243,10 @@ void LZMAHelper::DecompressFile(const std::string& inPath, const std::string& ou
 
 void LZMAHelper::DecompressToFile(std::span<const std::uint8_t> data, const std::string& outPath,
                                   CodeProgress* progress) {
-  CheckHeader(data.size());
+  const LzmaHeader header = ParseHeader(data);
   SpanInput in(data.subspan(lzma_form::kHeaderSize));
   engine::files::ReplacingFile out(outPath);
-  Decode(data.data(), in, data.size() - lzma_form::kHeaderSize,
+  Decode(header, in, data.size() - lzma_form::kHeaderSize,
          [&](const std::uint8_t* p, std::size_t n) { out.Write(p, n); }, progress);
   out.Commit();
 }

@@ -1,14 +1,9 @@
 #pragma once
-// The compressed form of patch archives (".upkl") and byte arrays:
-//
-//   properties  5 bytes   (pb * 5 + lp) * 9 + lc, then the dictionary size (uint32 LE)
-//   length      8 bytes   uncompressed length, int64 LE
-//   stream      rest      LZMA1 stream without end marker
-//
-// That is the LZMA-alone layout. We always write lc 3, lp 0, pb 2 (0x5D),
-// a 4 MiB dictionary, 32 fast bytes and the BT4 match finder. Reading also
-// takes the "unknown" length (all bits set) with an end-marked stream, which
-// is what `xz --format=lzma` writes.
+// The LZMA codec of patch archives (".upkl") and byte arrays, in the
+// LZMA-alone form of patch/LzmaHeader.h. We write the header's defaults, 32
+// fast bytes and the BT4 match finder, without an end marker. Reading also
+// takes the unknown length with an end-marked stream, which is what
+// `xz --format=lzma` writes.
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -16,6 +11,7 @@
 #include <vector>
 
 #include "patch/CodeProgress.h"
+#include "patch/LzmaHeader.h"
 
 namespace Holmfast {
 
@@ -25,11 +21,7 @@ class LzmaError : public std::runtime_error {
 };
 
 namespace lzma_form {
-constexpr std::size_t kHeaderSize = 13;
-constexpr std::uint8_t kPropertiesByte = 0x5D;
-constexpr std::uint32_t kDictionarySize = 1u << 22;
 constexpr std::uint32_t kFastBytes = 32;
-constexpr std::uint64_t kUnknownLength = ~std::uint64_t{0};
 // No LZMA1 stream yields more than about 7100 bytes per stream byte (a
 // longest repeat match at the coder's cheapest probabilities), so a recorded
 // length above this cannot be honest.

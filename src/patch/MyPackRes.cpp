@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 
@@ -109,12 +110,12 @@ void MyPackRes::PackFolder(const std::string& folderpath, const std::string& upk
 
   std::vector<std::uint8_t> table;
   table.reserve(static_cast<std::size_t>(tableEnd));
-  upk::PutInt32(table, static_cast<std::int32_t>(entries.size()));
+  engine::AppendLittle(table, static_cast<std::int32_t>(entries.size()));
   for (const auto& entry : entries) {
-    upk::PutInt32(table, entry.m_id);
-    upk::PutInt32(table, entry.m_StartPos);
-    upk::PutInt32(table, entry.m_Size);
-    upk::PutInt32(table, entry.m_PathLength);
+    engine::AppendLittle(table, entry.m_id);
+    engine::AppendLittle(table, entry.m_StartPos);
+    engine::AppendLittle(table, entry.m_Size);
+    engine::AppendLittle(table, entry.m_PathLength);
     table.insert(table.end(), entry.m_Path.begin(), entry.m_Path.end());
   }
 

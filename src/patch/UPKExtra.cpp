@@ -11,6 +11,7 @@
 #include <map>
 #include <system_error>
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 
@@ -78,7 +79,7 @@ std::vector<OneFileInfor> ReadEntries(Source& source, CodeProgress* progress) {
   const std::int64_t archiveSize = source.Size();
   std::uint8_t fixed[upk::kEntryFixedSize];
   if (source.ReadAt(0, fixed, upk::kCountSize) < upk::kCountSize) throw UpkError("archive too short for its entry count");
-  const std::int32_t count = upk::GetInt32(fixed);
+  const std::int32_t count = engine::LoadLittle<std::int32_t>(fixed);
   engine::Log::Info("filecount=" + std::to_string(count));
   // Every entry takes at least 16 bytes, which bounds what a damaged count can make us reserve.
   if (count < 0 || count > (archiveSize - static_cast<std::int64_t>(upk::kCountSize)) / static_cast<std::int64_t>(upk::kEntryFixedSize))
@@ -94,10 +95,10 @@ std::vector<OneFileInfor> ReadEntries(Source& source, CodeProgress* progress) {
     const std::string where = "entry " + std::to_string(i);
     if (source.ReadAt(offset, fixed, sizeof fixed) < sizeof fixed) throw UpkError(where + ": archive ends inside the table");
     OneFileInfor entry;
-    entry.m_id = upk::GetInt32(fixed);
-    entry.m_StartPos = upk::GetInt32(fixed + 4);
-    entry.m_Size = upk::GetInt32(fixed + 8);
-    entry.m_PathLength = upk::GetInt32(fixed + 12);
+    entry.m_id = engine::LoadLittle<std::int32_t>(fixed);
+    entry.m_StartPos = engine::LoadLittle<std::int32_t>(fixed + 4);
+    entry.m_Size = engine::LoadLittle<std::int32_t>(fixed + 8);
+    entry.m_PathLength = engine::LoadLittle<std::int32_t>(fixed + 12);
     const std::int64_t pathAt = offset + static_cast<std::int64_t>(upk::kEntryFixedSize);
     if (entry.m_PathLength < 0 || entry.m_PathLength > archiveSize - pathAt)
       throw UpkError(where + ": path length " + std::to_string(entry.m_PathLength) + " runs past the archive");

@@ -20,15 +20,4 @@ bool IsSafeEntryPath(std::string_view path) {
   return true;
 }
 
-void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
-  auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-}
-
-std::int32_t GetInt32(const std::uint8_t* bytes) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-  return static_cast<std::int32_t>(u);
-}
-
 }  // namespace Holmfast::upk

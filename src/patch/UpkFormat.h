@@ -48,8 +48,5 @@ constexpr std::size_t kChunkSize = 1024;
 // and naming a file rather than a folder (no trailing "/" or ".").
 bool IsSafeEntryPath(std::string_view path);
 
-void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value);
-std::int32_t GetInt32(const std::uint8_t* bytes);
-
 }  // namespace upk
 }  // namespace Holmfast

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Loader.h"
@@ -24,10 +25,20 @@ namespace {
 constexpr const char* kVersionFile = "version.json";
 constexpr const char* kReadFailed = "基础版本信息读取失败.";
 
-VersionCheckObserver observer = nullptr;
+// The client's observer.
+struct StageObserver {
+  VersionCheckObserver observer = nullptr;
+};
+
+VersionCheckObserver& Observer() { return engine::ClientContext::Current().Get<StageObserver>().observer; }
+
+// The client's version record in force.
+struct RecordInForce {
+  std::shared_ptr<VersionCfg> record;
+};
 
 void Tell(VersionCheckStage stage) {
-  if (observer) observer(stage);
+  if (VersionCheckObserver observer = Observer()) observer(stage);
 }
 
 // The text at `url`, or empty when the load failed (a missing file is normal).
@@ -98,7 +109,9 @@ std::string BuildVersionLine(const std::string& path) {
 
 }  // namespace
 
-void SetVersionCheckObserver(VersionCheckObserver show) { observer = show; }
+std::shared_ptr<VersionCfg>& currentVersionCfg() { return engine::ClientContext::Current().Get<RecordInForce>().record; }
+
+void SetVersionCheckObserver(VersionCheckObserver show) { Observer() = show; }
 
 engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
   // The body is a lambda (see engine/core/Routine.h).
@@ -122,11 +135,11 @@ engine::Routine CheckVersion_MobilePlatform(std::function<void()> complate) {
                        Util::CompareVersion(data->soft_version(), package->soft_version());
     if (packageWins) {
       Util::deleteTmpFiles(Util::DataPath());
-      currentVersionCfg = package;
+      currentVersionCfg() = package;
     } else {
-      currentVersionCfg = data;
+      currentVersionCfg() = data;
     }
-    currentVersionCfg->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
+    currentVersionCfg()->Save(GlobalPath::GetLocalPlatFormPath(kVersionFile));
 
     if (complate) complate();
   };
@@ -143,7 +156,7 @@ engine::Routine ReloadOrlClientVersion(std::function<void()> complate) {
     std::shared_ptr<VersionCfg> package;
     co_await LoadPackageRecord(jar_ipaVsPath, package);
     if (!package) co_return;
-    currentVersionCfg = package;
+    currentVersionCfg() = package;
 
     const std::string& dataPath = Util::DataPath();
     if (dataPath.empty()) {
@@ -165,17 +178,17 @@ void LoadVersionForResearchPlatform() {
   switch (Application::platform()) {
     case engine::RuntimePlatform::WindowsEditor: LoadTestExtranetVersionCfg(); return;
     case engine::RuntimePlatform::WindowsPlayer:
-      currentVersionCfg = std::make_shared<VersionCfg>(Application::streamingAssetsPath() + "/" + kVersionFile);
+      currentVersionCfg() = std::make_shared<VersionCfg>(Application::streamingAssetsPath() + "/" + kVersionFile);
       return;
     default:
-      currentVersionCfg = std::make_shared<VersionCfg>(Application::persistentDataPath() + "/" + kVersionFile);
+      currentVersionCfg() = std::make_shared<VersionCfg>(Application::persistentDataPath() + "/" + kVersionFile);
       return;
   }
 }
 
 void LoadTestExtranetVersionCfg() {
-  currentVersionCfg = std::make_shared<VersionCfg>();
-  if (!AppConst::TestExtranet) return;
+  currentVersionCfg() = std::make_shared<VersionCfg>();
+  if (!AppConst::Settings().TestExtranet) return;
 
   const std::string path = engine::Application::dataPath() + "/BuildWindowCfg.json";
   std::string line;
@@ -192,7 +205,7 @@ void LoadTestExtranetVersionCfg() {
   cfg.version = build.version();
   bool matched = false;
   for (const BuildVersionCfg::BuildVersionConfig& entry : build.config_list()) {
-    if (entry.channel_id != AppConst::TestExtranetChannelId) continue;
+    if (entry.channel_id != AppConst::Settings().TestExtranetChannelId) continue;
     // The last matching entry wins; its version and package name are not taken.
     matched = true;
     cfg.platform_type = entry.platform_type;
@@ -204,10 +217,10 @@ void LoadTestExtranetVersionCfg() {
     cfg.server_info_url = entry.server_info_url;
     cfg.server_info_channel = entry.server_info_channel;
   }
-  currentVersionCfg = std::make_shared<VersionCfg>(cfg);
+  currentVersionCfg() = std::make_shared<VersionCfg>(cfg);
   if (!matched)
     throw std::runtime_error("启用了测试外网环境，但未找到需要测试的渠道ID:" +
-                             std::to_string(AppConst::TestExtranetChannelId));
+                             std::to_string(AppConst::Settings().TestExtranetChannelId));
 }
 
 }  // namespace Holmfast

@@ -26,13 +26,13 @@ class VersionCfg;
 
 // The version record in force (scripts see it as GameManager.versionCfg);
 // replaced, never edited.
-inline std::shared_ptr<VersionCfg> currentVersionCfg;
+std::shared_ptr<VersionCfg>& currentVersionCfg();
 
 // What the check is doing, for the start screen to show.
 enum class VersionCheckStage { Verifying, ReadFailed, Restoring };
 using VersionCheckObserver = void (*)(VersionCheckStage stage);
-// Told of each stage; the start-up points it at the loading indicator.
-// Nothing is told while it is unset.
+// Told of each stage; the start-up points the client's at the loading
+// indicator. Nothing is told while it is unset.
 void SetVersionCheckObserver(VersionCheckObserver observer);
 
 // The phone check. Reads the data copy and the package copy of
@@ -56,9 +56,9 @@ engine::Routine ReloadOrlClientVersion(std::function<void()> complate);
 // persistent data folder (a missing file gives the default record).
 void LoadVersionForResearchPlatform();
 
-// The editor's record: the default, or, with AppConst::TestExtranet, the
+// The editor's record: the default, or, with AppConst's TestExtranet, the
 // version of line 2 of "<application data>/BuildWindowCfg.json" with the
-// channel values of the last entry for AppConst::TestExtranetChannelId.
+// channel values of the last entry for its TestExtranetChannelId.
 // Throws std::runtime_error when no entry has that channel (the record
 // then holds the build version only), RecordParseError for a line 2 that
 // does not parse.

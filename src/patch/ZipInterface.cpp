@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -31,6 +32,15 @@ float Fraction(std::int64_t done, std::int64_t total) {
   if (total <= 0) return 1.0f;
   return std::clamp(static_cast<float>(static_cast<double>(done) / static_cast<double>(total)), 0.0f, 1.0f);
 }
+
+// A client's run: its tasks and how many were launched. It ends after the
+// workers, which claim the client.
+struct ZipBatch {
+  ZipInterface::TaskList::Table tasks;
+  float launched = 0;
+};
+
+ZipBatch& Batch() { return engine::ClientContext::Current().Get<ZipBatch>(); }
 
 void EmptyFolder(const std::string& path) {
   if (fs::exists(path)) fs::remove_all(path);
@@ -65,11 +75,8 @@ void UnzipWorker(std::string key, std::shared_ptr<ZipInterface::ThreadTask> task
     auto& bytes = task->_upklBytes;
     // Fractions of the output when the header says how long it is, else of the input.
     std::int64_t length = -1;
-    if (bytes.size() >= lzma_form::kHeaderSize) {
-      std::uint64_t field = 0;
-      for (int i = 0; i < 8; ++i) field |= static_cast<std::uint64_t>(bytes[5 + i]) << (8 * i);
-      if (field != lzma_form::kUnknownLength) length = static_cast<std::int64_t>(field);
-    }
+    if (const auto header = LzmaHeader::Parse(bytes); header && header->knownLength())
+      length = static_cast<std::int64_t>(*header->knownLength());
     const auto compressed = static_cast<std::int64_t>(bytes.size());
     task->_pro1 = CodeProgress(key, 1, [&task = *task, length, compressed](const std::string&, int, std::int64_t in,
                                                                           std::int64_t out) {
@@ -116,7 +123,7 @@ struct Poll {
 // A failed task counts as done, and its error is logged at every poll.
 Poll PollTasks() {
   Poll poll;
-  for (auto& [key, task] : ZipInterface::m_TreadList) {
+  for (auto& [key, task] : Batch().tasks) {
     int state = task->_state.load(std::memory_order_acquire);
     if (state == ZipInterface::kFailed) {
       poll.sum += 2;
@@ -132,20 +139,31 @@ Poll PollTasks() {
 
 // The fractions of an archive's extraction can read 1 before its data is
 // written, so the batch is done only when no worker runs any more.
-bool AllDone(const Poll& poll) { return poll.sum + 0.00001f >= 2 * ZipInterface::m_allPro && !poll.running; }
+bool AllDone(const Poll& poll) { return poll.sum + 0.00001f >= 2 * Batch().launched && !poll.running; }
 
 void JoinAll() {
-  for (auto& [key, task] : ZipInterface::m_TreadList)
+  for (auto& [key, task] : Batch().tasks)
     if (task->_thread.joinable()) task->_thread.join();
+}
+
+// Waits for the workers of an earlier run, then forgets it.
+void ResetTasks() {
+  JoinAll();
+  Batch().tasks.clear();
+  Batch().launched = 0;
 }
 
 template <class Worker, class... Args>
 void Launch(const std::string& key, const std::shared_ptr<ZipInterface::ThreadTask>& task, Worker worker,
             Args... args) {
-  ZipInterface::m_allPro += 1;
+  Batch().launched += 1;
   task->_state = ZipInterface::kRunning;
   try {
-    task->_thread = std::thread(worker, key, task, std::move(args)...);
+    // The worker logs in the client that started it; the client ends after it.
+    task->_thread = std::thread([claim = engine::ClientContext::Claim(), worker, key, task, args...] {
+      engine::ClientContext::Scope in(claim.context());
+      worker(key, task, args...);
+    });
   } catch (const std::exception& e) {
     task->_error = key + ": cannot start a worker: " + e.what();
     task->_state = ZipInterface::kFailed;
@@ -162,17 +180,16 @@ ZipInterface::ThreadTask::~ThreadTask() {
     _thread.join();
 }
 
-void ZipInterface::ResetTasks() {
-  JoinAll();
-  m_TreadList.clear();
-  m_allPro = 0;
-}
+const ZipInterface::TaskList::Table& ZipInterface::TaskList::table() const { return Batch().tasks; }
+
+ZipInterface::TaskCount::operator float() const { return Batch().launched; }
 
 engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFunc, CompleteFunc completeFunc) {
   // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](UnzipPlaces places, ProgressFunc proFunc,
                                      CompleteFunc completeFunc) -> engine::Routine {
     ResetTasks();
+    ZipBatch& batch = Batch();
     const double start = GetTime();
     auto fail = [&completeFunc](const std::string& error) {
       Log::Error(error);
@@ -199,27 +216,27 @@ engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFun
       }
       auto task = std::make_shared<ThreadTask>();
       task->_upklBytes = archive->bytes();
-      m_TreadList[address] = std::move(task);
+      batch.tasks[address] = std::move(task);
     }
 
-    Log::Info(fmt::format("m_TreadList cout={}", m_TreadList.size()));
+    Log::Info(fmt::format("m_TreadList cout={}", batch.tasks.size()));
     const std::string unZipUpks = places.dataFolder + "/unZipUpks";
     const std::string base = places.dataFolder + "/base";
     try {
       EmptyFolder(unZipUpks);
       EmptyFolder(base);
     } catch (const std::exception& e) {
-      m_TreadList.clear();
+      batch.tasks.clear();
       fail(e.what());
       co_return;
     }
-    for (auto& [key, task] : m_TreadList) Launch(key, task, UnzipWorker, unZipUpks, base);
+    for (auto& [key, task] : batch.tasks) Launch(key, task, UnzipWorker, unZipUpks, base);
 
     Poll poll;
     for (;;) {
       poll = PollTasks();
       // With nothing to unpack the batch is complete at once.
-      if (proFunc) proFunc(m_allPro > 0 ? poll.sum / (2 * m_allPro) : 1.0f);
+      if (proFunc) proFunc(batch.launched > 0 ? poll.sum / (2 * batch.launched) : 1.0f);
       if (AllDone(poll)) break;
       co_await engine::NextFrame{};
     }
@@ -239,6 +256,7 @@ engine::Routine ZipInterface::StartZip(std::string packagePath) {
   // The body is a lambda (see engine/core/Routine.h).
   static constexpr auto routine = [](std::string packagePath) -> engine::Routine {
     ResetTasks();
+    ZipBatch& batch = Batch();
     const std::string source = packagePath + "/patch";
     const std::string destination = packagePath + "/patch_upk";
     std::vector<std::string> folders;
@@ -257,7 +275,7 @@ engine::Routine ZipInterface::StartZip(std::string packagePath) {
       std::string key = source + "/" + folder;
       std::replace(key.begin(), key.end(), '\\', '/');
       auto task = std::make_shared<ThreadTask>();
-      m_TreadList[key] = task;
+      batch.tasks[key] = task;
       Launch(key, task, ZipWorker, destination);
       list += key.substr(source.size()) + ".upkl\n";
     }
@@ -269,14 +287,14 @@ engine::Routine ZipInterface::StartZip(std::string packagePath) {
 
     for (;;) {
       Poll poll = PollTasks();
-      Log::Info(fmt::format("当前进度:{}/{}", poll.sum, 2 * m_allPro));
+      Log::Info(fmt::format("当前进度:{}/{}", poll.sum, 2 * batch.launched));
       if (AllDone(poll)) break;
       co_await engine::NextFrame{};
     }
     JoinAll();
     co_await engine::WaitRealtime(1.0);
 
-    for (const auto& [key, task] : m_TreadList) {
+    for (const auto& [key, task] : batch.tasks) {
       std::error_code ec;
       fs::remove(destination + "/" + NameOf(key, false) + ".upk", ec);
     }

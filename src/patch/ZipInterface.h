@@ -8,8 +8,10 @@
 //
 //   runner->StartRoutine(ZipInterface::StartUnzip(places, onProgress, onDone));
 //
-// The task table is shared, so only one of the two may run at a time; a new
-// start first waits for the workers of an earlier, abandoned run to end.
+// Each client has one task table, so one of the two runs at a time in a
+// client; a new start first waits for the workers of the client's earlier,
+// abandoned run to end. A worker runs in the client that started it, and
+// the client ends after its workers.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -70,7 +72,7 @@ class ZipInterface {
   static engine::Routine StartUnzip(UnzipPlaces places, ProgressFunc proFunc = {}, CompleteFunc completeFunc = {});
 
   // Packs every folder below packagePath + "/patch" (the caller passes
-  // Util.PackagePath). Outcome per folder: m_TreadList states and the log.
+  // Util.PackagePath). Outcome per folder: m_TreadList's states and the log.
   static engine::Routine StartZip(std::string packagePath);
 
   // Compressed form of Lzma.h; absent, with the reason logged as an error, on failure.
@@ -86,14 +88,23 @@ class ZipInterface {
   // non-empty line, every "/" removed (and a Windows line end dropped).
   static std::vector<std::string> ParseUpkInfo(std::string_view text);
 
-  // Key (folder path when packing, archive URL when unpacking) -> task;
-  // filled before any worker starts, main thread only.
-  static inline std::map<std::string, std::shared_ptr<ThreadTask>> m_TreadList;
-  // Number of tasks.
-  static inline float m_allPro = 0;
-
- private:
-  static void ResetTasks();
+  // The current client's tasks as the watcher and tools read them: key
+  // (folder path when packing, archive URL when unpacking) -> task, filled
+  // before any worker starts; main thread only.
+  struct TaskList {
+    using Table = std::map<std::string, std::shared_ptr<ThreadTask>>;
+    const Table& table() const;
+    Table::const_iterator begin() const { return table().begin(); }
+    Table::const_iterator end() const { return table().end(); }
+    std::size_t size() const { return table().size(); }
+    const std::shared_ptr<ThreadTask>& at(const std::string& key) const { return table().at(key); }
+  };
+  static constexpr TaskList m_TreadList{};
+  // The number of the current client's tasks.
+  struct TaskCount {
+    operator float() const;
+  };
+  static constexpr TaskCount m_allPro{};
 };
 
 }  // namespace Holmfast

@@ -9,6 +9,7 @@
 #include "engine/assets/BundleCache.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -44,7 +45,15 @@ std::string SceneNameOf(const std::string& name) {
   return Lower(file);
 }
 
-bool OriginalMode() { return Holmfast::AppConst::LoadOrilRes; }
+bool OriginalMode() { return Holmfast::AppConst::Settings().LoadOrilRes; }
+
+// A client's loader and its report switch.
+struct ClientLoader {
+  engine::Ref<ResLoaderCoroutine> instance;
+  bool statistics = false;
+};
+
+ClientLoader& Client() { return engine::ClientContext::Current().Get<ClientLoader>(); }
 
 }  // namespace
 
@@ -56,22 +65,25 @@ std::shared_ptr<engine::Object> ResLoadInfo::FindAsset(const std::string& name) 
   return it == assetInfo->assets.end() ? nullptr : it->second;
 }
 
-ResLoaderCoroutine* ResLoaderCoroutine::Existing() { return _instance.get(); }
+bool& ResLoaderCoroutine::bStatistics() { return Client().statistics; }
+
+ResLoaderCoroutine* ResLoaderCoroutine::Existing() { return Client().instance.get(); }
 
 ResLoaderCoroutine* ResLoaderCoroutine::Instance() {
-  if (auto* alive = _instance.get()) return alive;
+  engine::Ref<ResLoaderCoroutine>& held = Client().instance;
+  if (auto* alive = held.get()) return alive;
   if (!engine::Engine::Exists()) return nullptr;
   engine::GameObject* object = engine::GameObject::Find("ResLoaderAsync");
   if (!object) object = engine::GameObject::Create("AysncLoaderAsync");
   auto* loader = object->GetComponent<ResLoaderCoroutine>();
   if (!loader) loader = object->AddComponent<ResLoaderCoroutine>();
   // Awake has recorded it, unless the object is inactive.
-  if (!_instance) _instance = engine::Ref<ResLoaderCoroutine>(loader);
+  if (!held) held = engine::Ref<ResLoaderCoroutine>(loader);
   return loader;
 }
 
 void ResLoaderCoroutine::Awake() {
-  _instance = engine::Ref<ResLoaderCoroutine>(this);
+  Client().instance = engine::Ref<ResLoaderCoroutine>(this);
   engine::GameObject::DontDestroyOnLoad(gameObject());
 }
 

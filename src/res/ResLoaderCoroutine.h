@@ -1,9 +1,9 @@
 #pragma once
 // The asset-bundle loader: loads bundles with their dependencies, counts
 // references per bundle, unloads a bundle with its dependencies when its
-// last reference goes, and loads scene bundles. One component on an object
-// of its own, kept across scene changes; its work runs in routines, so all
-// of it is on the main thread.
+// last reference goes, and loads scene bundles. One component per client,
+// on an object of its own kept across scene changes; its work runs in
+// routines, so all of it is on the main thread.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -75,10 +75,10 @@ class ResLoadInfoParam final : public ResLoadInfo {
 
 class ResLoaderCoroutine final : public engine::Component {
  public:
-  // Reports of loads to scripts (the request manager reads it).
-  static inline bool bStatistics = false;
+  // Reports of loads to scripts (the request manager reads it); the current client's.
+  static bool& bStatistics();
 
-  // The loader, created on first use; nullptr without a running engine.
+  // The current client's loader, created on first use; nullptr without a running engine.
   static ResLoaderCoroutine* Instance();
   // The loader if one exists, never creating it.
   static ResLoaderCoroutine* Existing();
@@ -135,8 +135,6 @@ class ResLoaderCoroutine final : public engine::Component {
   engine::Routine SceneRoutine(std::string name, std::function<void(bool)> completeFun);
   engine::Routine SceneUnit(std::string name, bool bDepend);
   void ReleaseSceneDepends();
-
-  static inline engine::Ref<ResLoaderCoroutine> _instance;
 
   Holmfast::OriginalResInfo m_ResInfo;
   std::map<std::string, std::shared_ptr<engine::AssetBundleManifest>> m_maniFests;

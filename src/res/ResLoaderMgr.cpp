@@ -28,7 +28,7 @@ std::string NormalisePath(std::string path) {
 }
 
 void ReportStatistics(const char* func, const std::string& path) {
-  if (ResLoaderCoroutine::bStatistics) Util::CallMethod("statistics", func, {engine::Variant(path)});
+  if (ResLoaderCoroutine::bStatistics()) Util::CallMethod("statistics", func, {engine::Variant(path)});
 }
 
 }  // namespace

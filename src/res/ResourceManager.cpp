@@ -65,7 +65,7 @@ void ResourceManager::LoadScene(const std::string& sceneName) {
   });
 }
 
-void ResourceManager::set_statistics(bool on) { ResMgr::ResLoaderCoroutine::bStatistics = on; }
+void ResourceManager::set_statistics(bool on) { ResMgr::ResLoaderCoroutine::bStatistics() = on; }
 
 void ResourceManager::Update() { ResLoaderMgr::Instance().Update(); }
 

@@ -116,7 +116,7 @@ void LuaManager::Restart() {
         if (Util::IsResearchPlatform())
           LoadVersionForResearchPlatform();
         else
-          currentVersionCfg = std::make_shared<VersionCfg>(GlobalPath::GetLocalPlatFormPath("version.json"));
+          currentVersionCfg() = std::make_shared<VersionCfg>(GlobalPath::GetLocalPlatFormPath("version.json"));
         m->Close();
         m->Create();
         m->InitStart("ReStart", 0, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// The script host: owns the process's one Lua state, loads the game's
+// The script host: owns the client's one Lua state, loads the game's
 // scripts from the script bundles, runs "game.lua" and calls "game.Main",
 // and can throw the state away and start the scripts again.
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -15,6 +16,17 @@
 
 namespace Holmfast {
 namespace fs = std::filesystem;
+namespace {
+
+struct ReloadErrorDisplay {
+  std::function<void(const std::string& message)> show;
+};
+
+}  // namespace
+
+std::function<void(const std::string& message)>& ScriptWatcher::errorDisplay() {
+  return engine::ClientContext::Current().Get<ReloadErrorDisplay>().show;
+}
 
 void ScriptWatcher::Watch(std::string source) {
   source_ = fs::absolute(source).lexically_normal().string();
@@ -65,7 +77,7 @@ void ScriptWatcher::Update() {
 
   if (const std::string errors = CompileErrors(); !errors.empty()) {
     engine::Log::Error("script reload skipped, the running scripts stay: " + errors);
-    if (errorDisplay) errorDisplay(errors);
+    if (auto& display = errorDisplay()) display(errors);
     return;
   }
   try {
@@ -73,11 +85,11 @@ void ScriptWatcher::Update() {
     ++reloads_;
     engine::Log::Info("scripts changed: packed " + std::to_string(packed.scripts) + " scripts into " +
                       std::to_string(packed.bundles.size()) + " bundles; restarting the scripts");
-    if (errorDisplay) errorDisplay("");
+    if (auto& display = errorDisplay()) display("");
     host->Restart();
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("script reload failed, the running scripts stay: ") + e.what());
-    if (errorDisplay) errorDisplay(e.what());
+    if (auto& display = errorDisplay()) display(e.what());
   }
 }
 

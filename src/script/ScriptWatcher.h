@@ -18,8 +18,8 @@ namespace Holmfast {
 
 class ScriptWatcher final : public engine::Component {
  public:
-  // Where a reload error is shown on screen, when the UI can draw text.
-  static inline std::function<void(const std::string& message)> errorDisplay;
+  // Where a reload error is shown on screen, when the UI can draw text; the current client's.
+  static std::function<void(const std::string& message)>& errorDisplay();
 
   // Starts watching `source` (a Lua tree as `holmfast-pack bundle lua`
   // takes it); the bundles go where the script host loads them from.

@@ -1,6 +1,7 @@
 #include "script/UtilBridge.h"
 
 #include "codec/Chlxor.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "host/Facade.h"
 #include "host/Names.h"
@@ -11,18 +12,23 @@
 namespace Holmfast::Util {
 namespace {
 
+// The current client's registered script host.
+struct ScriptHost {
+  engine::Ref<LuaManager> kept;
+  LuaManager* host = nullptr;
+};
+
 // The registered script host's state, found by name only when the one
 // kept is gone: the host calls scripts many times a frame. Main thread only,
 // where objects are destroyed, so a check for expiry is enough between calls
 // (no lock of the weak reference).
 lua::State* ScriptState() {
-  static engine::Ref<LuaManager> kept;
-  static LuaManager* host = nullptr;
-  if (!host || kept.weak().expired() || !host->IsAlive()) {
-    host = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
-    kept = engine::Ref<LuaManager>(host);
+  ScriptHost& client = engine::ClientContext::Current().Get<ScriptHost>();
+  if (!client.host || client.kept.weak().expired() || !client.host->IsAlive()) {
+    client.host = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+    client.kept = engine::Ref<LuaManager>(client.host);
   }
-  return host ? host->lua() : nullptr;
+  return client.host ? client.host->lua() : nullptr;
 }
 
 // "module.func", or "func" alone.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/io/Files.h"
 #include "patch/Lzma.h"
 
@@ -126,37 +127,6 @@ void ConversionFailed(const char* operation, const Variant& o, const char* targe
 // ---- text and bytes ----
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool IsUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra;
-    char32_t cp, min;
-    if ((c & 0xE0) == 0xC0) {
-      extra = 1, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, cp = c & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (s.size() - i <= static_cast<std::size_t>(extra)) return false;
-    for (int k = 1; k <= extra; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
 
 std::vector<std::uint8_t> DecodeBase64(std::string_view text) {
   // The library decoder stops quietly at "-" and takes line breaks; only the
@@ -346,7 +316,7 @@ std::string DecompressBase64ToString(const std::optional<std::string>& base64) {
     std::vector<std::uint8_t> zipped = DecodeBase64(*base64);
     std::vector<std::uint8_t> raw = LZMAHelper::Decompress(zipped);
     std::string text(raw.begin(), raw.end());
-    if (!IsUtf8(text)) throw std::runtime_error("the decompressed bytes are not UTF-8 text");
+    if (!engine::utf8::IsValid(text)) throw std::runtime_error("the decompressed bytes are not UTF-8 text");
     return text;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("DecompressBase64ToString: ") + e.what());

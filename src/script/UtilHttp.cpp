@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -22,14 +23,24 @@ struct HttpPostLuaFunctionInfo {
   std::string strResult;
 };
 
-std::mutex queueMutex;
-std::deque<HttpPostLuaFunctionInfo> HttpPostLuaFunctionQueque;
+// A client's finished posts. The requests in flight hold it weakly, since
+// an answer may come after its client has ended.
+struct PostAnswers {
+  std::mutex queueMutex;
+  std::deque<HttpPostLuaFunctionInfo> HttpPostLuaFunctionQueque;
 
-void Enqueue(engine::CallablePtr function, bool isError, std::string result) {
-  if (!function) return;
-  std::lock_guard lock(queueMutex);
-  HttpPostLuaFunctionQueque.push_back({std::move(function), isError, std::move(result)});
-}
+  void Enqueue(engine::CallablePtr function, bool isError, std::string result) {
+    if (!function) return;
+    std::lock_guard lock(queueMutex);
+    HttpPostLuaFunctionQueque.push_back({std::move(function), isError, std::move(result)});
+  }
+};
+
+struct ClientPosts {
+  std::shared_ptr<PostAnswers> answers = std::make_shared<PostAnswers>();
+};
+
+std::shared_ptr<PostAnswers>& Answers() { return engine::ClientContext::Current().Get<ClientPosts>().answers; }
 
 void WriteLocal(const std::string& localPath, std::string_view content) {
   if (localPath.empty()) return;
@@ -44,22 +55,26 @@ bool FailedWithoutResponse(const engine::LoadRequest& request) { return !request
 void HttpPost(const std::string& url, const std::string& data, engine::CallablePtr luaFunction) {
   // The whole request runs on the HTTP client's thread, so the frame loop
   // never waits for a connection; only the answer crosses back.
-  engine::HttpClient::Shared().PostForm(url, data, [luaFunction](engine::HttpResult result) {
+  std::weak_ptr<PostAnswers> client = Answers();
+  engine::HttpClient::Shared().PostForm(url, data, [client, luaFunction](engine::HttpResult result) {
+    auto answers = client.lock();
+    if (!answers) return;
     if (result.ok)
-      Enqueue(luaFunction, false, std::move(result.body));
+      answers->Enqueue(luaFunction, false, std::move(result.body));
     else
-      Enqueue(luaFunction, true, "error:" + result.error);
+      answers->Enqueue(luaFunction, true, "error:" + result.error);
   });
 }
 
 void DisposeHttpPostLuaFunction() {
+  PostAnswers& answers = *Answers();
   for (int i = 0; i < 5; ++i) {
     HttpPostLuaFunctionInfo info;
     {
-      std::lock_guard lock(queueMutex);
-      if (HttpPostLuaFunctionQueque.empty()) return;
-      info = std::move(HttpPostLuaFunctionQueque.front());
-      HttpPostLuaFunctionQueque.pop_front();
+      std::lock_guard lock(answers.queueMutex);
+      if (answers.HttpPostLuaFunctionQueque.empty()) return;
+      info = std::move(answers.HttpPostLuaFunctionQueque.front());
+      answers.HttpPostLuaFunctionQueque.pop_front();
     }
     try {
       info.luaFunction->CallRaising(std::vector<engine::Variant>{info.isError, info.strResult});
@@ -70,8 +85,9 @@ void DisposeHttpPostLuaFunction() {
 }
 
 std::size_t HttpPostsWaiting() {
-  std::lock_guard lock(queueMutex);
-  return HttpPostLuaFunctionQueque.size();
+  PostAnswers& answers = *Answers();
+  std::lock_guard lock(answers.queueMutex);
+  return answers.HttpPostLuaFunctionQueque.size();
 }
 
 bool isHttps(const std::string& url) {

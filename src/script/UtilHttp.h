@@ -15,9 +15,10 @@
 namespace Holmfast::Util {
 
 // Posts `data` as a form to `url`; later calls luaFunction(isError, text),
-// where a failure reads "error:" followed by its message.
+// where a failure reads "error:" followed by its message. The answer waits
+// in the posting client, and is dropped if that client has ended.
 void HttpPost(const std::string& url, const std::string& data, engine::CallablePtr luaFunction);
-// Delivers finished posts: run by GameManager every frame.
+// Delivers the current client's finished posts: run by GameManager every frame.
 void DisposeHttpPostLuaFunction();
 bool isHttps(const std::string& url);
 // Finished posts whose callbacks have not run yet.

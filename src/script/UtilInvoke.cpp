@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
 #include "script/UtilBridge.h"
@@ -9,9 +10,14 @@
 namespace Holmfast::Util {
 namespace {
 
-std::map<std::int32_t, InvokeInfo> invokeDic;
-std::vector<std::int32_t> callBackInvoke;
-std::vector<std::int32_t> needDeleteInvoke;
+// A client's timers, and the passes' lists kept for their capacity.
+struct ClientTimers {
+  std::map<std::int32_t, InvokeInfo> invokeDic;
+  std::vector<std::int32_t> callBackInvoke;
+  std::vector<std::int32_t> needDeleteInvoke;
+};
+
+ClientTimers& Timers() { return engine::ClientContext::Current().Get<ClientTimers>(); }
 
 bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -21,20 +27,22 @@ bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
 
 void InvokeFunc(std::int32_t id, std::int32_t del, bool isScaleTime, std::int32_t repeatcount) {
   float seconds = static_cast<float>(del) / 1000.0f;
-  invokeDic[id] = InvokeInfo{seconds, seconds, isScaleTime, repeatcount};
+  Timers().invokeDic[id] = InvokeInfo{seconds, seconds, isScaleTime, repeatcount};
 }
 
-void CancelInvokeFunc(std::int32_t id) { invokeDic.erase(id); }
+void CancelInvokeFunc(std::int32_t id) { Timers().invokeDic.erase(id); }
 
 void CancelAllInvokeFunc() {
-  invokeDic.clear();
-  callBackInvoke.clear();
-  needDeleteInvoke.clear();
+  ClientTimers& timers = Timers();
+  timers.invokeDic.clear();
+  timers.callBackInvoke.clear();
+  timers.needDeleteInvoke.clear();
 }
 
-const std::map<std::int32_t, InvokeInfo>& Invokes() { return invokeDic; }
+const std::map<std::int32_t, InvokeInfo>& Invokes() { return Timers().invokeDic; }
 
 void UpdateInvokeFunc() {
+  auto& [invokeDic, callBackInvoke, needDeleteInvoke] = Timers();
   if (invokeDic.empty()) return;
   const float scaled = engine::Time::deltaTime();
   const float real = engine::Time::unscaledDeltaTime();

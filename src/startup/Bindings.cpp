@@ -22,6 +22,8 @@
 #include "startup/Classes.h"
 #include "ui/Classes.h"
 #include "uikit/Classes.h"
+#include "uikit/draw/Classes.h"
+#include "uikit/controls/Classes.h"
 #include "uikit/input/Classes.h"
 #include "uikit/layout/Classes.h"
 #include "uikit/text/Classes.h"
@@ -49,6 +51,8 @@ void RegisterHostClasses() {
            &uikit::RegisterTextClasses,
            &uikit::RegisterInputClasses,
            &uikit::RegisterLayoutClasses,
+           &uikit::RegisterDrawClasses,
+           &uikit::RegisterControlsClasses,
            // host
            &RegisterHostFolderClasses,
            // subsystems

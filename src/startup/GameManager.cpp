@@ -5,6 +5,7 @@
 #include "device/JavaClasses.h"
 #include "device/JavaHelper.h"
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -27,10 +28,26 @@
 #include "ui/TouchLoading.h"
 
 namespace Holmfast {
+namespace {
+
+// A client's game manager and what it keeps of the application.
+struct GameManagerState {
+  engine::Ref<GameManager> instance;
+  bool appActive = false;
+  ClientCache cache;
+};
+
+GameManagerState& State() { return engine::ClientContext::Current().Get<GameManagerState>(); }
+
+}  // namespace
+
+engine::Ref<GameManager>& GameManager::Instance() { return State().instance; }
+bool& GameManager::app_active() { return State().appActive; }
+ClientCache& GameManager::data() { return State().cache; }
 
 void GameManager::Awake() {
   Init();
-  Instance = engine::Ref<GameManager>(this);
+  Instance() = engine::Ref<GameManager>(this);
 }
 
 void GameManager::Init() {
@@ -59,7 +76,7 @@ engine::Routine GameManager::CheckClientVersion(std::function<void()> complate) 
 }
 
 void GameManager::OnVersionChecked() {
-  if (currentVersionCfg && currentVersionCfg->hasConfig() && currentVersionCfg->chanel_name() == "sorvantine")
+  if (currentVersionCfg() && currentVersionCfg()->hasConfig() && currentVersionCfg()->chanel_name() == "sorvantine")
     try {
       JavaHelper::AndroidJavaClassCallStatic(JavaClasses::SorvantineSdk(), "HidSplash");
     } catch (const engine::JavaError& e) {
@@ -93,13 +110,13 @@ engine::Routine GameManager::checkResolution() {
   std::string text = request->error().empty() ? request->text() : std::string();
   if (text.empty()) co_return;
   try {
-    data = ClientCache{nlohmann::json::parse(text).value("resolution", std::int32_t{0})};
+    data() = ClientCache{nlohmann::json::parse(text).value("resolution", std::int32_t{0})};
   } catch (const nlohmann::json::exception& e) {
     engine::Log::Error(e.what());
     co_return;
   }
-  engine::Log::Info(std::to_string(data.resolution));
-  Util::FixScreen(data.resolution);
+  engine::Log::Info(std::to_string(data().resolution));
+  Util::FixScreen(data().resolution);
 }
 
 void GameManager::Update() {
@@ -113,7 +130,7 @@ bool GameManager::ScriptsStarted() {
 }
 
 void GameManager::OnApplicationFocus(bool focus) {
-  app_active = focus;
+  app_active() = focus;
   if (NetworkManager* net = netManager()) net->reconnect().dontReconnect = false;
   // Scripts still loading have no "game" table to tell yet; once they have
   // run, "game" hears it even if its Main raised.

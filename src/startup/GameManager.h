@@ -19,11 +19,12 @@ struct ClientCache {
 
 class GameManager final : public Manager {
  public:
-  static inline engine::Ref<GameManager> Instance;
-  static inline bool app_active = false;
-
+  // This client's game manager, once it is initialised.
+  static engine::Ref<GameManager>& Instance();
+  // Whether this client's application has the focus.
+  static bool& app_active();
   // The client cache's record, as checkResolution last read it.
-  static inline ClientCache data;
+  static ClientCache& data();
 
   void Init();
   static bool IsAndroid64bit() { return sizeof(void*) == 8; }

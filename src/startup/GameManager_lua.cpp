@@ -7,7 +7,7 @@ namespace Holmfast {
 
 void RegisterGameManager(engine::ClassRegistry& registry) {
   auto& c = registry.Class<GameManager>("GameManager", "Holmfast");
-  c.StaticProperty("Instance", [] { return GameManager::Instance.get(); });
+  c.StaticProperty("Instance", [] { return GameManager::Instance().get(); });
   c.StaticField("app_active", &GameManager::app_active);
   c.StaticField("versionCfg", &currentVersionCfg);
   c.Static("IsAndroid64bit", &GameManager::IsAndroid64bit);

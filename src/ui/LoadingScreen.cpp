@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
@@ -26,8 +27,7 @@ constexpr int kCell = 8;
 void Fill(std::vector<std::uint8_t>& rgba, int width, int x0, int y0, int w, int h, std::uint32_t colour) {
   for (int y = y0; y < y0 + h; ++y)
     for (int x = x0; x < x0 + w; ++x) {
-      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-      p[0] = colour >> 24, p[1] = (colour >> 16) & 255, p[2] = (colour >> 8) & 255, p[3] = colour & 255;
+      engine::StoreBig(&rgba[(static_cast<std::size_t>(y) * width + x) * 4], colour);  // 0xRRGGBBAA
     }
 }
 

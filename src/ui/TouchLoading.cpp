@@ -3,10 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 
 namespace Holmfast {
 namespace {
+
+struct IndicatorInUse {
+  engine::Ref<TouchLoading> value;
+};
 
 // ⌊pro × 100⌋ in float arithmetic, so 0.29 shows 29 as the player expects
 // (in double it would be 28.999…); out-of-range values do not overflow.
@@ -21,6 +26,10 @@ std::int64_t Percent(float pro) {
 
 }  // namespace
 
+engine::Ref<TouchLoading>& TouchLoading::Instance() {
+  return engine::ClientContext::Current().Get<IndicatorInUse>().value;
+}
+
 void TouchLoading::Set(float pro, const std::string& cue) {
   uikit::UISprite* progress = m_progress.get();
   if (!progress) return;
@@ -34,11 +43,11 @@ void TouchLoading::Set(float pro, const std::string& cue) {
 }
 
 void TouchLoading::Show(float pro, const std::string& cue) {
-  if (TouchLoading* loading = Instance.get()) loading->Set(pro, cue);
+  if (TouchLoading* loading = Instance().get()) loading->Set(pro, cue);
 }
 
 void TouchLoading::Awake() {
-  Instance = engine::Ref<TouchLoading>(this);
+  Instance() = engine::Ref<TouchLoading>(this);
   Set(0, LoadingCue::VerifyLocalVersion);
 }
 

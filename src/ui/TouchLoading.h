@@ -2,7 +2,7 @@
 // The start-up loading screen's indicator: a progress bar, a cue text, a
 // percentage text and a small running icon made of numbered sprites
 // ("run1", "run2", ...). The version check and scripts update it through
-// the last created one, TouchLoading::Instance.
+// the client's last created one, TouchLoading::Instance().
 #include <cstdint>
 #include <string>
 
@@ -22,7 +22,8 @@ struct LoadingCue {
 
 class TouchLoading final : public engine::Component {
  public:
-  static inline engine::Ref<TouchLoading> Instance;
+  // The current client's indicator in use.
+  static engine::Ref<TouchLoading>& Instance();
 
   // Set in the loading screen's layout; any of them may be missing.
   engine::Ref<uikit::UILabel> m_text;

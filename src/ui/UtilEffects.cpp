@@ -1,6 +1,7 @@
 #include "ui/UtilEffects.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
@@ -13,9 +14,13 @@
 namespace Holmfast::UtilEffects {
 namespace {
 
+// The materials a client's scripts collect.
+struct CollectedMaterials {
+  std::vector<std::shared_ptr<engine::Material>> m_materialSet;
+};
+
 std::vector<std::shared_ptr<engine::Material>>& MaterialSet() {
-  static std::vector<std::shared_ptr<engine::Material>> m_materialSet;
-  return m_materialSet;
+  return engine::ClientContext::Current().Get<CollectedMaterials>().m_materialSet;
 }
 
 template <class T>

@@ -113,15 +113,15 @@ void SpriteHandlers::OnPress(bool pressed) {
   if (!pressed) _pressDownPos = {};
   PressHandlers::OnPress(pressed);
   _isPress = pressed;
-  if (current || !owner_.enabled()) return;
-  current = &sprite_;
+  if (current() || !owner_.enabled()) return;
+  current() = &sprite_;
   if (!pressed) {
     if (_pressCount >= _startPressedLogicTime) Execute(_onPressUp);
     _startPressedLogic = false;
     _pressCount = 0;
     _startLogicCount = 0;
   }
-  current = nullptr;
+  current() = nullptr;
 }
 
 void SpriteHandlers::Update() {
@@ -175,7 +175,7 @@ void LabelHandlers::OnClick() {
       return;
     }
   }
-  RunClick(current, label_);
+  RunClick(current(), label_);
 }
 
 // ---- buttons ----
@@ -215,8 +215,8 @@ bool ButtonHandlers::Enabled() const {
 }
 
 void ButtonHandlers::OnPress(bool pressed) {
-  if (current || !Enabled()) return;
-  current = &button_;
+  if (current() || !Enabled()) return;
+  current() = &button_;
   if (pressed) {
     _isPress = true;
     _pressDownPosition = PointerPosition();
@@ -227,14 +227,14 @@ void ButtonHandlers::OnPress(bool pressed) {
     _pressDownPosition = {-1, -1, -1};
     _pressTimeCount = 0;
   }
-  current = nullptr;
+  current() = nullptr;
 }
 
 void ButtonHandlers::OnClick() {
-  if (current || !Enabled() || _isPress) return;
-  current = &button_;
+  if (current() || !Enabled() || _isPress) return;
+  current() = &button_;
   Execute(onClick);
-  current = nullptr;
+  current() = nullptr;
 }
 
 void ButtonHandlers::Update() {

@@ -5,13 +5,14 @@
 // buttons; links of labels. Each widget carries its handlers as its
 // toolkit extension, made the first time a script asks for them.
 //
-// `current` (one per widget class) is the widget whose click or release
-// lists run; while it is set, clicks and releases of every widget of the
-// class are ignored, also those a handler synthesises.
+// `current()` (one per widget class and client) is the widget whose click
+// or release lists run; while it is set, clicks and releases of every
+// widget of the class are ignored, also those a handler synthesises.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
@@ -24,6 +25,16 @@
 #include "uikit/text/UILabel.h"
 
 namespace Holmfast {
+
+// The current client's widget of class W whose lists run.
+template <class W>
+struct HandledWidget {
+  W* value = nullptr;
+};
+template <class W>
+W*& Handled() {
+  return engine::ClientContext::Current().Get<HandledWidget<W>>().value;
+}
 
 // The click list every one of the four widgets has.
 class ClickHandlers {
@@ -88,7 +99,7 @@ class PressHandlers : public ClickHandlers, public uikit::UIExtension {
 
 class SpriteHandlers final : public PressHandlers {
  public:
-  static inline uikit::UISprite* current = nullptr;
+  static uikit::UISprite*& current() { return Handled<uikit::UISprite>(); }
   // Made by Of, which hands them to the widget.
   explicit SpriteHandlers(uikit::UISprite& sprite);
   static SpriteHandlers& Of(uikit::UISprite& sprite);
@@ -113,7 +124,7 @@ class SpriteHandlers final : public PressHandlers {
   void AddPressUp(engine::CallablePtr func, std::vector<engine::Variant> args);
 
   void OnPress(bool pressed) override;
-  void OnClick() override { RunClick(current, sprite_); }
+  void OnClick() override { RunClick(current(), sprite_); }
   // The hold: counted while the pointer stays where the press began.
   void Update() override;
 
@@ -123,12 +134,12 @@ class SpriteHandlers final : public PressHandlers {
 
 class TextureHandlers final : public PressHandlers {
  public:
-  static inline uikit::UITexture* current = nullptr;
+  static uikit::UITexture*& current() { return Handled<uikit::UITexture>(); }
   // Made by Of, which hands them to the widget.
   explicit TextureHandlers(uikit::UITexture& texture);
   static TextureHandlers& Of(uikit::UITexture& texture);
 
-  void OnClick() override { RunClick(current, texture_); }
+  void OnClick() override { RunClick(current(), texture_); }
 
  private:
   uikit::UITexture& texture_;
@@ -136,7 +147,7 @@ class TextureHandlers final : public PressHandlers {
 
 class LabelHandlers final : public PressHandlers {
  public:
-  static inline uikit::UILabel* current = nullptr;
+  static uikit::UILabel*& current() { return Handled<uikit::UILabel>(); }
   // Made by Of, which hands them to the widget.
   explicit LabelHandlers(uikit::UILabel& label);
   static LabelHandlers& Of(uikit::UILabel& label);
@@ -161,7 +172,7 @@ class LabelHandlers final : public PressHandlers {
 // of where it began, and a list for every release; the click still runs.
 class ButtonHandlers final : public ClickHandlers, public uikit::UIExtension {
  public:
-  static inline uikit::UIButton* current = nullptr;
+  static uikit::UIButton*& current() { return Handled<uikit::UIButton>(); }
   // Made by Of, which hands them to the widget.
   explicit ButtonHandlers(uikit::UIButton& button);
   static ButtonHandlers& Of(uikit::UIButton& button);

@@ -24,7 +24,7 @@ void BindClicks(engine::ClassDef<W>& c) {
   c.Method("CopyClickFuncs", [](W& w, engine::Component* target) {
     H::Of(w).CopyClickFuncs(ClickHandlers::Of(target));
   });
-  c.StaticProperty("current", [] { return H::current; }, [](W* w) { H::current = w; });
+  c.StaticProperty("current", [] { return H::current(); }, [](W* w) { H::current() = w; });
   // The list itself, entries shared: a script may reorder or copy it.
   c.Property("onClick", [](W& w) { return H::Of(w).onClick; },
              [](W& w, EventHandlerList list) { H::Of(w).onClick = std::move(list); });

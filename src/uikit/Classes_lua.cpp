@@ -7,6 +7,7 @@ namespace uikit {
 void RegisterUIWidget(engine::ClassRegistry& registry);
 void RegisterUIAtlas(engine::ClassRegistry& registry);
 void RegisterUISprite(engine::ClassRegistry& registry);
+void RegisterUISpriteAnimation(engine::ClassRegistry& registry);
 void RegisterUITexture(engine::ClassRegistry& registry);
 void RegisterUIRoot(engine::ClassRegistry& registry);
 void RegisterUIDrawCall(engine::ClassRegistry& registry);
@@ -17,6 +18,7 @@ void RegisterUikitClasses(engine::ClassRegistry& registry) {
   RegisterUIWidget(registry);
   RegisterUIAtlas(registry);
   RegisterUISprite(registry);
+  RegisterUISpriteAnimation(registry);
   RegisterUITexture(registry);
   RegisterUIRoot(registry);
   RegisterUIDrawCall(registry);

@@ -43,7 +43,7 @@ class UIAtlas : public engine::Component {
   // leaves the atlas without sprites).
   const std::shared_ptr<engine::TextAsset>& spriteTable() const { return spriteTable_; }
   void SetSpriteTable(std::shared_ptr<engine::TextAsset> table);
-  // Reads a table's text; false with `error` when it is not one.
+  // Reads a table's text; false with `error`, and `out` empty, when it is not one.
   static bool ParseSpriteTable(std::string_view json, std::vector<UISpriteData>& out, std::string& error);
 
   const std::vector<UISpriteData>& sprites() const { return sprites_; }

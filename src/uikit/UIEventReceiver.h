@@ -27,6 +27,9 @@ class UIEventReceiver {
   virtual void OnDragEnd() {}
   // A drag was released over this object.
   virtual void OnDrop(engine::GameObject* /*dragged*/) {}
+  // The object became the selected one (a press went down on it, or code
+  // selected it), or stopped being it: what takes the keyboard.
+  virtual void OnSelect(bool /*selected*/) {}
 
  protected:
   ~UIEventReceiver() = default;

@@ -304,6 +304,53 @@ TEST_F(ChlxorTest, ReKeyingNeverTearsARunningCall) {
 }
 
 // No fixture: this runs in a fresh process, before anything keyed the table.
+// Every thread that ever enciphered has a say in when a re-key may reuse a
+// table; one that has ended must not hold it up, and a re-key must never
+// change a table under a call in progress on any of the others.
+TEST_F(ChlxorTest, ThreadsThatComeAndGoNeitherBlockNorTearAReKey) {
+  const Bytes plain = Noise(3000, 5);
+  for (int round = 0; round < 20; ++round) {
+    const std::uint32_t key = 0x1000u + static_cast<std::uint32_t>(round);
+    Chlxor::ChangeSbox(key);
+    const Bytes expected = Encoded(plain);
+    std::vector<std::thread> threads;
+    std::atomic<int> torn{0};
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&] {
+        for (int i = 0; i < 50; ++i) torn += Encoded(plain) != expected;
+      });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(torn, 0);
+  }
+  Chlxor::ChangeSbox(CipherSettings::kDefaultBuiltInKey);
+  EXPECT_EQ(Encoded(Bytes(8, 0))[0], Chlxor::xorsub()[0] ^ Chlxor::xorsub()[256]);
+}
+
+// A hold keeps its thread's calls on one table: a re-key on another thread
+// waits for it to end, and the calls made meanwhile use the old key.
+TEST_F(ChlxorTest, AReKeyWaitsForAHold) {
+  const Bytes plain = Noise(500, 8);
+  const Bytes underDefault = Encoded(plain);
+  std::atomic<bool> started{false}, done{false};
+  std::thread rekey;
+  {
+    const Chlxor::Hold hold;
+    rekey = std::thread([&] {
+      started = true;
+      Chlxor::ChangeSbox(0x5555AAAAu);
+      done = true;
+    });
+    while (!started) std::this_thread::yield();
+    for (int i = 0; i < 200; ++i) {
+      EXPECT_EQ(Encoded(plain), underDefault);
+      std::this_thread::yield();
+    }
+    EXPECT_FALSE(done);
+  }
+  rekey.join();
+  EXPECT_NE(Encoded(plain), underDefault);
+}
+
 TEST(ChlxorStart, TableIsZeroAndSwitchedOnBeforeTheFirstReSet) {
 #ifdef HOLMFAST_EMULATOR
   // The binary cannot be re-run from inside the emulator; ctest runs every

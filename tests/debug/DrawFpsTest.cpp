@@ -14,7 +14,7 @@ TEST_F(DrawFpsTest, MeasuresFramesOverItsInterval) {
   auto* meter = engine::GameObject::Create("fps")->AddComponent<Holmfast::DrawFps>();
   EXPECT_EQ(Holmfast::DrawFps::curFps(), 0);
   Frames(20, 1.0 / 40);
-  EXPECT_EQ(Holmfast::DrawFps::instance.get(), meter);
+  EXPECT_EQ(Holmfast::DrawFps::instance().get(), meter);
   EXPECT_EQ(Holmfast::DrawFps::curFps(), 40);
 }
 

@@ -98,6 +98,33 @@ TEST_F(ProfilerLogTest, KeepsMessageAndTraceCutAt5120Characters) {
   EXPECT_EQ(console->logInformations[0].stackTrace, "stack traceback:\n\t[C]: in ?");
 }
 
+// Characters, not bytes: the console used to cut at 5,120 bytes, which kept
+// a third of a Chinese message and nothing of one that was all stray bytes.
+TEST_F(ProfilerLogTest, TheCutCountsCharactersOfAnyLength) {
+  struct Case {
+    const char* name;
+    std::string message, kept;
+  };
+  auto times = [](std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const Case cases[] = {
+      {"three-byte characters", times("中", 6000), times("中", 5120)},
+      {"four-byte characters", times("\xF0\x9F\x98\x80", 5200), times("\xF0\x9F\x98\x80", 5120)},
+      {"exactly the limit", times("é", 5120), times("é", 5120)},
+      {"a character across the limit", std::string(5119, 'm') + "中文", std::string(5119, 'm') + "中"},
+      {"stray bytes, one character each", std::string(6000, '\x80'), std::string(5120, '\x80')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Log::Write(engine::LogType::Info, c.message, "");
+    ASSERT_FALSE(console->logInformations.empty());
+    EXPECT_TRUE(console->logInformations[0].message == c.kept) << console->logInformations[0].message.size();
+  }
+}
+
 TEST_F(ProfilerLogTest, FiltersHideEntriesButKeepThemAndTheirCount) {
   engine::Log::Info("a");
   engine::Log::Warning("b");

@@ -6,14 +6,17 @@
 #include "device/SdkTools.h"
 #include "device/Util_System.h"
 #include "engine/device/JavaStandIn.h"
+#include "support/ClientFixture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using Holmfast::DeviceProfile;
 using Holmfast::DeviceProfileError;
+// Applying a profile sets the client's device facts.
+using DeviceProfileTest = testing_support::ClientFixture;
 
-TEST(DeviceProfileTest, ReadsEveryMember) {
+TEST_F(DeviceProfileTest, ReadsEveryMember) {
   DeviceProfile p = DeviceProfile::Parse(R"({
     "battery_level": 0.5, "battery_state": 2,
     "storage_free": 6000000000, "storage_total": 128000000000,
@@ -41,7 +44,7 @@ TEST(DeviceProfileTest, ReadsEveryMember) {
   EXPECT_EQ(p.missingClasses, std::vector<std::string>{"com.x.Gone"});
 }
 
-TEST(DeviceProfileTest, AnEmptyObjectKeepsTheDefaults) {
+TEST_F(DeviceProfileTest, AnEmptyObjectKeepsTheDefaults) {
   DeviceProfile p = DeviceProfile::Parse("{}", "empty.json");
   DeviceProfile defaults;
   EXPECT_EQ(p.batteryLevel, defaults.batteryLevel);
@@ -50,7 +53,7 @@ TEST(DeviceProfileTest, AnEmptyObjectKeepsTheDefaults) {
   EXPECT_EQ(p.uniqueId, "holmfast-desktop");
 }
 
-TEST(DeviceProfileTest, MistakesAreNamed) {
+TEST_F(DeviceProfileTest, MistakesAreNamed) {
   const std::pair<const char*, const char*> cases[] = {
       {"[1]", "f.json: the device file is one JSON object"},
       {"{\"batery_level\": 1}", "f.json: unknown member \"batery_level\""},
@@ -87,7 +90,7 @@ TEST(DeviceProfileTest, MistakesAreNamed) {
   }
 }
 
-TEST(DeviceProfileTest, TheFileConfiguresTheDesktopsAnswers) {
+TEST_F(DeviceProfileTest, TheFileConfiguresTheDesktopsAnswers) {
   testing_support::TempDir dir;
   dir.Write("phone.json", R"({"battery_level": 0.25, "network_type": 1,
     "java": {"com.x.Sdk": {"Token": "t0k"}}, "missing_classes": ["com.x.Gone"]})");
@@ -104,7 +107,7 @@ TEST(DeviceProfileTest, TheFileConfiguresTheDesktopsAnswers) {
   }
 }
 
-TEST(DeviceProfileTest, WithoutAFileThePlayerGetsTheDefaultPhone) {
+TEST_F(DeviceProfileTest, WithoutAFileThePlayerGetsTheDefaultPhone) {
   Holmfast::ConfigureDesktopDevice("");
   EXPECT_FLOAT_EQ(Holmfast::Util_System::GetBatteryLevel(), 1.0f);
   EXPECT_EQ(Holmfast::Util_System::GetStorageFreeSize("/"), 32LL << 30);

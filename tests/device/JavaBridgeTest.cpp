@@ -7,6 +7,7 @@
 
 #include "device/JavaHelper.h"
 #include "engine/device/JavaStandIn.h"
+#include "support/ClientFixture.h"
 
 namespace {
 
@@ -20,13 +21,17 @@ using Kind = JavaStandIn::Kind;
 
 JavaStandIn& standIn() { return JavaBridge::standIn(); }
 
+// Each case a fresh client, with a stand-in that has recorded nothing.
+using JavaBridgeTest = testing_support::ClientFixture;
+using JavaHelperTest = testing_support::ClientFixture;
+
 int Count(Kind kind, const std::string& className, const std::string& member = "") {
   int n = 0;
   for (auto& r : standIn().records()) n += r.kind == kind && r.className == className && r.member == member;
   return n;
 }
 
-TEST(JavaBridgeTest, TypedResultsConvertBetweenNumberKindsOnly) {
+TEST_F(JavaBridgeTest, TypedResultsConvertBetweenNumberKindsOnly) {
   standIn().SetAnswer("a.B", "count", std::int64_t{7});
   standIn().SetAnswer("a.B", "ratio", 0.25f);
   standIn().SetAnswer("a.B", "name", std::string("bee"));
@@ -44,7 +49,7 @@ TEST(JavaBridgeTest, TypedResultsConvertBetweenNumberKindsOnly) {
   JavaBridge::CallStatic(b, "name");  // a void call ignores what there is
 }
 
-TEST(JavaBridgeTest, FloatsBecomeIntegersAsJavaCastsThem) {
+TEST_F(JavaBridgeTest, FloatsBecomeIntegersAsJavaCastsThem) {
   const std::pair<float, std::int32_t> cases[] = {
       {2.9f, 2}, {-2.9f, -2}, {1e10f, INT32_MAX}, {-1e10f, INT32_MIN}, {std::numeric_limits<float>::quiet_NaN(), 0}};
   JavaRef c = JavaBridge::FindClass("a.Cast");
@@ -58,7 +63,7 @@ TEST(JavaBridgeTest, FloatsBecomeIntegersAsJavaCastsThem) {
   EXPECT_EQ(JavaBridge::CallStatic<std::int32_t>(c, "value"), 5) << "a long keeps its low 32 bits";
 }
 
-TEST(JavaBridgeTest, UnansweredMembersGiveTheirTypesDefault) {
+TEST_F(JavaBridgeTest, UnansweredMembersGiveTheirTypesDefault) {
   JavaRef c = JavaBridge::FindClass("a.C");
   EXPECT_FALSE(JavaBridge::CallStatic<bool>(c, "x"));
   EXPECT_EQ(JavaBridge::CallStatic<std::int32_t>(c, "x"), 0);
@@ -71,7 +76,7 @@ TEST(JavaBridgeTest, UnansweredMembersGiveTheirTypesDefault) {
   EXPECT_EQ(JavaStandIn::ClassNameOf(JavaBridge::CurrentActivity()), JavaBridge::PlayerClass);
 }
 
-TEST(JavaBridgeTest, RecordsEveryFindCallAndReadWithItsArguments) {
+TEST_F(JavaBridgeTest, RecordsEveryFindCallAndReadWithItsArguments) {
   JavaRef d = JavaBridge::FindClass("a.D");
   std::vector<JavaValue> args{std::string("text"), true, std::int32_t{3}, std::int64_t{1} << 40, 1.5f, JavaRef{}};
   JavaBridge::CallStatic(d, "Static", args);
@@ -91,7 +96,7 @@ TEST(JavaBridgeTest, RecordsEveryFindCallAndReadWithItsArguments) {
   EXPECT_EQ(records[4].member, "staticField");
 }
 
-TEST(JavaBridgeTest, MissingClassesAndNullObjectsAreErrorsForTheCaller) {
+TEST_F(JavaBridgeTest, MissingClassesAndNullObjectsAreErrorsForTheCaller) {
   standIn().RemoveClass("a.Gone");
   try {
     JavaBridge::FindClass("a.Gone");
@@ -103,7 +108,7 @@ TEST(JavaBridgeTest, MissingClassesAndNullObjectsAreErrorsForTheCaller) {
   EXPECT_THROW(JavaBridge::Call(JavaRef{}, "Run"), JavaError);
 }
 
-TEST(JavaBridgeTest, AnInstalledRuntimeTakesTheCalls) {
+TEST_F(JavaBridgeTest, AnInstalledRuntimeTakesTheCalls) {
   // What a phone build does: its own runtime, installed before the first call.
   struct Phone : engine::JavaRuntime {
     JavaRef FindClass(const std::string&) override { return JavaRef{std::make_shared<int>(1)}; }
@@ -130,7 +135,7 @@ TEST(JavaBridgeTest, AnInstalledRuntimeTakesTheCalls) {
   EXPECT_EQ(JavaStandIn::ClassNameOf(c), "");
 }
 
-TEST(JavaBridgeTest, TheRecordKeepsTheLatestCallsOnly) {
+TEST_F(JavaBridgeTest, TheRecordKeepsTheLatestCallsOnly) {
   JavaRef poll = JavaBridge::FindClass("a.Poll");
   for (std::int32_t i = 0; i < 5000; ++i) JavaBridge::CallStatic(poll, "Frame", std::vector<JavaValue>{i});
   auto records = standIn().records();
@@ -139,7 +144,7 @@ TEST(JavaBridgeTest, TheRecordKeepsTheLatestCallsOnly) {
   EXPECT_EQ(records.back().args.at(0), JavaValue(std::int32_t{4999}));
 }
 
-TEST(JavaHelperTest, ASecondCallForTheSameClassReusesTheCachedHandle) {
+TEST_F(JavaHelperTest, ASecondCallForTheSameClassReusesTheCachedHandle) {
   standIn().SetAnswer("a.Sdk", "Level", std::int32_t{4});
   EXPECT_EQ(JavaHelper::AndroidJavaClassCallStatic<std::int32_t>("a.Sdk", "Level"), 4);
   JavaHelper::AndroidJavaClassCallStatic("a.Sdk", "Run", {std::string("x")});
@@ -153,7 +158,7 @@ TEST(JavaHelperTest, ASecondCallForTheSameClassReusesTheCachedHandle) {
   EXPECT_EQ(JavaHelper::ClassHandle("a.Sdk"), first);
 }
 
-TEST(JavaHelperTest, ObjectCallsGoToTheClassSingletonReadOnce) {
+TEST_F(JavaHelperTest, ObjectCallsGoToTheClassSingletonReadOnce) {
   JavaRef singleton = standIn().NewObject("a.Single");
   standIn().SetAnswer("a.Single", "m_instance", singleton);
   standIn().SetAnswer("a.Single", "Name", std::string("one"));
@@ -168,7 +173,7 @@ TEST(JavaHelperTest, ObjectCallsGoToTheClassSingletonReadOnce) {
   EXPECT_EQ(Count(Kind::Get, "a.Single", "Name"), 1);
 }
 
-TEST(JavaHelperTest, ANullSingletonIsNotKept) {
+TEST_F(JavaHelperTest, ANullSingletonIsNotKept) {
   standIn().SetAnswer("a.Late", "m_instance", JavaValue{});
   EXPECT_THROW(JavaHelper::AndroidJavaObjectCall("a.Late", "Go"), JavaError);
   JavaRef created = standIn().NewObject("a.Late");

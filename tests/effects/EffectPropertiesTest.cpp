@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "effects/ImageEffects.h"
 #include "engine/RenderTestScene.h"
@@ -15,6 +16,23 @@
 namespace {
 
 using engine::Vector4;
+
+template <class Effect>
+Holmfast::ImageEffectBase* Add(engine::GameObject& object) {
+  return object.AddComponent<Effect>();
+}
+
+// A float (in x), vector or colour property of a material.
+Vector4 Numbers(const engine::Material& material, const char* name, engine::ShaderPropertyType type) {
+  switch (type) {
+    case engine::ShaderPropertyType::Float: return {material.GetFloat(name), 0, 0, 0};
+    case engine::ShaderPropertyType::Color: {
+      const engine::Color c = material.GetColor(name);
+      return {c.r, c.g, c.b, c.a};
+    }
+    default: return material.GetVector(name);
+  }
+}
 
 class EffectPropertiesTest : public testing_support::EngineFixture {
  protected:
@@ -138,6 +156,92 @@ TEST_F(EffectPropertiesTest, EveryParameterReachesItsPropertyEveryFrame) {
     effect->material()->SetFloat(c.floats[0].first, -1);
     RenderFrame();
     EXPECT_EQ(effect->material()->GetFloat(c.floats[0].first), c.floats[0].second);
+    engine::GameObject::Destroy(holder);
+  }
+}
+
+// An effect's built-in shader declares exactly the properties the effect
+// writes, each with the value a new effect writes into it as its default.
+TEST_F(EffectPropertiesTest, ABuiltInShaderDeclaresWhatANewEffectWrites) {
+  using Type = engine::ShaderPropertyType;
+  using engine::DefaultTexture;
+  struct Property {
+    const char* name;
+    Type type;
+    Vector4 value;  // numbers; a texture's is unused
+    DefaultTexture unset = DefaultTexture::White;
+  };
+  auto f = [](const char* name, float v) { return Property{name, Type::Float, {v, 0, 0, 0}}; };
+  auto texture = [](const char* name, DefaultTexture unset) { return Property{name, Type::Texture, {}, unset}; };
+  auto speeds = [&](const char* x, const char* y, const char* z, const char* w, Vector4 v) {
+    return std::vector<Property>{f(x, v.x), f(y, v.y), f(z, v.z), f(w, v.w)};
+  };
+  auto join = [](std::vector<Property> a, const std::vector<Property>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Vector4 filmSpeeds{10, 10, 10, 10};
+  const struct Case {
+    const char* effect;
+    Holmfast::ImageEffectBase* (*add)(engine::GameObject&);
+    std::vector<Property> properties;
+  } cases[] = {
+      {"DirectionalBlur", &Add<Holmfast::DirectionalBlur>, {{"_Params", Type::Vector, {0, 0.0125f, 4, 0}}}},
+      {"OldMovie", &Add<Holmfast::OldMovie>,
+       join(join({texture("_VignetteTex", DefaultTexture::White), texture("_ScratchesTex", DefaultTexture::Black),
+                  texture("_DustTex", DefaultTexture::Black), {"_SepiaColor", Type::Color, {1, 1, 1, 1}},
+                  f("_EffectAmount", 1), f("_VignetteAmount", 1)},
+                 speeds("_ScratchesXSpeed", "_ScratchesYSpeed", "_dustXSpeed", "_dustYSpeed", filmSpeeds)),
+            {f("_RandomValue", 1), f("_Contrast", 3), f("_distortion", 0.2f), f("_cubicDistortion", 0.6f),
+             f("_scale", 0.8f)})},
+      {"OldMovieS", &Add<Holmfast::OldMovieS>,
+       join(join({texture("_ScratchesTex", DefaultTexture::Black), texture("_DustTex", DefaultTexture::Black),
+                  {"_SepiaColor", Type::Color, {0.5f, 0.5f, 0.5f, 1}}},
+                 speeds("_ScratchesXSpeed", "_ScratchesYSpeed", "_dustXSpeed", "_dustYSpeed", filmSpeeds)),
+            {f("_scale", 1)})},
+      {"Rain", &Add<Holmfast::Rain>,
+       join(join({texture("_RainTex1", DefaultTexture::Gray), texture("_RainTex2", DefaultTexture::Gray),
+                  {"_Color", Type::Color, {0.5f, 0.5f, 0.5f, 1}}},
+                 speeds("_dustXSpeed", "_dustYSpeed", "_ScratchesXSpeed", "_ScratchesYSpeed", {0.34f, 2.08f, 0, 0})),
+            {f("_scale", 1.5f)})},
+      {"Mosaic", &Add<Holmfast::Mosaic>, {f("_MosaicSize", 5)}},
+      {"SimpleNoise", &Add<Holmfast::SimpleNoise>,
+       {texture("noiseTex", DefaultTexture::White), f("xSp", 0.01f), f("ySp", 0.01f), f("noiseTex_S", 0.1f)}},
+      {"ScreenDistortionCos", &Add<Holmfast::ScreenDistortionCos>,
+       {texture("_NoiseTex2", DefaultTexture::Gray), f("_DistortionFreq", 2), f("power", 100), f("cycle", 0)}},
+      {"WhiteBlack", &Add<Holmfast::WhiteBlack>, {f("_Power", 0), f("_AvgLit", 0.5f), f("_Percent", 0)}},
+      {"Bloom", &Add<Holmfast::Bloom>, {f("_Threshold", 0.8f), f("_Intensity", 1), f("_Spread", 2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect);
+    auto* holder = engine::GameObject::Create(c.effect);
+    holder->AddComponent<engine::Camera>();
+    Holmfast::ImageEffectBase* effect = c.add(*holder);
+    RenderFrame();
+    engine::Material* material = effect->material();
+    ASSERT_TRUE(material);
+    const auto& declared = material->shader()->properties();
+    // After the two every pass shares: _MainTex and _EffectTime.
+    ASSERT_EQ(declared.size(), 2 + c.properties.size());
+    for (std::size_t i = 0; i < c.properties.size(); ++i) {
+      const Property& want = c.properties[i];
+      const engine::ShaderProperty& got = declared[2 + i];
+      SCOPED_TRACE(want.name);
+      EXPECT_EQ(got.name, want.name);
+      ASSERT_EQ(got.type, want.type);
+      if (want.type == Type::Texture) {
+        EXPECT_EQ(got.texture, want.unset);
+        EXPECT_EQ(material->GetTexture(want.name), nullptr) << "a new effect sets no texture";
+        continue;
+      }
+      const float values[] = {want.value.x, want.value.y, want.value.z, want.value.w};
+      for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(got.value[k], values[k]) << "declared, component " << k;
+      const Vector4 written = Numbers(*material, want.name, want.type);
+      EXPECT_FLOAT_EQ(written.x, want.value.x);
+      EXPECT_FLOAT_EQ(written.y, want.value.y);
+      EXPECT_FLOAT_EQ(written.z, want.value.z);
+      EXPECT_FLOAT_EQ(written.w, want.value.w);
+    }
     engine::GameObject::Destroy(holder);
   }
 }

@@ -248,10 +248,10 @@ TEST_F(SceneBehaviourTest, AnimationAndParticlesMoveOnWhileTheGameIsPaused) {
   sparks->AddComponent<Holmfast::ParticleSystemUnscaledDeltaTime>();
   Frames(3, 0.1);
   EXPECT_EQ(particles->particleCount(), 0) << "paused and not asked to ignore it";
-  Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed = true;
+  Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed() = true;
   Frames(3, 0.1);
   EXPECT_GT(particles->particleCount(), 10);
-  Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed = false;
+  Holmfast::ParticleSystemUnscaledDeltaTime::isChangeSpeed() = false;
 }
 
 TEST_F(SceneBehaviourTest, AnimationIgnoreTimeScaleWithoutAnimationLogsItsMistake) {

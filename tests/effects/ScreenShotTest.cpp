@@ -159,7 +159,7 @@ TEST_F(ScreenShotLoadTest, RemovingOrDestroyingTheManagerStopsWithoutACallback) 
 
 TEST_F(ScreenShotLoadTest, TheLastManagerCreatedServesTheStaticOperations) {
   auto* second = engine::GameObject::Create("second")->AddComponent<ScreenShotManager>();
-  EXPECT_EQ(ScreenShotManager::mgr.get(), second);
+  EXPECT_EQ(ScreenShotManager::mgr().get(), second);
   Load(dir / "missing.png", 0.5f);
   engine::GameObject::Destroy(second->gameObject());
   Frames(10, 0.1);

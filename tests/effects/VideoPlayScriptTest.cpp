@@ -19,7 +19,7 @@ class VideoPlayScriptTest : public testing_support::ScriptHostFixture {
     Start();
     ASSERT_TRUE(StartedWith("game"));
   }
-  void TearDown() override { Holmfast::AppConst::LoadOrilRes = false; }
+  void TearDown() override { Holmfast::AppConst::Settings().LoadOrilRes = false; }
 };
 
 TEST_F(VideoPlayScriptTest, AScriptPlaysAVideoAndSkipsIt) {

@@ -30,7 +30,7 @@ class VideoPlayTest : public testing_support::EngineFixture {
     if (!video_test::HaveFfmpeg()) SKIP_UNLESS_CI() << "ffmpeg is not installed: no clips to play";
     engine::AudioDevice::PreferLoopback();
     engine::Application::SetFolders(dir / "data", dir / "persistent", dir / "streaming");
-    Holmfast::AppConst::LoadOrilRes = true;
+    Holmfast::AppConst::Settings().LoadOrilRes = true;
     ASSERT_TRUE(video_test::MakeClip(dir / "data/ArtRes/story/op.mp4", {.seconds = 1, .fps = 10}));
 
     window = GameObject::Create("VideoWindow");
@@ -50,7 +50,7 @@ class VideoPlayTest : public testing_support::EngineFixture {
     video->_animtion = animation;
     holder->SetActive(true);
   }
-  void TearDown() override { Holmfast::AppConst::LoadOrilRes = false; }
+  void TearDown() override { Holmfast::AppConst::Settings().LoadOrilRes = false; }
 
   void Play(const std::string& name = "story/op.mp4") {
     video->Play(name, [this](int state, bool skipped) { reports.push_back({state, skipped}); });
@@ -175,7 +175,7 @@ TEST_F(VideoPlayTest, AVideoThatCannotBePlayedReportsSixOnceAndLeavesTheWindow) 
 }
 
 TEST_F(VideoPlayTest, WithoutTheArtResSwitchTheNameIsAResourceOfThePackage) {
-  Holmfast::AppConst::LoadOrilRes = false;
+  Holmfast::AppConst::Settings().LoadOrilRes = false;
   // The desktop reads the package's resources from the streaming-assets folder.
   EXPECT_EQ(VideoPlay::AddressOf("story/op.mp4"), "file://" + dir.path() + "/streaming/story/op.mp4");
 }

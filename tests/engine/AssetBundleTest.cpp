@@ -5,6 +5,7 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
 #include "support/EngineFixture.h"
@@ -28,7 +29,7 @@ struct RawBundle {
   Bytes bytes = Of("HFBUNDLE");
   template <class T>
   RawBundle& Int(T value) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    engine::AppendLittle(bytes, value);
     return *this;
   }
   RawBundle& Text(std::string_view text) {
@@ -146,6 +147,18 @@ class AssetBundleTest : public EngineFixture {
     return bundle;
   }
 };
+
+TEST(AssetBundleManifestTest, ALongChainOfDependenciesIsFollowedToItsEnd) {
+  // Longer than a thread's stack would hold with a call per bundle.
+  constexpr std::size_t kLength = 200000;
+  std::map<std::string, AssetBundleManifest::Bundle> bundles;
+  for (std::size_t i = 0; i < kLength; ++i) bundles["b" + std::to_string(i)] = {"", {"b" + std::to_string(i + 1)}};
+  const AssetBundleManifest manifest(std::move(bundles));
+  const auto all = manifest.GetAllDependencies("b0");
+  ASSERT_EQ(all.size(), kLength) << "b1 to b200000, the last one not listed itself";
+  EXPECT_EQ(all.front(), "b200000") << "every bundle after what it depends on";
+  EXPECT_EQ(all.back(), "b1");
+}
 
 TEST_F(AssetBundleTest, LoadedSetByNameUntilUnloaded) {
   auto main = Loaded("ui/main.bundle3d", {});

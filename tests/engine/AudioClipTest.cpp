@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -7,20 +6,17 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ByteOrder.h"
 #include "support/EngineFixture.h"
+#include "support/OggVorbis.h"
 
 using engine::AudioClip;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-void Put32(Bytes& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Put16(Bytes& b, std::uint16_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
+void Put32(Bytes& b, std::uint32_t v) { engine::AppendLittle(b, v); }
+void Put16(Bytes& b, std::uint16_t v) { engine::AppendLittle(b, v); }
 void PutTag(Bytes& b, const char* tag) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
@@ -134,57 +130,6 @@ TEST_F(AudioClipTest, UnreadableFilesGiveNothingAndSayWhy) {
   }
 }
 
-// An Ogg Vorbis file of the samples (interleaved floats), encoded with libvorbis.
-Bytes EncodeOgg(const std::vector<float>& samples, int channels, int rate) {
-  vorbis_info info;
-  vorbis_info_init(&info);
-  EXPECT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.6f), 0);
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 1);
-
-  Bytes out;
-  ogg_page page;
-  auto write = [&](const ogg_page& p) {
-    out.insert(out.end(), p.header, p.header + p.header_len);
-    out.insert(out.end(), p.body, p.body + p.body_len);
-  };
-  ogg_packet header, commentHeader, codeHeader;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &commentHeader);
-  ogg_stream_packetin(&stream, &codeHeader);
-  while (ogg_stream_flush(&stream, &page)) write(page);
-
-  int frames = static_cast<int>(samples.size()) / channels;
-  float** buffer = vorbis_analysis_buffer(&dsp, frames);
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c) buffer[c][i] = samples[i * channels + c];
-  vorbis_analysis_wrote(&dsp, frames);
-  vorbis_analysis_wrote(&dsp, 0);  // the end
-  ogg_packet packet;
-  while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-    vorbis_analysis(&block, nullptr);
-    vorbis_bitrate_addblock(&block);
-    while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-      ogg_stream_packetin(&stream, &packet);
-      while (ogg_stream_pageout(&stream, &page)) write(page);
-    }
-  }
-  while (ogg_stream_flush(&stream, &page)) write(page);
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return out;
-}
-
 TEST_F(AudioClipTest, OggVorbisIsDecoded) {
   // Half a second of a 440 Hz tone on the left and a 660 Hz tone on the right.
   constexpr int rate = 22050, frames = rate / 2;
@@ -193,7 +138,7 @@ TEST_F(AudioClipTest, OggVorbisIsDecoded) {
     tone.push_back(0.5f * std::sin(2 * 3.14159265f * 440 * i / rate));
     tone.push_back(0.25f * std::sin(2 * 3.14159265f * 660 * i / rate));
   }
-  auto clip = AudioClip::Decode(EncodeOgg(tone, 2, rate), "tone");
+  auto clip = AudioClip::Decode(testing_support::EncodeOggVorbis(tone, 2, rate), "tone");
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->channels(), 2);
   EXPECT_EQ(clip->frequency(), rate);

@@ -4,12 +4,15 @@
 #include <openssl/evp.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "HttpTestServer.h"
 #include "engine/assets/TextAsset.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
+#include "support/TestClient.h"
 #include "support/ZipPackage.h"
 
 using namespace engine;
@@ -86,6 +89,28 @@ TEST_F(BundleCacheTest, FileUrlLoadsKeepsAndReusesTheCopy) {
   fs::remove(dir / "site/ui/main.bundle3d");
   auto again = Load(url, hash);
   EXPECT_EQ(Greeting(*again), "hello") << "read from the kept copy, the source being gone";
+}
+
+TEST_F(BundleCacheTest, AWorkersWarningReachesTheClientThatAsked) {
+  const std::string url = "file://" + dir.Write("site/ui/main.bundle3d", bundle);
+  std::string damaged = bundle;
+  damaged.back() ^= 1;
+  dir.Write("cache/" + Md5(url) + "/" + hash + ".bundle3d", damaged);
+  testing_support::TestClient other;
+  auto request = other.In([&] {
+    BundleCache::SetFolder(cacheFolder);
+    return BundleCache::LoadFromCacheOrDownload(url, hash);
+  });
+  for (int frame = 0; frame < 3000 && !request->isDone(); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    other.Frame();
+  }
+  EXPECT_EQ(Greeting(*request), "hello");
+  const auto warnings = other.Messages(LogType::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].ends_with("does not have its hash; fetching it again")) << warnings[0];
+  EXPECT_FALSE(LoggedContaining(LogType::Warning, "fetching it again")) << "it reached the test's own client";
+  other.In([&] { request->assetBundle()->Unload(true); });
 }
 
 TEST_F(BundleCacheTest, AndroidPackageEntryLoads) {

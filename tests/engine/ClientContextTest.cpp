@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -16,6 +19,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "support/TestClient.h"
 
 namespace {
 
@@ -26,31 +30,7 @@ struct Counter : engine::Component {
   void Update() override { ++updates; }
 };
 
-// One client: its context, and in it an engine on a manual clock.
-struct Client {
-  ClientContext context;
-  engine::ManualClock* clock = nullptr;
-  std::unique_ptr<engine::Engine> engine;
-  std::vector<std::string> heard;
-
-  Client() {
-    ClientContext::Scope in(context);
-    auto manual = std::make_unique<engine::ManualClock>();
-    clock = manual.get();
-    engine = std::make_unique<engine::Engine>(std::move(manual));
-    engine::Log::SetConsoleEnabled(false);
-    engine::Log::AddListener([this](engine::LogType, std::string_view message) { heard.emplace_back(message); });
-  }
-  ~Client() {
-    ClientContext::Scope in(context);
-    engine.reset();
-  }
-  void Frame() {
-    ClientContext::Scope in(context);
-    clock->Advance(1.0 / 30);
-    engine->Tick();
-  }
-};
+using Client = testing_support::TestClient;
 
 TEST(ClientContextTest, TwoClientsKeepTheirOwnEngineSceneScreenInputAndLog) {
   Client a, b;
@@ -85,8 +65,8 @@ TEST(ClientContextTest, TwoClientsKeepTheirOwnEngineSceneScreenInputAndLog) {
     EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::Space));
     EXPECT_EQ(engine::GameObject::Find("player"), nullptr);
   }
-  EXPECT_EQ(a.heard, std::vector<std::string>{"a speaks"});
-  EXPECT_EQ(b.heard, std::vector<std::string>{"b speaks"});
+  EXPECT_EQ(a.Messages(engine::LogType::Info), std::vector<std::string>{"a speaks"});
+  EXPECT_EQ(b.Messages(engine::LogType::Info), std::vector<std::string>{"b speaks"});
 }
 
 TEST(ClientContextTest, AClientHoldsOneEngineAndAScopeEndsWhereItBegan) {
@@ -119,4 +99,105 @@ TEST(ClientContextTest, AnotherThreadReachesTheClientItEnters) {
   EXPECT_NE(seenOutside, 123) << "a thread that enters no client reaches the process's own";
 }
 
+// Reads the screen of whichever client is current when it runs.
+struct ScreenReader : engine::Component {
+  int width = 0;
+  void Update() override { width = engine::Screen::width(); }
+};
+
+TEST(ClientContextTest, AnEngineRunsItsFramesInItsOwnClient) {
+  Client a, b;
+  ScreenReader* reader = nullptr;
+  {
+    ClientContext::Scope in(a.context);
+    engine::Screen::SetResolution(320, 200, false);
+    reader = engine::GameObject::Create("reader")->AddComponent<ScreenReader>();
+  }
+  {
+    ClientContext::Scope in(b.context);
+    engine::Screen::SetResolution(640, 480, false);
+    a.clock->Advance(1.0 / 30);
+    a.engine->Tick();
+  }
+  EXPECT_EQ(reader->width, 320) << "a's frame, ticked while b is current, reads a's screen";
+}
+
+// Notes which client is current when it ends.
+ClientContext* currentAtEnd = nullptr;
+struct Farewell {
+  ~Farewell() { currentAtEnd = &ClientContext::Current(); }
+};
+
+TEST(ClientContextTest, StateEndsInItsOwnClient) {
+  auto client = std::make_unique<ClientContext>();
+  client->Get<Farewell>();
+  ClientContext* ending = client.get();
+  client.reset();
+  EXPECT_EQ(currentAtEnd, ending) << "a state's end reaches the client it belongs to, not the process's";
+}
+
+// Records, in one list, the work done in a client and the end of its state.
+struct Ledger {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  void Note(std::string line) {
+    std::lock_guard lock(mutex);
+    lines.push_back(std::move(line));
+  }
+};
+Ledger* ledger = nullptr;
+struct Noted {
+  int work = 0;
+  ~Noted() { ledger->Note("state ends after " + std::to_string(work) + " work"); }
+};
+
+TEST(ClientContextTest, AClientEndsOnlyAfterTheWorkThatClaimsIt) {
+  Ledger book;
+  ledger = &book;
+  auto client = std::make_unique<ClientContext>();
+  client->Get<Noted>();
+  std::promise<void> ending;
+  std::thread worker([claim = ClientContext::Claim(*client), started = ending.get_future()]() mutable {
+    started.wait();
+    ClientContext::Scope in(claim.context());
+    ++ClientContext::Current().Get<Noted>().work;
+    ledger->Note("work done");
+  });
+  ending.set_value();
+  client.reset();
+  worker.join();
+  EXPECT_EQ(book.lines, (std::vector<std::string>{"work done", "state ends after 1 work"}));
+}
+
+// Many kinds of state, made one after another while other threads look one up.
+template <int N>
+struct Kind {
+  int value = N + 1;
+};
+
+template <int... N>
+int MakeKinds(ClientContext& client, std::integer_sequence<int, N...>) {
+  return (client.Get<Kind<N>>().value + ...);
+}
+
+TEST(ClientContextTest, OtherThreadsLookUpStateWhileMoreIsMade) {
+  ClientContext client;
+  client.Get<Kind<0>>();
+  std::atomic<bool> making{true};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 4; ++i)
+    readers.emplace_back([&] {
+      do {
+        if (client.Get<Kind<0>>().value != 1) ++wrong;
+      } while (making);
+    });
+  const int sum = MakeKinds(client, std::make_integer_sequence<int, 64>{});
+  making = false;
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(sum, 64 * 65 / 2);
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
+

@@ -35,6 +35,7 @@ class ContentTest : public EngineFixture {
  protected:
   ContentTest() {
     content_test::RegisterAll();
+    content_test::calls.clear();
     assets["ui/common/icon"] = std::make_shared<TextAsset>("icon", std::vector<std::uint8_t>{1, 2});
   }
 

@@ -1,7 +1,7 @@
 // The player's display: where a window's events go, which kind of display is
-// chosen, and what a frame draws, off-screen through EGL and in a window
-// under SDL's invisible "offscreen" driver. Without EGL or SDL video the
-// drawing tests skip and say why.
+// chosen, what a frame draws, off-screen through EGL and in a window under
+// SDL's invisible "offscreen" driver, and whose clipboard is in use. Without
+// EGL or SDL video the drawing tests skip and say why.
 #include "engine/platform/Display.h"
 #include "engine/platform/desktop/DesktopBackends.h"
 
@@ -11,6 +11,10 @@
 
 #include "engine/RenderTestScene.h"
 #include "engine/core/Application.h"
+#include <SDL2/SDL_clipboard.h>
+
+#include "engine/core/ClientContext.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/platform/sdl/WindowEvents.h"
 #include "engine/render/Graphics.h"
@@ -55,13 +59,16 @@ TEST(WindowEventsTest, InputFocusAndCloseGoToTheListener) {
   key.key.keysym.sym = SDLK_a;
   SDL_Event repeat = key;
   repeat.key.repeat = 1;
+  SDL_Event typed = OfType(SDL_TEXTINPUT);
+  typed.text.text[0] = 'a';
   struct Case {
     SDL_Event event;
     std::vector<std::string> said;
   };
   const std::vector<Case> cases{
       {key, {"input 0 97"}},
-      {repeat, {}},
+      {repeat, {"input 8 97"}},  // a repeat, for text fields
+      {typed, {"input 9 0"}},
       {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), {"focus"}},
       {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {"no focus"}},
       {WindowEvent(SDL_WINDOWEVENT_CLOSE), {"close"}},
@@ -102,6 +109,33 @@ TEST(WindowEventsTest, ASizeChangeResizesTheScreenAndScalesTheInputThatFollows) 
   events.Route(motion, heard);
   EXPECT_EQ(heard.last.position.x, 50);
   EXPECT_EQ(heard.last.position.y, 125);
+}
+
+TEST(ClipboardTest, WithoutAWindowEachClientKeepsItsOwnText) {
+  using engine::Clipboard;
+  engine::ClientContext a, b;
+  {
+    engine::ClientContext::Scope in(a);
+    EXPECT_EQ(Clipboard::Current().GetText(), "");
+    Clipboard::Current().SetText("copied in a");
+  }
+  {
+    engine::ClientContext::Scope in(b);
+    EXPECT_EQ(Clipboard::Current().GetText(), "") << "another client's clipboard";
+    struct Shared : Clipboard {
+      std::string text = "the system's";
+      std::string GetText() override { return text; }
+      void SetText(std::string_view t) override { text = t; }
+    };
+    auto shared = std::make_shared<Shared>();
+    Clipboard::Use(shared);
+    Clipboard::Current().SetText("pasted");
+    EXPECT_EQ(shared->text, "pasted") << "the one in use";
+    Clipboard::Use(nullptr);
+    EXPECT_EQ(Clipboard::Current().GetText(), "") << "the stand-in again";
+  }
+  engine::ClientContext::Scope in(a);
+  EXPECT_EQ(Clipboard::Current().GetText(), "copied in a");
 }
 
 TEST(DisplayTest, AWindowSystemNeedsADisplayVariableAndADriverThatShowsWindows) {
@@ -205,6 +239,22 @@ TEST_F(DisplayDrawTest, AWindowFollowsTheGamesResolution) {
   EXPECT_EQ(frame->width(), 40);
   EXPECT_EQ(frame->height(), 30);
   EXPECT_EQ(Pixel(*frame, 39, 29), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(DisplayDrawTest, AWindowsClipboardIsTheSystemsWhileItIsOpen) {
+  testing_support::IgnoreLeaksOfSdlVideo();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::Clipboard::Current().SetText("kept by the client");
+  auto display = Open(DisplayKind::Window, 32, 32);
+  if (!display) SKIP_UNLESS_CI() << "no window: " << reason;
+  engine::Clipboard::Current().SetText("copied \xc3\xa9");
+  char* system = SDL_GetClipboardText();
+  EXPECT_STREQ(system, "copied \xc3\xa9") << "through SDL";
+  SDL_free(system);
+  SDL_SetClipboardText("from another program");
+  EXPECT_EQ(engine::Clipboard::Current().GetText(), "from another program");
+  display.reset();
+  EXPECT_EQ(engine::Clipboard::Current().GetText(), "kept by the client") << "closed: the stand-in again";
 }
 
 }  // namespace

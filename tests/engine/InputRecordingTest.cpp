@@ -23,7 +23,8 @@ bool SameVector(engine::Vector3 a, engine::Vector3 b) { return a.x == b.x && a.y
 bool SameEvent(const InputEvent& a, const InputEvent& b) {
   const auto& g = a.gyro;
   const auto& h = b.gyro;
-  return a.type == b.type && a.key == b.key && a.fingerId == b.fingerId && SameVector(a.position, b.position) &&
+  return a.type == b.type && a.key == b.key && a.text == b.text && a.fingerId == b.fingerId &&
+         SameVector(a.position, b.position) &&
          a.hasPosition == b.hasPosition && g.attitude.x == h.attitude.x && g.attitude.y == h.attitude.y &&
          g.attitude.z == h.attitude.z && g.attitude.w == h.attitude.w && SameVector(g.rotationRate, h.rotationRate) &&
          SameVector(g.gravity, h.gravity) && SameVector(g.userAcceleration, h.userAcceleration);
@@ -55,6 +56,12 @@ TEST(InputRecordingTest, EveryKindOfEventAndFrameTimeComesBackExactly) {
       {7, InputEvent::TouchEvent(Type::TouchCancel, 1, {-4, -5, 0})},
       {9, InputEvent::Gyroscope(Tilted())},
       {9, InputEvent::MouseButton(0, false, {0, 0, 0})},
+      {10, InputEvent::KeyRepeat(KeyCode::Backspace)},
+      {10, InputEvent::Text("a b%\n\t\x7f")},
+      {10, InputEvent::Text("\xe5\x90\x8d\xff")},  // bytes as they are, valid UTF-8 or not
+      {11, InputEvent::Composition("ni hao")},
+      {11, InputEvent::Composition("")},
+      {12, InputEvent::Text(std::string(2000, ' '))},  // longer than a line's buffer
   };
   const std::vector<std::pair<std::int64_t, double>> times{{1, 1.0 / 30}, {2, 0}, {5, 0.1}, {9, 1e-9}};
   std::ostringstream first;
@@ -80,7 +87,8 @@ TEST(InputRecordingTest, EveryKindOfEventAndFrameTimeComesBackExactly) {
   EXPECT_FALSE(replay->FrameTime(3)) << "a frame without a time line";
   EXPECT_EQ(replay->EventsOf(5).size(), 2u);
   EXPECT_TRUE(replay->EventsOf(3).empty());
-  EXPECT_TRUE(replay->EventsOf(10).empty());
+  EXPECT_TRUE(replay->EventsOf(13).empty());
+  EXPECT_NE(first.str().find("10 text a%20b%25%0A%09%7F\n"), std::string::npos) << first.str();
 
   // Written again from what was read: the same text.
   std::ostringstream second;
@@ -140,6 +148,12 @@ TEST(InputRecordingTest, MalformedLinesAreRefusedNamingTheLine) {
       {"1 touch-move f 1 2", "input.rec:1: touch-move takes a finger number and x y"},
       {"1 touch-up 0.5 1 2", "input.rec:1: touch-up takes a finger number and x y"},
       {"1 touch-cancel 0 1 2 3", "input.rec:1: touch-cancel takes a finger number and x y"},
+      {"1 key-repeat", "input.rec:1: key-repeat takes a key number"},
+      {"1 key-repeat 8 9", "input.rec:1: key-repeat takes a key number"},
+      {"1 text a b", "input.rec:1: text takes its text, with spaces, '%' and control characters written %XX"},
+      {"1 text a%2", "input.rec:1: text takes its text, with spaces, '%' and control characters written %XX"},
+      {"1 composition %zz", "input.rec:1: composition takes its text, with spaces, '%' and control characters "
+                            "written %XX"},
       {"1 gyro 0 0 0 1", "input.rec:1: gyro takes 13 numbers: attitude x y z w, rotation rate, gravity and user "
                          "acceleration x y z"},
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -77,7 +78,10 @@ TEST_F(InputSdlTest, TranslationTable) {
       {"F5", KeyEvent(SDL_KEYDOWN, SDLK_F5), T::KeyDown, engine::KeyOffset(KeyCode::F1, 4)},
       {"keypad enter is Return", KeyEvent(SDL_KEYDOWN, SDLK_KP_ENTER), T::KeyDown, KeyCode::Return},
       {"arrow", KeyEvent(SDL_KEYUP, SDLK_LEFT), T::KeyUp, KeyCode::LeftArrow},
-      {"key repeat", KeyEvent(SDL_KEYDOWN, SDLK_a, 1), std::nullopt},
+      {"key repeat", KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, 1), T::KeyRepeat, KeyCode::Backspace},
+      {"a repeat's release", KeyEvent(SDL_KEYUP, SDLK_BACKSPACE, 1), std::nullopt},
+      {"home", KeyEvent(SDL_KEYDOWN, SDLK_HOME), T::KeyDown, KeyCode::Home},
+      {"end", KeyEvent(SDL_KEYUP, SDLK_END), T::KeyUp, KeyCode::End},
       {"a key the engine does not know", KeyEvent(SDL_KEYDOWN, SDLK_VOLUMEUP), std::nullopt},
       // y turns over: window row 50 of 200 is screen row (200 - 50) * 2.
       {"left button", ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50), T::KeyDown, KeyCode::Mouse0,
@@ -106,6 +110,24 @@ TEST_F(InputSdlTest, TranslationTable) {
       EXPECT_EQ(out->position, row.position);
     }
   }
+}
+
+TEST_F(InputSdlTest, TypedAndComposedTextComeAsTheyAre) {
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "\xc3\xa9t\xc3\xa9");
+  auto text = translator.Translate(typed);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->type, InputEvent::Type::Text);
+  EXPECT_EQ(text->text, "\xc3\xa9t\xc3\xa9");
+  SDL_Event editing{};
+  editing.type = SDL_TEXTEDITING;
+  std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "\xe3\x81\x8b");
+  editing.edit.start = 1;
+  auto composing = translator.Translate(editing);
+  ASSERT_TRUE(composing);
+  EXPECT_EQ(composing->type, InputEvent::Type::Composition);
+  EXPECT_EQ(composing->text, "\xe3\x81\x8b");
 }
 
 TEST_F(InputSdlTest, FingersGetTheLowestFreeSmallId) {

@@ -56,6 +56,53 @@ TEST_F(InputTest, EventsTakeEffectAtTheNextFrameAndDownAndUpLastOneFrame) {
   EXPECT_EQ(probe->seen, (std::vector<std::string>{"", "down held ", "held ", "up ", "", "down up "}));
 }
 
+TEST_F(InputTest, AFramesKeystrokesComeInOrderWithTheirModifiers) {
+  auto strokes = [] {
+    std::vector<std::string> seen;
+    for (const engine::Keystroke& k : Input::keystrokes())
+      seen.push_back((k.control ? "ctrl+" : "") + std::string(k.shift ? "shift+" : "") +
+                     (k.key == KeyCode::None ? "'" + k.text + "'" : std::to_string(static_cast<int>(k.key))));
+    return seen;
+  };
+  Input::Inject(InputEvent::Text("h"));
+  Input::Inject(InputEvent::Key(KeyCode::LeftShift, true));
+  Input::Inject(InputEvent::Key(KeyCode::LeftArrow, true));
+  Input::Inject(InputEvent::KeyRepeat(KeyCode::LeftArrow));
+  Input::Inject(InputEvent::Key(KeyCode::LeftShift, false));
+  Input::Inject(InputEvent::Key(KeyCode::LeftArrow, false));
+  Input::Inject(InputEvent::Key(KeyCode::RightControl, true));
+  Input::Inject(InputEvent::Key(KeyCode::A, true));
+  Input::Inject(InputEvent::Key(KeyCode::RightControl, false));
+  Input::Inject(InputEvent::MouseButton(0, true, {}));
+  Input::Inject(InputEvent::Text("\xc3\xa9!"));
+  Frame();
+  // Each as its modifiers were when it came, though both are up again by the frame.
+  EXPECT_EQ(strokes(), (std::vector<std::string>{"'h'", "shift+304", "shift+276", "shift+276", "ctrl+305",
+                                                 "ctrl+97", "'\xc3\xa9!'"}));
+  EXPECT_EQ(Input::inputString(), "h\xc3\xa9!");
+  Frame();
+  EXPECT_TRUE(strokes().empty()) << "the next frame has none of them";
+  EXPECT_EQ(Input::inputString(), "");
+}
+
+TEST_F(InputTest, TheCompositionLastsUntilReplacedOrCommitted) {
+  Input::Inject(InputEvent::Composition("n"));
+  Frame();
+  EXPECT_EQ(Input::compositionString(), "n");
+  Input::Inject(InputEvent::Composition("ni"));
+  Frame();
+  Frame();
+  EXPECT_EQ(Input::compositionString(), "ni") << "it lasts from frame to frame";
+  Input::Inject(InputEvent::Text("\xe4\xbd\xa0"));
+  Frame();
+  EXPECT_EQ(Input::compositionString(), "") << "committed";
+  EXPECT_EQ(Input::inputString(), "\xe4\xbd\xa0");
+  Input::Inject(InputEvent::Composition("x"));
+  Input::Inject(InputEvent::Composition(""));
+  Frame();
+  EXPECT_EQ(Input::compositionString(), "") << "given up";
+}
+
 TEST_F(InputTest, MouseButtonsAreKeysAndMoveThePointer) {
   Input::Inject(InputEvent::MouseButton(1, true, {10, 20, 0}));
   Frame();

@@ -16,6 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "codec/Chlxor.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -45,7 +46,7 @@ Reading Read(std::span<const std::uint8_t> stream) {
   Reading r;
   while (stream.size() - r.consumed >= Holmfast::Frame::kHeaderSize) {
     const std::uint8_t* header = stream.data() + r.consumed;
-    const std::size_t length = header[2] | (header[3] << 8);
+    const std::size_t length = engine::LoadLittle<std::uint16_t>(header + 2);
     if (length < static_cast<std::size_t>(Holmfast::Frame::kHeaderSize)) {
       r.malformed = true;
       break;
@@ -53,7 +54,7 @@ Reading Read(std::span<const std::uint8_t> stream) {
     if (length > stream.size() - r.consumed) break;
     Bytes body(header + Holmfast::Frame::kHeaderSize, header + length);
     Holmfast::Chlxor::DecodeAll(body);
-    r.frames.push_back({header[4] | (header[5] << 8), std::move(body)});
+    r.frames.push_back({engine::LoadLittle<std::uint16_t>(header + 4), std::move(body)});
     r.consumed += length;
   }
   return r;
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  std::uint32_t seed = data[0] | (data[1] << 8);
+  std::uint32_t seed = engine::LoadLittle<std::uint16_t>(data);
   const std::span<const std::uint8_t> stream(data + 2, size - 2);
 
   // A fresh connection with an empty ring; it has no socket, so only we write.

@@ -26,9 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::Check(decoded.size() <= kCeiling, "an in-memory decode stays below the ceiling");
-  std::uint64_t length = 0;
-  for (int i = 0; i < 8; ++i) length |= static_cast<std::uint64_t>(data[5 + i]) << (8 * i);
-  fuzz::Check(length == Holmfast::lzma_form::kUnknownLength || decoded.size() == length,
-              "a decoded stream has its recorded length");
+  const Holmfast::LzmaHeader header = Holmfast::LzmaHeader::Parse({data, size}).value();
+  fuzz::Check(header.lengthUnknown() || decoded.size() == header.length, "a decoded stream has its recorded length");
   return 0;
 }

@@ -6,6 +6,7 @@
 // The same sources always give the same files.
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/text_format.h>
+#include <hb-subset.h>
 #include <lzma.h>
 
 #include <cstdint>
@@ -13,13 +14,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "MediaSeeds.h"
 #include "PbSchema.h"
 #include "codec/Chlxor.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/input/InputRecording.h"
+#include "engine/io/Md5.h"
+#include "tools/pack/UIAtlasPacker.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "net/ByteBuffer.h"
@@ -288,6 +295,166 @@ void PbSeeds() {
   seed("account", 3, "name: 'hero' level: 3");
 }
 
+
+// Manifests as the bundle builder writes them: a chain, a diamond and a ring of dependencies.
+void AssetManifestSeeds() {
+  using Bundles = std::map<std::string, engine::AssetBundleManifest::Bundle>;
+  const auto seed = [](const std::string& name, const Bundles& bundles) {
+    Seed("asset-manifest", name, engine::AssetBundleManifest(bundles).ToJson());
+  };
+  const auto hash = [](const std::string& name) { return engine::Md5Hex(name); };
+  seed("empty", {});
+  seed("area", {{"main/login.bundle3d", {hash("login"), {"texture/common.bundle3d"}}},
+                {"texture/common.bundle3d", {hash("common"), {}}}});
+  seed("diamond", {{"a.bundle3d", {hash("a"), {"b.bundle3d", "c.bundle3d"}}},
+                   {"b.bundle3d", {hash("b"), {"d.bundle3d"}}},
+                   {"c.bundle3d", {hash("c"), {"d.bundle3d", "elsewhere.bundle3d"}}},
+                   {"d.bundle3d", {hash("d"), {}}}});
+  seed("ring", {{"a.bundle3d", {hash("a"), {"b.bundle3d"}}},
+                {"b.bundle3d", {hash("b"), {"c.bundle3d"}}},
+                {"c.bundle3d", {hash("c"), {"a.bundle3d"}}},
+                {"d.bundle3d", {"", {"a.bundle3d", "d.bundle3d"}}}});
+  Seed("asset-manifest", "members-left-out", std::string(R"({"bundles": {"x.bundle3d": {}, "y": {"hash": ""}}})"));
+}
+
+// Sprite tables as the atlas packer writes them.
+void UiAtlasSeeds() {
+  const auto seed = [](const std::string& name, int width, int height, std::vector<uikit::UISpriteData> sprites) {
+    uikit::PackedAtlas atlas;
+    atlas.width = width;
+    atlas.height = height;
+    atlas.sprites = std::move(sprites);
+    Seed("ui-atlas", name, atlas.TableJson());
+  };
+  seed("empty", 1, 1, {});
+  seed("sprites", 128, 64,
+       {{"button", 0, 0, 40, 24, 8, 8, 8, 8, 0, 0, 0, 0},
+        {"icon", 41, 0, 16, 16, 0, 0, 0, 0, 1, 2, 3, 4},
+        {"按钮", 58, 0, 3, 5, 1, 0, 1, 0, 0, 0, 0, 0}});
+  Seed("ui-atlas", "members-left-out", std::string(R"({"sprites": [{"name": "dot"}, {"name": "bar", "width": 9}]})"));
+}
+
+// Small fonts cut from the test font (fonts-dejavu-core) down to the
+// characters of a text, with their kerning and ligatures.
+void FontFaceSeeds() {
+  const auto seed = [](const std::string& name, const std::string& file, const std::u32string& text) {
+    const std::string path = "/usr/share/fonts/truetype/dejavu/" + file;
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+    Require(blob != nullptr, ("reading " + path + " (scripts/install-deps.sh installs fonts-dejavu-core)").c_str());
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    for (char32_t c : text) hb_set_add(hb_subset_input_unicode_set(input), c);
+    hb_face_t* subset = hb_subset_or_fail(face, input);
+    Require(subset != nullptr, "cutting a font");
+    hb_blob_t* cut = hb_face_reference_blob(subset);
+    unsigned length = 0;
+    const char* bytes = hb_blob_get_data(cut, &length);
+    Seed("font-face", name, std::string(bytes, length));
+    hb_blob_destroy(cut);
+    hb_face_destroy(subset);
+    hb_subset_input_destroy(input);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+  };
+  seed("latin", "DejaVuSans.ttf", U"Hi fi AV Wa");
+  seed("bold", "DejaVuSans-Bold.ttf", U"Hi fi AV Wa\u00C5\u03A9\u0436\u0301");
+  seed("serif", "DejaVuSerif.ttf", U"ffi Ty\u0301 Wa");
+  seed("arabic", "DejaVuSans.ttf", U"\u0633\u0644\u0627\u0645 ");
+  seed("mono", "DejaVuSansMono.ttf", U"Hi\U0001F642");
+}
+
+// Tiny clips made by ffmpeg from its test sources, in the codecs and
+// containers the player is documented to take.
+void VideoSeeds() {
+  const fs::path folder = fs::temp_directory_path() / ("holmfast-seeds-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const auto seed = [&](const std::string& name, const std::string& sound, const std::string& codecs,
+                        const std::string& format) {
+    const fs::path clip = folder / name;
+    // Bit-exact and single-threaded, so the same ffmpeg always writes the same bytes.
+    const std::string command =
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=10:duration=0.3" + sound +
+        " -map_metadata -1 -fflags +bitexact -flags +bitexact -threads 1 " + codecs + " -pix_fmt yuv420p -f " +
+        format + " '" + clip.string() + "' </dev/null";
+    Require(std::system(command.c_str()) == 0, ("ffmpeg making " + name + " (scripts/install-deps.sh installs it)").c_str());
+    Seed("video", name, engine::files::ReadBytes(clip.string()).value());
+  };
+  const std::string tone = " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.3";
+  seed("vp9-opus.webm", tone, "-c:v libvpx-vp9 -deadline realtime -c:a libopus", "webm");
+  seed("vp8-vorbis.webm", tone, "-c:v libvpx -deadline realtime -c:a libvorbis", "webm");
+  seed("av1.mkv", "", "-c:v libaom-av1 -cpu-used 8 -usage realtime", "matroska");
+  seed("vp9.mp4", "", "-c:v libvpx-vp9 -deadline realtime", "mp4");
+  fs::remove_all(folder);
+}
+
+// Device files with every member, and with only some.
+void DeviceProfileSeeds() {
+  Seed("device-profile", "every-member", std::string(R"({
+  "battery_level": 0.5, "battery_state": 2,
+  "storage_free": 6000000000, "storage_total": 128000000000,
+  "permissions": ["android.permission.CAMERA"], "installed_apps": ["com.a", "com.b"],
+  "qq_group_joins": true, "brightness": 10, "network_type": 0, "unique_id": "id-1",
+  "java": {"com.x.Sdk": {"Ready": true, "Level": 3, "Scale": 1.5, "Name": "x", "Self": null}},
+  "missing_classes": ["com.x.Gone"]
+}
+)"));
+  Seed("device-profile", "empty", std::string("{}"));
+  Seed("device-profile", "java",
+       std::string(R"({"java": {"com.holmfast.game.device.Util": {"GetBatteryLevel": 0.25}, "a.B": {}},)"
+                   R"( "network_type": 2, "missing_classes": ["a.B"]})"));
+}
+
+// Recordings as the recorder writes them during a run.
+void InputReplaySeeds() {
+  using engine::InputEvent;
+  const auto seed = [](const std::string& name, const std::function<void(engine::InputRecorder&)>& run) {
+    std::ostringstream text;
+    engine::InputRecorder recorder(text);
+    run(recorder);
+    Seed("input-replay", name, text.str());
+  };
+  seed("keys-and-mouse", [](engine::InputRecorder& r) {
+    r.RecordFrameTime(1, 1.0 / 60);
+    r.Record(1, InputEvent::Key(engine::KeyCode::Escape, true));
+    r.RecordFrameTime(2, 0.0165);
+    r.Record(2, InputEvent::Key(engine::KeyCode::Escape, false));
+    r.Record(2, InputEvent::MouseMove({12.5f, 300, 0}));
+    r.Record(3, InputEvent::MouseButton(0, true, {12.5f, 300, 0}));
+    r.Record(5, InputEvent::MouseButton(0, false, {13, 299.75f, 0}));
+  });
+  seed("touches-and-gyro", [](engine::InputRecorder& r) {
+    r.RecordFrameTime(10, 0.1);
+    r.Record(10, InputEvent::TouchEvent(InputEvent::Type::TouchDown, 0, {100, 200, 0}));
+    r.Record(10, InputEvent::TouchEvent(InputEvent::Type::TouchDown, 1, {5e-3f, 1e7f, 0}));
+    r.Record(11, InputEvent::TouchEvent(InputEvent::Type::TouchMove, 0, {101, 199, 0}));
+    r.Record(12, InputEvent::TouchEvent(InputEvent::Type::TouchUp, 0, {101, 199, 0}));
+    r.Record(12, InputEvent::TouchEvent(InputEvent::Type::TouchCancel, 1, {0, 0, 0}));
+    engine::GyroReading gyro;
+    gyro.attitude = {0.1f, -0.2f, 0.3f, 0.927362f};
+    gyro.rotationRate = {0.01f, 0, -3.5f};
+    gyro.userAcceleration = {1e-8f, 2, -0.5f};
+    r.Record(13, InputEvent::Gyroscope(gyro));
+    r.RecordFrameTime(14, 0);
+  });
+}
+
+void HttpRequestSeeds() {
+  // The first byte seeds the piece sizes; the rest is what a client sends.
+  const auto seed = [](const std::string& name, char pieces, const std::string& requests) {
+    Seed("http-request", name, std::string(1, pieces) + requests);
+  };
+  seed("curl", 1, "GET /version.json HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\n\r\n");
+  seed("resume", 2,
+       "GET /patch/lua.upkl?v=3 HTTP/1.1\r\nHost: cdn\r\nRange: bytes=1000-,-20\r\nConnection: keep-alive\r\n\r\n");
+  seed("pipelined", 3,
+       "HEAD /a%20b/c.bin HTTP/1.1\r\nHost: x\r\n\r\nGET http://x/d HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"
+       "GET /e HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  seed("post", 4, "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello");
+  seed("traversal", 5, "GET /patch/%2e%2e/%2E%2E/up/out/../secret HTTP/1.1\nHost: x\n\n");
+  // Longer than a head may be, so that inputs reach the bounds.
+  seed("long-head", 6, "GET /" + std::string(8000, 'a') + " HTTP/1.1\r\nHost: x\r\nX: " + std::string(9000, 'b') + "\r\n\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,5 +479,13 @@ int main(int argc, char** argv) {
   ByteBufferSeeds();
   ResourceIndexSeeds();
   PbSeeds();
+  AssetManifestSeeds();
+  UiAtlasSeeds();
+  FontFaceSeeds();
+  VideoSeeds();
+  DeviceProfileSeeds();
+  InputReplaySeeds();
+  HttpRequestSeeds();
+  fuzz::WriteMediaSeeds(corpus);
   return 0;
 }

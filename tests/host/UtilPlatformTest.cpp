@@ -4,6 +4,7 @@
 #include "host/AppConst.h"
 #include "host/UtilPlatform.h"
 #include "patch/GlobalPath.h"
+#include "support/ClientFixture.h"
 #include "support/PlatformName.h"
 #include "support/TempDir.h"
 
@@ -26,8 +27,8 @@ void UseFolders(int platform) {
   engine::Application::SetFolders("/app/Data", "/Users/a/Co/Game", "/app/Data/StreamingAssets");
 }
 
-// Each case runs in its own process, so the cached folders start empty.
-class DirectoryTable : public ::testing::TestWithParam<Row> {};
+// Each case is a fresh client, so the cached folders start empty.
+class DirectoryTable : public testing_support::ClientFixture, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(DirectoryTable, FoldersFollowThePlatform) {
   const Row& row = GetParam();
@@ -56,17 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{Platform::LinuxPlayer, false, "", publishPatch}),
     [](const auto& info) { return testing_support::PlatformName(info.param.platform); });
 
-TEST(DoLuaToolFilePath, EditorsUseTheDebugFolderOthersAUrl) {
+using DoLuaToolFilePath = testing_support::ClientFixture;
+
+TEST_F(DoLuaToolFilePath, EditorsUseTheDebugFolderOthersAUrl) {
   UseFolders(Platform::WindowsEditor);
   EXPECT_EQ(Util::doLuaToolFilePath(), "/app/Data/debug_file/");
 }
 
-TEST(DoLuaToolFilePath, AndroidUsesThePackageUrl) {
+TEST_F(DoLuaToolFilePath, AndroidUsesThePackageUrl) {
   UseFolders(Platform::Android);
   EXPECT_EQ(Util::doLuaToolFilePath(), "jar:file:///app/Data!/assets/debug_file/");
 }
 
-TEST(GetFullPathForIos, PrefersThePatchedFile) {
+using GetFullPathForIos = testing_support::ClientFixture;
+
+TEST_F(GetFullPathForIos, PrefersThePatchedFile) {
   testing_support::TempDir dir;
   engine::Application::SetPlatform(Platform::IPhonePlayer);
   engine::Application::SetFolders(dir / "app", dir / "data", dir / "app/StreamingAssets");
@@ -75,7 +80,9 @@ TEST(GetFullPathForIos, PrefersThePatchedFile) {
   EXPECT_EQ(Util::getFullPathForIos("plain.txt"), dir / "app/Raw/");
 }
 
-TEST(LuaConst, FoldersDeriveFromTheEngineFolders) {
+using LuaConstFolders = testing_support::ClientFixture;
+
+TEST_F(LuaConstFolders, FoldersDeriveFromTheEngineFolders) {
   UseFolders(Platform::Android);
   const LuaConst& c = LuaConst::Get();
   EXPECT_EQ(c.luaDir, "/app/Data/Holmfast/Lua");

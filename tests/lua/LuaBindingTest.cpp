@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LuaFixture.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 
 using engine::LogType;
@@ -67,6 +68,20 @@ TEST_F(LuaBindingTest, ScriptsUseClassesThroughTheirDescription) {
   }
   EXPECT_TRUE(Messages(LogType::Error).empty());
   EXPECT_TRUE(Counter::active) << "a script sets the host's static";
+}
+
+TEST_F(LuaBindingTest, StaticsOverAClientsStateReadAndWriteTheCurrentClients) {
+  ASSERT_TRUE(Run("Test.Counter.owner = 'first'; Test.Counter.total = 3"));
+  {
+    engine::ClientContext other;
+    engine::ClientContext::Scope in(other);
+    EXPECT_EQ(Eval("Test.Counter.owner .. Test.Counter.total"), Variant("none0"));
+    ASSERT_TRUE(Run("Test.Counter.owner = 'second'"));
+    EXPECT_EQ(CurrentTally().owner, "second");
+  }
+  EXPECT_EQ(Eval("Test.Counter.owner .. Test.Counter.total"), Variant("first3"));
+  EXPECT_EQ(CurrentTally().owner, "first");
+  ExpectOneError("Test.Counter.total = 'many'", "test:1: Test.Counter.total: number expected, got string");
 }
 
 TEST_F(LuaBindingTest, MisuseRaisesErrorsNamingClassAndMember) {

@@ -3,7 +3,12 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "engine/core/ClientContext.h"
+
 namespace luatest {
+
+Tally& CurrentTally() { return engine::ClientContext::Current().Get<Tally>(); }
+int& CurrentTotal() { return CurrentTally().total; }
 
 void RegisterTestClasses(engine::ClassRegistry& registry) {
   auto& c = registry.Class<Counter>("Counter", "Test");
@@ -43,6 +48,8 @@ void RegisterTestClasses(engine::ClassRegistry& registry) {
   c.StaticField("active", &Counter::active);
   c.StaticProperty("version", [] { return std::string("1.2"); });
   c.StaticField("color", &Counter::color);
+  c.StaticField("owner", &CurrentTally, &Tally::owner);
+  c.StaticField("total", &CurrentTotal);
   c.Enum("Color", {{"Red", 1}, {"Green", 2}});
 
   registry.Class<Special, Counter>("Special", "Test").Constructor<>().Method("Twice", &Special::Twice);

@@ -36,6 +36,14 @@ struct Counter {
   }
 };
 
+// Statics kept per client, as a client's settings are.
+struct Tally {
+  std::string owner = "none";
+  int total = 0;
+};
+Tally& CurrentTally();
+int& CurrentTotal();
+
 struct Special : Counter {
   int Twice() const { return 2 * value; }
 };

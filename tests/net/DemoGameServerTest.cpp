@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "codec/Chlxor.h"
+#include "engine/core/ByteOrder.h"
 
 namespace {
 using Holmfast::DemoGameServer;
@@ -34,11 +35,11 @@ class Player {
   std::pair<std::uint16_t, std::vector<std::uint8_t>> Next() {
     std::uint8_t header[6];
     asio::read(socket_, asio::buffer(header));
-    const std::size_t length = header[2] | header[3] << 8;
+    const std::size_t length = engine::LoadLittle<std::uint16_t>(header + 2);
     std::vector<std::uint8_t> body(length - 6);
     asio::read(socket_, asio::buffer(body));
     Holmfast::Chlxor::DecodeAll(body);
-    return {static_cast<std::uint16_t>(header[4] | header[5] << 8), body};
+    return {engine::LoadLittle<std::uint16_t>(header + 4), body};
   }
   // The next frame, which must carry a demo message of `id`.
   Fields Expect(std::uint16_t id) {

@@ -18,6 +18,7 @@
 #include "net/ByteBuffer.h"
 #include "net/KvNet.h"
 #include "net/NetworkManager.h"
+#include "support/AllocationCount.h"
 #include "support/EngineFixture.h"
 #include "tools/server/ReferenceServer.h"
 
@@ -312,6 +313,58 @@ TEST_F(FramingTest, QueuedMessagesHoldTheirBodiesNotTheirCapacity) {
   EXPECT_EQ(queued[5]._bb->ReadBuffer(70000), std::string(NetworkManager::kMessageCapacity - 12, '\0'));
   EXPECT_THROW(queued[5]._bb->ReadByte(), ByteBufferError);
   EXPECT_EQ(*queued[6]._bb->Data(), Concat({Pattern(8, 6), Bytes(NetworkManager::kMessageCapacity - 8, 0)}));
+}
+
+// Frames are cut, deciphered and queued into arrays the queue keeps, so a
+// steady stream of them allocates nothing, whether the scripts have taken
+// every earlier message or some still wait. (The buffer a script gets is
+// made when its message is dispatched.)
+TEST_F(FramingTest, ASteadyStreamOfFramesIsQueuedWithoutAllocating) {
+  if (!testing_support::CanCountAllocations()) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+  // A connection that never connects: its receive ring is fed here.
+  manager->resolver().SetNameResolver([](const std::string&, Holmfast::AddressResolver::ResolveDone) {});
+  ASSERT_TRUE(manager->ConnectToServer("frames.invalid", 1));
+  Bytes block;
+  for (int i = 0; i < 50; ++i)
+    block = Concat({block, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), Pattern(static_cast<std::size_t>(i * 7 % 300), i))});
+
+  long allocations = 0;
+  for (int round = 0; round < 30; ++round) {
+    Ring().Write(block, 0, static_cast<std::int32_t>(block.size()));
+    const long made = testing_support::AllocationsOf([&] { manager->ProcessMsg(); });
+    if (round >= 10) allocations += made;  // the first runs grow the arrays
+    ASSERT_EQ(Ring().ReadAvailable(), 0);
+    const std::size_t keep = round % 2 == 1 ? 3 : 0;
+    while (manager->PendingMessageCount() > keep) manager->PopMsg();
+  }
+  EXPECT_EQ(allocations, 0);
+  auto queued = manager->PeekMessages();
+  ASSERT_EQ(queued.size(), 3u);
+  for (int i = 47; i < 50; ++i) {
+    const auto& entry = queued[static_cast<std::size_t>(i - 47)];
+    EXPECT_EQ(entry._op, i);
+    EXPECT_EQ(Data(entry, static_cast<std::size_t>(i * 7 % 300)), Pattern(static_cast<std::size_t>(i * 7 % 300), i));
+  }
+}
+
+// Framing a message, queueing it and starting the write that carries it
+// allocate nothing once the pump's frame has grown to the stream's size.
+TEST_F(FramingTest, ASteadyStreamOfMessagesIsSentWithoutAllocating) {
+  if (!testing_support::CanCountAllocations()) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+  Connect();
+  constexpr int kMessages = 2000;
+  long allocations = 0;
+  for (int i = 0; i < kMessages; ++i) {
+    ByteBuffer buffer;
+    buffer.WriteUShort(static_cast<std::uint16_t>(i));
+    buffer.WriteBytes(Pattern(static_cast<std::size_t>(i % 100), i));
+    ASSERT_TRUE(FramesUntil([&] { return manager->currentNet()->GetSendBuffer().WriteAvailable() >= 200; }));
+    const long made = testing_support::AllocationsOf([&] { manager->SendMessage(&buffer); });
+    if (i >= 100) allocations += made;  // the first ones grow the pump's frame
+  }
+  EXPECT_EQ(allocations, 0);
+  ASSERT_TRUE(FramesUntil([&] { return server->FramesReceived() == static_cast<std::uint64_t>(kMessages); }));
+  EXPECT_EQ(manager->currentNet()->State(), KvCore::E_NWS_CONNECTED);
 }
 
 TEST_F(FramingTest, HoldingKeepsFramesInTheRingUntilTheNextBlock) {

@@ -245,6 +245,9 @@ TEST_F(KvNetTest, PartialSendsAreContinuedFromTheFirstUnsentByte) {
   StartServer(options);
   server->SetHandler([](int, const ReferenceServer::Message&) { return std::vector<ReferenceServer::Message>{}; });
   Connected();
+  // A kernel buffer smaller than the send ring: writes of all that is queued
+  // find less room than they carry.
+  net->SetSocketSendBufferSize(8192);
   server->PauseReading(true);
 
   constexpr std::size_t kTotal = 12 * 1024 * 1024;
@@ -283,6 +286,51 @@ TEST_F(KvNetTest, PartialSendsAreContinuedFromTheFirstUnsentByte) {
   // Some TCP stacks (user-space ones in sandboxes) let a write overshoot the
   // buffer rather than split it; there the continuation is never needed.
   if (net->PartialSendCount() == 0) GTEST_SKIP() << "this TCP stack took every send whole";
+}
+
+// While a write is in flight, Send only queues; the writes after it take
+// everything queued by then, so messages go out together, each byte once and
+// in order.
+TEST_F(KvNetTest, MessagesQueuedBehindAWriteInFlightGoOutTogetherInOrder) {
+  server->Stop();
+  ReferenceServer::Options options;
+  options.keepRaw = true;
+  StartServer(options);
+  server->SetHandler([](int, const ReferenceServer::Message&) { return std::vector<ReferenceServer::Message>{}; });
+  Connected();
+  net->SetSocketSendBufferSize(8192);
+  server->PauseReading(true);
+
+  Bytes stream;
+  std::uint32_t sends = 0;
+  auto send = [&](std::size_t n) {
+    const Bytes bytes = Sequence(n, stream.size());
+    ASSERT_TRUE(net->Send(bytes, 0, static_cast<std::int32_t>(n)));
+    stream.insert(stream.end(), bytes.begin(), bytes.end());
+    ++sends;
+  };
+  // Backed up: a write waits for room in the socket, bytes wait behind it.
+  constexpr int kMessages = 200;
+  constexpr std::size_t kMessage = 8;
+  int stuckFrames = 0;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        while (net->GetSendBuffer().WriteAvailable() >= static_cast<int>(1000 + kMessages * kMessage)) send(1000);
+        stuckFrames = net->GetSendBuffer().ReadAvailable() > 0 ? stuckFrames + 1 : 0;
+        return stuckFrames >= 20;
+      },
+      20000));
+
+  const std::uint32_t writes = net->WriteCount();
+  for (int i = 0; i < kMessages; ++i) send(kMessage);
+  EXPECT_EQ(net->WriteCount(), writes) << "a write started while one was in flight";
+  EXPECT_EQ(net->GetSendCount(), sends);
+
+  server->PauseReading(false);
+  ASSERT_TRUE(FramesUntil([&] { return server->BytesReceived() >= stream.size(); }, 20000));
+  EXPECT_EQ(server->RawReceived(), stream);
+  EXPECT_LT(net->WriteCount() - writes, static_cast<std::uint32_t>(kMessages));
+  EXPECT_EQ(net->State(), KvCore::E_NWS_CONNECTED);
 }
 
 struct PeerCase {

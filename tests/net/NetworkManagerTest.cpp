@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "host/Facade.h"
@@ -843,7 +844,7 @@ class UdpListener {
 };
 
 std::int32_t Int32At(const std::vector<std::uint8_t>& d, std::size_t at) {
-  return static_cast<std::int32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<std::uint32_t>(d[at + 3]) << 24));
+  return engine::LoadLittle<std::int32_t>(d.data() + at);
 }
 
 TEST_F(NetworkManagerTest, TheLogChannelGoesToScriptsToUdpOrNowhere) {

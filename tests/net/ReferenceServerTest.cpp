@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +36,11 @@ using testing_support::Pattern;
 // A blocking-style client whose every wait is bounded.
 class Client {
  public:
-  explicit Client(std::uint16_t port) {
+  // With `receiveBuffer`, the socket takes in about that many bytes the
+  // test does not read, and then the server's writes wait.
+  explicit Client(std::uint16_t port, int receiveBuffer = 0) {
+    socket_.open(asio::ip::tcp::v4(), ec);
+    if (receiveBuffer > 0) socket_.set_option(asio::socket_base::receive_buffer_size(receiveBuffer), ec);
     socket_.connect({asio::ip::address_v4::loopback(), port}, ec);
   }
 
@@ -67,6 +72,12 @@ class Client {
       if (ec) break;
     }
     return out;
+  }
+
+  // Bytes received and not read yet.
+  std::size_t Available() {
+    std::error_code ignored;
+    return socket_.available(ignored);
   }
 
   std::error_code ec;
@@ -261,6 +272,101 @@ TEST_F(ReferenceServerTest, LargestFramesAreGatheredOverManyReadsAndEchoed) {
   EXPECT_EQ(server->FramesReceived(), 4u);
 }
 
+// True once `condition` holds, false when it did not within a few seconds.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST_F(ReferenceServerTest, AFrameSplitAcrossReadsIsAnsweredOnceAllOfItCame) {
+  Start();
+  const Bytes frame = ReferenceServer::MakeFrame(0x0304, Pattern(500, 5));
+  Client client(server->port());
+  // Part of the header, then the rest of it with part of the body, then the
+  // rest: each part read by the server before the next is sent.
+  std::size_t sent = 0;
+  for (std::size_t end : {std::size_t{3}, std::size_t{200}}) {
+    client.Write(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(sent), frame.begin() + static_cast<std::ptrdiff_t>(end)));
+    sent = end;
+    ASSERT_TRUE(Eventually([&] { return server->BytesReceived() == sent && server->BufferedBytes() > 0; })) << sent;
+    EXPECT_EQ(client.Available(), 0u) << "answered before the frame was whole";
+    EXPECT_EQ(server->FramesReceived(), 0u);
+  }
+  client.Write(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(sent), frame.end()));
+  EXPECT_EQ(client.Read(frame.size()), frame);
+  EXPECT_EQ(server->FramesReceived(), 1u);
+  std::lock_guard lock(seenLock);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].second.id, 0x0304);
+  EXPECT_EQ(seen[0].second.body, Pattern(500, 5));
+}
+
+// Every frame of a read is answered before the answers go out together: they
+// go out in the order of the frames, each frame's answers in the handler's.
+TEST_F(ReferenceServerTest, TheAnswersToTheFramesOfOneReadComeInOrder) {
+  ReferenceServer server;
+  server.SetHandler([](int, const ReferenceServer::Message& m) {
+    return std::vector<ReferenceServer::Message>{m, {static_cast<std::uint16_t>(m.id + 1000), Bytes(m.body.rbegin(), m.body.rend())}};
+  });
+  ASSERT_TRUE(server.Start());
+  Bytes stream, expected;
+  for (int i = 0; i < 300; ++i) {
+    const Bytes body = Pattern(static_cast<std::size_t>(i % 40), i);
+    stream = Concat(stream, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), body));
+    expected = Concat(expected, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i), body));
+    expected = Concat(expected, ReferenceServer::MakeFrame(static_cast<std::uint16_t>(i + 1000), Bytes(body.rbegin(), body.rend())));
+  }
+  Client client(server.port());
+  client.Write(stream);
+  EXPECT_EQ(client.Read(expected.size()), expected);
+  EXPECT_EQ(server.FramesReceived(), 300u);
+}
+
+// An idle connection holds no buffer: one is made for the start of a frame
+// whose rest has not come, or for answers the client has not taken, and
+// given back once they are gone.
+TEST_F(ReferenceServerTest, BuffersAreMadeWhenBytesWaitAndGivenBackWhenDrained) {
+  std::atomic<bool> flood{false};
+  ReferenceServer server;
+  server.SetHandler([&](int, const ReferenceServer::Message& m) {
+    return flood ? std::vector<ReferenceServer::Message>(256, {m.id, Pattern(65529, 8)})
+                 : std::vector<ReferenceServer::Message>{m};
+  });
+  ASSERT_TRUE(server.Start());
+  std::vector<std::unique_ptr<Client>> idle;
+  const Bytes ping = ReferenceServer::MakeFrame(1, Pattern(10, 1));
+  for (int i = 0; i < 20; ++i) {
+    idle.push_back(std::make_unique<Client>(server.port()));
+    idle.back()->Write(ping);
+    ASSERT_EQ(idle.back()->Read(ping.size()), ping);
+  }
+  EXPECT_TRUE(Eventually([&] { return server.BufferedBytes() == 0; })) << server.BufferedBytes();
+
+  Client client(server.port(), 4096);
+  const Bytes frame = ReferenceServer::MakeFrame(2, Pattern(300, 2));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    client.Write(Bytes(frame.begin(), frame.begin() + 100));
+    EXPECT_TRUE(Eventually([&] { return server.BufferedBytes() > 0; }));
+    client.Write(Bytes(frame.begin() + 100, frame.end()));
+    EXPECT_EQ(client.Read(frame.size()), frame);
+    EXPECT_TRUE(Eventually([&] { return server.BufferedBytes() == 0; })) << server.BufferedBytes();
+  }
+
+  // Far more answers than the sockets' buffers hold, while the client reads none.
+  flood = true;
+  client.Write(frame);
+  EXPECT_TRUE(Eventually([&] { return server.FramesReceived() == 23 && server.BufferedBytes() > 0; }));
+  const std::size_t answers = 256 * (65529 + 6);
+  EXPECT_EQ(client.Read(answers).size(), answers);
+  EXPECT_TRUE(Eventually([&] { return server.BufferedBytes() == 0; })) << server.BufferedBytes();
+}
+
 TEST_F(ReferenceServerTest, ServesManyClientsAtOnce) {
   Start();
   std::vector<std::unique_ptr<Client>> clients;
@@ -316,6 +422,55 @@ TEST_F(ReferenceServerTest, AFrameShorterThanItsHeaderClosesTheConnection) {
   EXPECT_EQ(client.ec, asio::error::eof);
   EXPECT_EQ(server->ProtocolErrors(), 1u);
   EXPECT_EQ(server->FramesReceived(), 0u);
+}
+
+TEST_F(ReferenceServerTest, AnswersToFramesBeforeAProtocolErrorAreWrittenBeforeTheClose) {
+  Start();
+  Client client(server->port());
+  const Bytes a = ReferenceServer::MakeFrame(1, Pattern(4, 1)), b = ReferenceServer::MakeFrame(2, {});
+  // All in one write, so the server reads the bad header with the frames.
+  client.Write(Concat(Concat(a, b), Bytes{0xE9, 0xC1, 0x03, 0x00, 0x01, 0x00}));
+  EXPECT_EQ(client.Read(100), Concat(a, b));
+  EXPECT_EQ(client.ec, asio::error::eof);
+  EXPECT_EQ(server->ProtocolErrors(), 1u);
+  EXPECT_EQ(server->FramesReceived(), 2u);
+}
+
+// A client that reads none of its answers and never closes its side cannot
+// hold open a connection the server has decided to close, however it was
+// decided.
+TEST_F(ReferenceServerTest, AClosingConnectionWhoseClientNeitherReadsNorClosesIsReset) {
+  struct Case {
+    const char* name;
+    std::uint32_t closeAfter;
+    Bytes after;   // sent after the frame
+    bool closeAll;  // the test closes it
+  };
+  const Case cases[] = {
+      {"a frame shorter than its header", 0, {0xE9, 0xC1, 0x03, 0x00, 0x01, 0x00}, false},
+      {"the last frame before --close-after", 1, {}, false},
+      {"CloseAll", 0, {}, true},
+  };
+  // Far more than the sockets' buffers hold, so the answer's write waits.
+  std::vector<ReferenceServer::Message> flood(256, {7, Pattern(65529, 7)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceServer::Options options;
+    options.closeAfter = c.closeAfter;
+    options.closeWithinMs = 100;
+    ReferenceServer server(options);
+    server.SetHandler([&](int, const ReferenceServer::Message&) { return flood; });
+    ASSERT_TRUE(server.Start());
+    Client client(server.port(), 4096);
+    client.Write(Concat(ReferenceServer::MakeFrame(1, {}), c.after));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.FramesReceived() == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (c.closeAll) server.CloseAll();
+    while (server.OpenConnections() > 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.OpenConnections(), 0u);
+  }
 }
 
 TEST_F(ReferenceServerTest, RawBytesAndClosesReachEveryClient) {
@@ -395,63 +550,6 @@ TEST_F(ReferenceServerTest, OutOfDescriptorsItWaitsSaysSoOnceAndServesAgain) {
 TEST(ReferenceServerFrame, ABodyThatDoesNotFitIsRefused) {
   EXPECT_EQ(ReferenceServer::MakeFrame(1, Bytes(65529)).size(), 65535u);
   EXPECT_THROW(ReferenceServer::MakeFrame(1, Bytes(65530)), std::length_error);
-}
-
-TEST(ReferenceServerCommandLine, OptionsHelpAndUsageErrors) {
-  struct Case {
-    std::vector<const char*> args;
-    bool runs;
-    int exitCode;
-    const char* text;  // expected in the output
-  };
-  const Case cases[] = {
-      {{"--help"}, false, 0, "Usage: holmfast-server"},
-      {{}, false, 2, "--port is required"},
-      {{"--port", "70000"}, false, 2, "70000"},
-      {{"--port", "1", "--bogus"}, false, 2, "--bogus"},
-      {{"--port", "x"}, false, 2, "--port"},
-      {{"--port", "0"}, true, 0, ""},
-      {{"--demo"}, false, 2, "--port"},
-      {{"--http-root", "/"}, false, 2, "--http-port"},
-      {{"--http-port", "0"}, false, 2, "--http-root"},
-      {{"--http-root", "/no/such/folder", "--http-port", "0"}, false, 2, "/no/such/folder"},
-      {{"--http-root", "/", "--http-port", "70000"}, false, 2, "70000"},
-      {{"--http-root", "/", "--http-port", "0"}, true, 0, ""},
-      {{"--port", "0", "--demo", "--http-root", "/", "--http-port", "0"}, true, 0, ""},
-  };
-  for (const Case& c : cases) {
-    std::vector<const char*> argv = {"holmfast-server"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    auto command = ReferenceServer::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-    SCOPED_TRACE(command.out + command.err);
-    EXPECT_EQ(command.runs(), c.runs);
-    EXPECT_EQ(command.exitCode, c.exitCode);
-    EXPECT_NE((command.out + command.err).find(c.text), std::string::npos);
-  }
-
-  const char* argv[] = {"holmfast-server", "--port", "4000", "--close-after", "3", "--reset",
-                        "--pieces",        "7",      "--delay", "2",          "--seed", "9", "--bind", "::1", "-v"};
-  auto command = ReferenceServer::ParseCommandLine(static_cast<int>(std::size(argv)), argv);
-  ASSERT_TRUE(command.options.has_value()) << command.err;
-  const ReferenceServer::Options& o = *command.options;
-  EXPECT_EQ(o.port, 4000);
-  EXPECT_EQ(o.closeAfter, 3u);
-  EXPECT_TRUE(o.reset);
-  EXPECT_EQ(o.pieces, 7u);
-  EXPECT_EQ(o.delayMs, 2u);
-  EXPECT_EQ(o.seed, 9u);
-  EXPECT_EQ(o.bind, "::1");
-  EXPECT_TRUE(o.verbose);
-  EXPECT_FALSE(command.http);
-  EXPECT_FALSE(command.demo);
-
-  const char* both[] = {"holmfast-server", "--port", "0", "--demo", "--http-root", "/", "--http-port", "8080", "-v"};
-  command = ReferenceServer::ParseCommandLine(static_cast<int>(std::size(both)), both);
-  ASSERT_TRUE(command.options && command.http) << command.err;
-  EXPECT_TRUE(command.demo);
-  EXPECT_EQ(command.http->root, "/");
-  EXPECT_EQ(command.http->port, 8080);
-  EXPECT_TRUE(command.http->verbose);
 }
 
 }  // namespace

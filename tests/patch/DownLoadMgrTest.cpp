@@ -63,11 +63,11 @@ class DownLoadScript : public EngineFixture {
  protected:
   DownLoadScript() {
     // The batch state is shared by the whole process.
-    DownLoadMgr::taskFlag = "patch";
-    DownLoadMgr::m_update_all_bytes = 0;
-    DownLoadMgr::m_DownloadCnt = 0;
-    DownLoadMgr::m_update_cur_bytes = 0;
-    DownLoadMgr::m_Last_bytes = 0;
+    DownLoadMgr::batch().taskFlag = "patch";
+    DownLoadMgr::batch().m_update_all_bytes = 0;
+    DownLoadMgr::batch().m_DownloadCnt = 0;
+    DownLoadMgr::batch().m_update_cur_bytes = 0;
+    DownLoadMgr::batch().m_Last_bytes = 0;
     dir = tmp / "patch";
     fs::create_directories(dir);
   }
@@ -386,8 +386,8 @@ TEST_F(DownLoadScript, StopAllTaskLetsTheRunningDownloadFinish) {
   DownLoadMgr::stopAllTask();
   EXPECT_TRUE(mgr().queuedTasks().empty());
   EXPECT_FALSE(mgr().working());
-  EXPECT_EQ(DownLoadMgr::m_update_all_bytes, 0);
-  EXPECT_EQ(DownLoadMgr::m_DownloadCnt, 0);
+  EXPECT_EQ(DownLoadMgr::batch().m_update_all_bytes, 0);
+  EXPECT_EQ(DownLoadMgr::batch().m_DownloadCnt, 0);
 
   Batch(10, 1);
   Add("/file/c", "c.bin", 4);

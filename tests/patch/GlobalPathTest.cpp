@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GlobalPathLists, PatchedNamesComeFromTheDataDirectoryOnPhones) {
   engine::Application::SetPlatform(Platform::Android);
   engine::Application::SetFolders("/pkg.apk", "/data", "");
-  GlobalPath::localPaths = {"a/b.bundle3d"};
+  GlobalPath::localPaths() = {"a/b.bundle3d"};
   EXPECT_EQ(GlobalPath::GetRelPath("a/b.bundle3d"), "file:///data/a/b.bundle3d");
   EXPECT_EQ(GlobalPath::GetRelPath("a/c.bundle3d"), "jar:file:///pkg.apk!/assets/a/c.bundle3d");
   EXPECT_EQ(GlobalPath::GetRelPath("A/B.bundle3d"), "jar:file:///pkg.apk!/assets/A/B.bundle3d")
@@ -62,7 +62,7 @@ TEST(GlobalPathLists, PatchedNamesComeFromTheDataDirectoryOnPhones) {
 }
 
 TEST(GlobalPathLists, PackageExistsNeedsExactlyThreeFieldsAndTheSameMd5) {
-  GlobalPath::packageMd5Infos = {{"lua/lua.bundle3d", "0123abcd"}};
+  GlobalPath::packageMd5Infos() = {{"lua/lua.bundle3d", "0123abcd"}};
   struct Case {
     std::string line;
     bool exists;
@@ -104,22 +104,22 @@ class InitLocalPathsTest : public testing_support::EngineFixture {
 TEST_F(InitLocalPathsTest, ReadsThePatchListAndThePackageListOutOfTheZip) {
   dir.Write("data/patchMd5.lua", "lua/lua_ui.bundle3d\tabc\t10\n\nnotab\n");
   testing_support::WriteZip(dir / "game.apk", {{"assets/addPatchMd5.lua", "lua/lua.bundle3d\tm1\t5\nv.json\tm2\t1\n"}});
-  GlobalPath::localPaths = {"stale"};
+  GlobalPath::localPaths() = {"stale"};
   StartOnAndroid();
   EXPECT_TRUE(FramesUntil([&] { return completed; }));
-  EXPECT_EQ(GlobalPath::localPaths, (std::vector<std::string>{"lua/lua_ui.bundle3d", "notab"}));
-  EXPECT_EQ(GlobalPath::packageMd5Infos.at("lua/lua.bundle3d"), "m1");
+  EXPECT_EQ(GlobalPath::localPaths(), (std::vector<std::string>{"lua/lua_ui.bundle3d", "notab"}));
+  EXPECT_EQ(GlobalPath::packageMd5Infos().at("lua/lua.bundle3d"), "m1");
   EXPECT_TRUE(GlobalPath::PackageExists("v.json\tm2\t1"));
   EXPECT_EQ(GlobalPath::GetRelPath("lua/lua_ui.bundle3d"), "file://" + dir.path() + "/data/lua/lua_ui.bundle3d");
 }
 
 TEST_F(InitLocalPathsTest, MissingListsLeaveBothEmptyAndStillComplete) {
   testing_support::WriteZip(dir / "game.apk", {{"assets/other.txt", "x"}});
-  GlobalPath::packageMd5Infos = {{"stale", "x"}};
+  GlobalPath::packageMd5Infos() = {{"stale", "x"}};
   StartOnAndroid();
   EXPECT_TRUE(FramesUntil([&] { return completed; }));
-  EXPECT_TRUE(GlobalPath::localPaths.empty());
-  EXPECT_TRUE(GlobalPath::packageMd5Infos.empty());
+  EXPECT_TRUE(GlobalPath::localPaths().empty());
+  EXPECT_TRUE(GlobalPath::packageMd5Infos().empty());
   EXPECT_TRUE(LoggedContaining(engine::LogType::Info, "addPatchMd5.lua: no such entry"));
 }
 

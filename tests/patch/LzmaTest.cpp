@@ -46,13 +46,12 @@ Bytes ReadFile(const std::string& path) { return engine::files::ReadBytes(path).
 
 void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
-std::uint64_t LengthField(const Bytes& b) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(b[5 + i]) << (8 * i);
-  return v;
-}
+std::uint64_t LengthField(const Bytes& b) { return LzmaHeader::Parse(b).value().length; }
 Bytes WithLength(Bytes b, std::uint64_t length) {
-  for (int i = 0; i < 8; ++i) b[5 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+  LzmaHeader header = LzmaHeader::Parse(b).value();
+  header.length = length;
+  const auto bytes = header.Write();
+  std::copy(bytes.begin(), bytes.end(), b.begin());
   return b;
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/core/ByteOrder.h"
 #include "engine/io/Files.h"
 #include "patch/MyPackRes.h"
 #include "patch/UPKExtra.h"
@@ -43,14 +44,14 @@ struct RawEntry {
 };
 Bytes Archive(const std::vector<RawEntry>& entries) {
   Bytes out;
-  upk::PutInt32(out, static_cast<std::int32_t>(entries.size()));
+  engine::AppendLittle(out, static_cast<std::int32_t>(entries.size()));
   std::int32_t start = 4;
   for (auto& e : entries) start += 16 + static_cast<std::int32_t>(e.path.size());
   for (auto& e : entries) {
-    upk::PutInt32(out, e.id);
-    upk::PutInt32(out, start);
-    upk::PutInt32(out, static_cast<std::int32_t>(e.data.size()));
-    upk::PutInt32(out, static_cast<std::int32_t>(e.path.size()));
+    engine::AppendLittle(out, e.id);
+    engine::AppendLittle(out, start);
+    engine::AppendLittle(out, static_cast<std::int32_t>(e.data.size()));
+    engine::AppendLittle(out, static_cast<std::int32_t>(e.path.size()));
     out.insert(out.end(), e.path.begin(), e.path.end());
     start += static_cast<std::int32_t>(e.data.size());
   }
@@ -241,9 +242,7 @@ TEST_F(UpkTest, TruncatedArchiveStopsAtTheEntryWithoutPaddingOrLeftovers) {
 
 TEST_F(UpkTest, DamagedTablesAreErrorsNotHugeAllocations) {
   auto withInt = [](Bytes archive, std::size_t at, std::int32_t value) {
-    Bytes v;
-    upk::PutInt32(v, value);
-    std::copy(v.begin(), v.end(), archive.begin() + static_cast<std::ptrdiff_t>(at));
+    engine::StoreLittle(archive.data() + at, value);
     return archive;
   };
   const Bytes good = Archive({{0, "a.txt", "abc"}});

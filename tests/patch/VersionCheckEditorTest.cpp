@@ -32,8 +32,8 @@ class EditorClient : public EngineFixture {
   EditorClient() {
     engine::Application::SetPlatform(Platform::WindowsEditor);
     engine::Application::SetFolders(tmp / "Assets", tmp / "persistent", tmp / "Assets/StreamingAssets");
-    AppConst::TestExtranet = true;
-    AppConst::TestExtranetChannelId = 5;
+    AppConst::Settings().TestExtranet = true;
+    AppConst::Settings().TestExtranetChannelId = 5;
   }
 
   static BuildVersionCfg::BuildVersionConfig Entry(std::int32_t channel, const std::string& name) {
@@ -65,7 +65,7 @@ TEST_F(EditorClient, TestEnvironmentTakesTheLastEntryOfTheTestedChannel) {
 
   Holmfast::LoadTestExtranetVersionCfg();
 
-  ASSERT_TRUE(Holmfast::currentVersionCfg);
+  ASSERT_TRUE(Holmfast::currentVersionCfg());
   VersionCfg::Config expected;
   expected.version = "2.3.4";  // the build's version, not the entry's
   expected.platform_type = 50;
@@ -77,7 +77,7 @@ TEST_F(EditorClient, TestEnvironmentTakesTheLastEntryOfTheTestedChannel) {
   expected.server_info_url = "http://127.0.0.1/second";
   expected.server_info_channel = 500;
   // package_name is not taken from the entry either.
-  EXPECT_EQ(Holmfast::currentVersionCfg->config(), expected);
+  EXPECT_EQ(Holmfast::currentVersionCfg()->config(), expected);
 }
 
 TEST_F(EditorClient, TestEnvironmentWithoutItsChannelFails) {
@@ -103,14 +103,14 @@ TEST_F(EditorClient, TestEnvironmentWithoutItsChannelFails) {
 }
 
 TEST_F(EditorClient, WithoutTheTestSwitchTheEditorRunsOnTheDefaultRecord) {
-  AppConst::TestExtranet = false;
+  AppConst::Settings().TestExtranet = false;
   BuildWindowCfg({Entry(5, "first")});
   tmp.Write("Assets/StreamingAssets/version.json", "{\"version\":\"7.7.7\"}\n");
 
   Holmfast::LoadVersionForResearchPlatform();
 
-  ASSERT_TRUE(Holmfast::currentVersionCfg);
-  EXPECT_EQ(Holmfast::currentVersionCfg->config(), VersionCfg::Config{});
+  ASSERT_TRUE(Holmfast::currentVersionCfg());
+  EXPECT_EQ(Holmfast::currentVersionCfg()->config(), VersionCfg::Config{});
 }
 
 // The desktop players read the record straight from a folder of their own.
@@ -128,12 +128,12 @@ TEST(VersionCheckDesktop, PlayersReadTheirOwnFolder) {
     tmp.Write(c.written, "{\"version\":\"3.1.4\"}\n");
 
     Holmfast::LoadVersionForResearchPlatform();
-    ASSERT_TRUE(Holmfast::currentVersionCfg);
-    EXPECT_EQ(Holmfast::currentVersionCfg->version(), "3.1.4") << c.platform;
+    ASSERT_TRUE(Holmfast::currentVersionCfg());
+    EXPECT_EQ(Holmfast::currentVersionCfg()->version(), "3.1.4") << c.platform;
 
     std::filesystem::remove(tmp / c.written);
     Holmfast::LoadVersionForResearchPlatform();
-    EXPECT_EQ(Holmfast::currentVersionCfg->version(), "0.0.0") << c.platform << ": no file gives the default";
+    EXPECT_EQ(Holmfast::currentVersionCfg()->version(), "0.0.0") << c.platform << ": no file gives the default";
   }
 }
 

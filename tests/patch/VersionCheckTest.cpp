@@ -43,6 +43,8 @@ VersionCfg::Config Record(const std::string& version, const std::string& soft, c
 class PhoneClient : public EngineFixture {
  protected:
   PhoneClient() {
+    // The record in force is still the process's, not the client's.
+    Holmfast::currentVersionCfg() = nullptr;
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     engine::Application::SetFolders(tmp / "game.apk", tmp / "data", "");
     fs::create_directories(tmp / "data");
@@ -126,8 +128,8 @@ TEST_F(PhoneClient, VersionCheckAfterInstallationClearsTheDataDirectoryButTheCac
   Check();
 
   EXPECT_EQ(completions, 1);
-  ASSERT_TRUE(Holmfast::currentVersionCfg);
-  EXPECT_EQ(Holmfast::currentVersionCfg->config(), package);
+  ASSERT_TRUE(Holmfast::currentVersionCfg());
+  EXPECT_EQ(Holmfast::currentVersionCfg()->config(), package);
   EXPECT_EQ(DataEntries(), clearedDataDirectory)
       << "direct subfolders with \"clientcatch\" in their path survive; files and other folders go";
   EXPECT_EQ(tmp.Read("data/version.json"), package.ToJsonLine() + "\n");
@@ -163,9 +165,9 @@ TEST_P(VersionCheckDecision, ThePackageWinsOnlyOverALowerDataCopy) {
   Check();
 
   EXPECT_EQ(completions, 1);
-  ASSERT_TRUE(Holmfast::currentVersionCfg);
+  ASSERT_TRUE(Holmfast::currentVersionCfg());
   const VersionCfg::Config& winner = d.packageWins ? package : data;
-  EXPECT_EQ(Holmfast::currentVersionCfg->config(), winner);
+  EXPECT_EQ(Holmfast::currentVersionCfg()->config(), winner);
   EXPECT_EQ(tmp.Read("data/version.json"), winner.ToJsonLine() + "\n");
   EXPECT_EQ(fs::exists(tmp / "data/lua/lua.bundle3d"), !d.packageWins)
       << "patches go exactly when the package wins";
@@ -201,7 +203,7 @@ TEST_F(PhoneClient, VersionCheckStopsWhenThePackageCopyCannotBeRead) {
     Check();
 
     EXPECT_EQ(completions, 0) << c.name;
-    EXPECT_FALSE(Holmfast::currentVersionCfg) << c.name;
+    EXPECT_FALSE(Holmfast::currentVersionCfg()) << c.name;
     EXPECT_TRUE(Logged(LogType::Error, "基础版本信息读取失败.")) << c.name;
     EXPECT_EQ(Cue(), "Client version information read failed") << c.name;
     EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f) << c.name;
@@ -227,12 +229,12 @@ TEST_F(PhoneClient, VersionCheckTreatsABrokenDataCopyAsAbsent) {
     Check();
 
     EXPECT_EQ(completions, 1) << broken;
-    ASSERT_TRUE(Holmfast::currentVersionCfg) << broken;
-    EXPECT_EQ(Holmfast::currentVersionCfg->config(), package) << broken;
+    ASSERT_TRUE(Holmfast::currentVersionCfg()) << broken;
+    EXPECT_EQ(Holmfast::currentVersionCfg()->config(), package) << broken;
     EXPECT_EQ(tmp.Read("data/version.json"), package.ToJsonLine() + "\n") << broken;
     EXPECT_FALSE(fs::exists(tmp / "data/lua/lua.bundle3d")) << broken;
     EXPECT_TRUE(LoggedContaining(LogType::Error, "Local version information is unreadable")) << broken;
-    Holmfast::currentVersionCfg = nullptr;
+    Holmfast::currentVersionCfg() = nullptr;
   }
 }
 
@@ -248,7 +250,7 @@ TEST_F(PhoneClient, VersionCheckFailsOnABrokenPackageCopy) {
     Check();
 
     EXPECT_EQ(completions, 0) << broken;
-    EXPECT_FALSE(Holmfast::currentVersionCfg) << broken;
+    EXPECT_FALSE(Holmfast::currentVersionCfg()) << broken;
     EXPECT_FALSE(Messages(LogType::Exception).empty()) << broken;
     EXPECT_TRUE(fs::exists(tmp / "data/lua/lua.bundle3d")) << broken;
   }
@@ -258,7 +260,7 @@ TEST_F(PhoneClient, RestorePutsThePackageRecordBackAndDeletesOnlyTheCache) {
   const VersionCfg::Config package = Record("1.0.2", "3", "package");
   Package(package);
   DataCopy(Record("1.4.0", "3", "patched"));
-  Holmfast::currentVersionCfg = std::make_shared<VersionCfg>(Record("1.4.0", "3", "patched"));
+  Holmfast::currentVersionCfg() = std::make_shared<VersionCfg>(Record("1.4.0", "3", "patched"));
   tmp.Write("data/clientcatch/main.json", "{\"resolution\":1}");
   tmp.Write("data/clientcatch_old/main.json", "{}");
   tmp.Write("data/lua/lua.bundle3d", "patched bundle");
@@ -267,8 +269,8 @@ TEST_F(PhoneClient, RestorePutsThePackageRecordBackAndDeletesOnlyTheCache) {
   Restore();
 
   EXPECT_EQ(completions, 1);
-  ASSERT_TRUE(Holmfast::currentVersionCfg);
-  EXPECT_EQ(Holmfast::currentVersionCfg->config(), package);
+  ASSERT_TRUE(Holmfast::currentVersionCfg());
+  EXPECT_EQ(Holmfast::currentVersionCfg()->config(), package);
   EXPECT_EQ(tmp.Read("data/version.json"), package.ToJsonLine() + "\n");
   EXPECT_EQ(DataEntries(), (std::set<std::string>{"clientcatch_old", "clientcatch_old/main.json", "lua",
                                                   "lua/lua.bundle3d", "patchMd5.lua", "version.json"}));
@@ -280,13 +282,13 @@ TEST_F(PhoneClient, RestoreWithoutAReadablePackageCopyChangesNothing) {
   Package(std::nullopt);
   DataCopy(Record("1.4.0", "3", "patched"));
   auto inForce = std::make_shared<VersionCfg>(Record("1.4.0", "3", "patched"));
-  Holmfast::currentVersionCfg = inForce;
+  Holmfast::currentVersionCfg() = inForce;
   tmp.Write("data/clientcatch/main.json", "{\"resolution\":1}");
 
   Restore();
 
   EXPECT_EQ(completions, 0) << "no restart";
-  EXPECT_EQ(Holmfast::currentVersionCfg, inForce);
+  EXPECT_EQ(Holmfast::currentVersionCfg(), inForce);
   EXPECT_TRUE(fs::exists(tmp / "data/clientcatch/main.json"));
   EXPECT_EQ(tmp.Read("data/version.json"), Record("1.4.0", "3", "patched").ToJsonLine() + "\n");
   EXPECT_EQ(Cue(), "Client version information read failed");

@@ -72,7 +72,7 @@ class ResFixture : public testing_support::EngineFixture {
   ResFixture() {
     Holmfast::RegisterHostClasses();
     engine::ClassRegistry::Instance().AddRegistrar(&RegisterIconHolder);
-    Holmfast::AppConst::LoadOrilRes = false;
+    Holmfast::AppConst::Settings().LoadOrilRes = false;
   }
 
   // Packs the tree into dir/"packed".

@@ -43,7 +43,7 @@ end
 class ResourceManagerScriptTest : public ScriptHostFixture {
  protected:
   void SetUp() override {
-    Holmfast::AppConst::LoadOrilRes = false;
+    Holmfast::AppConst::Settings().LoadOrilRes = false;
     engine::ClassRegistry::Instance().AddRegistrar(&res_test::RegisterIconHolder);
     auto tree = res_test::GameTree();
     tree["resources/Hud.template.json"] = R"({"name": "Hud", "children": [{"name": "bar"}]})";

@@ -52,7 +52,7 @@ class LoadingIndicatorBindingsTest : public ScriptHostFixture {
 };
 
 TEST_F(LoadingIndicatorBindingsTest, TheNewIndicatorIsTheInstanceAndHoldsItsWidgets) {
-  TouchLoading* loading = TouchLoading::Instance.get();
+  TouchLoading* loading = TouchLoading::Instance().get();
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->gameObject()->name(), "loading");
   ASSERT_NE(loading->m_text.get(), nullptr);

@@ -90,7 +90,7 @@ function game.Ask() restart(); afterRestartCall = "same state" end
   ASSERT_TRUE(StartedWith("ReStart:0:0"));
   EXPECT_EQ(Eval("afterRestartCall"), "nil") << "a new state";
   EXPECT_EQ(manager->main_type(), "ReStart");
-  EXPECT_TRUE(GameManager::Instance);
+  EXPECT_TRUE(GameManager::Instance());
 }
 
 TEST_F(LuaManagerTest, ABundleMissingFromThePackageIsSkipped) {

@@ -81,9 +81,9 @@ TEST_F(PatchBindingsTest, AScriptRunsABatchAndHearsItsBytesAndEveryEnd) {
       "mgr.taskFlag = 'patch'; mgr.allbyes = 24; mgr.downloadCount = 2\n"
       "Add(" + Url("/held") + ", patchDir .. 'a.bin', 12)\n"
       "Add(" + Url("/file/b") + ", patchDir .. 'b.bin', 12)");
-  EXPECT_EQ(DownLoadMgr::taskFlag, "patch");
-  EXPECT_EQ(DownLoadMgr::m_update_all_bytes, 24);
-  EXPECT_EQ(DownLoadMgr::m_DownloadCnt, 2);
+  EXPECT_EQ(DownLoadMgr::batch().taskFlag, "patch");
+  EXPECT_EQ(DownLoadMgr::batch().m_update_all_bytes, 24);
+  EXPECT_EQ(DownLoadMgr::batch().m_DownloadCnt, 2);
   // Half of the first file is half of its size in bytes of the batch.
   ASSERT_TRUE(FramesUntil([&] { return Eval("doing[#doing]") == "6/24"; }));
   EXPECT_EQ(Eval("#ends"), "0");
@@ -125,14 +125,14 @@ TEST_F(PatchBindingsTest, AFailedFileEndsTheBatchAndResetsTheCounters) {
       {"ends[2]", "0  -1 " + server.Url("/file/b")},
   });
   EXPECT_TRUE(LoggedContaining(LogType::Error, "down load faild, url=" + server.Url("/missing") + ", error="));
-  EXPECT_EQ(DownLoadMgr::m_update_all_bytes, 0);
+  EXPECT_EQ(DownLoadMgr::batch().m_update_all_bytes, 0);
 }
 
 TEST_F(PatchBindingsTest, TheManagerIsAComponentSingletonWithWriteOnlyBatchSettings) {
   Run("Holmfast.DownLoadMgr.allbyes = 10; Holmfast.DownLoadMgr.downloadCount = 2\n"
       "Holmfast.DownLoadMgr.instance:StopAllTask()");
-  EXPECT_EQ(DownLoadMgr::m_update_all_bytes, 0) << "StopAllTask on the instance resets the batch";
-  EXPECT_EQ(DownLoadMgr::m_DownloadCnt, 0);
+  EXPECT_EQ(DownLoadMgr::batch().m_update_all_bytes, 0) << "StopAllTask on the instance resets the batch";
+  EXPECT_EQ(DownLoadMgr::batch().m_DownloadCnt, 0);
   Expect({
       {"Holmfast.DownLoadMgr.instance.gameObject.name", "Singleton of Holmfast.DownLoadMgr"},
       {"Holmfast.DownLoadMgr.instance == Holmfast.DownLoadMgr.instance", "true"},
@@ -149,7 +149,7 @@ TEST_F(PatchBindingsTest, TheManagerIsAComponentSingletonWithWriteOnlyBatchSetti
        "Holmfast.DownLoadMgr.StopAllTask: call it with ':' on a Holmfast.DownLoadMgr (got no value)"},
   });
   Run("Holmfast.DownLoadMgr.taskFlag = 'other'");
-  EXPECT_EQ(DownLoadMgr::taskFlag, "other");
+  EXPECT_EQ(DownLoadMgr::batch().taskFlag, "other");
   EXPECT_EQ(Eval("Holmfast.DownLoadMgr.taskFlag"), "other");
 }
 

@@ -42,7 +42,7 @@ class ResolutionTest : public testing_support::EngineFixture {
 TEST_F(ResolutionTest, TheStoredHeightIsApplied) {
   dir.Write("data/clientcatch/main.json", R"({"version":3,"resolution":720})");
   CheckResolution();
-  EXPECT_EQ(GameManager::data.resolution, 720);
+  EXPECT_EQ(GameManager::data().resolution, 720);
   EXPECT_EQ(Screen::width(), 1560);
   EXPECT_EQ(Screen::height(), 720);
   EXPECT_EQ(Messages(LogType::Info), (std::vector<std::string>{"720", "720"})) << "the record's, then the fitting's";
@@ -65,10 +65,10 @@ TEST_F(ResolutionTest, MissingEmptyAndUnreadableCaches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log.clear();
-    GameManager::data.resolution = -1;
+    GameManager::data().resolution = -1;
     if (c.file) dir.Write("data/clientcatch/main.json", *c.file);
     CheckResolution();
-    EXPECT_EQ(GameManager::data.resolution, c.resolution);
+    EXPECT_EQ(GameManager::data().resolution, c.resolution);
     EXPECT_EQ(Screen::height(), 1080) << "the screen is untouched";
     std::vector<std::string> errors = Messages(LogType::Error);
     if (c.error.empty()) {

@@ -56,7 +56,7 @@ TEST_F(StartUpTest, AttachesTheFourManagersInOrderAndRunsOnce) {
   EXPECT_TRUE(dynamic_cast<ProfilerLog*>(components[5].get()));
 #endif
   auto& facade = AppFacade::Instance();
-  EXPECT_EQ(facade.GetManager<GameManager>(ManagerName::Game), GameManager::Instance.get());
+  EXPECT_EQ(facade.GetManager<GameManager>(ManagerName::Game), GameManager::Instance().get());
   EXPECT_NE(facade.GetManager<LuaManager>(ManagerName::Lua), nullptr);
   EXPECT_FALSE(facade.HasCommand(NotiConst::START_UP));
   EXPECT_TRUE(facade.HasCommand(NotiConst::DISPATCH_MESSAGE));
@@ -76,19 +76,19 @@ TEST_F(StartUpTest, GameManagerInitSetsUpScreenAndFrameLoop) {
   EXPECT_EQ(engine::Application::targetFrameRate(), AppConst::GameFrameRate);
   EXPECT_EQ(host->sceneId(), 0) << "the host object survives scene changes";
   EXPECT_EQ(ThreadMgr::instance()->gameObject()->sceneId(), 0);
-  EXPECT_TRUE(GameManager::Instance);
-  EXPECT_FALSE(GameManager::app_active);
+  EXPECT_TRUE(GameManager::Instance());
+  EXPECT_FALSE(GameManager::app_active());
 }
 
 TEST_F(StartUpTest, DesktopVersionIsLoadedOnTheSecondFrameThenTheScriptsStart) {
   StartDesktopPlayer("{\"version\":\"1.2.3\",\"chanel_name\":\"sorvantine\"}\n");
   auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
   // The scene's first frame is the one Main woke up in; the check waits for the next.
-  EXPECT_FALSE(currentVersionCfg) << "the check waits one frame";
+  EXPECT_FALSE(currentVersionCfg()) << "the check waits one frame";
   EXPECT_EQ(lua->main_type(), "");
   Frame();
-  ASSERT_TRUE(currentVersionCfg);
-  EXPECT_EQ(currentVersionCfg->version(), "1.2.3");
+  ASSERT_TRUE(currentVersionCfg());
+  EXPECT_EQ(currentVersionCfg()->version(), "1.2.3");
   EXPECT_EQ(lua->main_type(), "game");
   std::vector<engine::JavaStandIn::Record> calls;
   for (auto& record : engine::JavaBridge::standIn().records())
@@ -113,11 +113,11 @@ TEST_F(StartUpTest, FocusChangesReachTheManagerAndResetReconnect) {
   bool& dontReconnect = net->reconnect().dontReconnect;
   dontReconnect = true;
   engine->SendApplicationFocus(false);
-  EXPECT_FALSE(GameManager::app_active);
+  EXPECT_FALSE(GameManager::app_active());
   EXPECT_FALSE(dontReconnect);
   dontReconnect = true;
   engine->SendApplicationFocus(true);
-  EXPECT_TRUE(GameManager::app_active);
+  EXPECT_TRUE(GameManager::app_active());
   EXPECT_FALSE(dontReconnect);
   // While the scripts load, the flag and the network are updated, but there
   // is no "game" table to tell yet.

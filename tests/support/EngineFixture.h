@@ -1,6 +1,6 @@
 #pragma once
-// A test fixture with an engine on a manual clock, stepped frame by frame,
-// and a record of everything logged.
+// A test fixture with a fresh client (ClientFixture) whose engine runs on a
+// manual clock, stepped frame by frame, and a record of everything logged.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/ClientFixture.h"
 
 namespace testing_support {
 
@@ -17,7 +18,7 @@ struct LogEntry {
   std::string message;
 };
 
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public ClientFixture {
  protected:
   EngineFixture();
   ~EngineFixture() override;

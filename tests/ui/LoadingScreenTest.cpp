@@ -16,7 +16,7 @@ class LoadingScreenTest : public testing_support::EngineFixture {};
 
 TEST_F(LoadingScreenTest, TheIndicatorsWidgetsDrawInTheFirstScene) {
   engine::GameObject* screen = Holmfast::BuildLoadingScreen(text_test::DejaVu());
-  Holmfast::TouchLoading* loading = Holmfast::TouchLoading::Instance.get();
+  Holmfast::TouchLoading* loading = Holmfast::TouchLoading::Instance().get();
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->m_text->text(), "Verify local version");
   loading->Set(0.456f, "Downloading");

@@ -58,13 +58,13 @@ class TouchLoadingScreen : public EngineFixture {
 
 TEST_F(TouchLoadingScreen, RegistersItselfAndShowsTheFirstCueWhenCreated) {
   TouchLoading* loading = Build();
-  EXPECT_EQ(TouchLoading::Instance.get(), loading);
+  EXPECT_EQ(TouchLoading::Instance().get(), loading);
   EXPECT_EQ(text->text(), "Verify local version");
   EXPECT_FLOAT_EQ(progress->fillAmount(), 0.0f);
   EXPECT_EQ(progressText->text(), "0%");
 
   TouchLoading* later = Build();
-  EXPECT_EQ(TouchLoading::Instance.get(), later) << "the last created indicator is the one in use";
+  EXPECT_EQ(TouchLoading::Instance().get(), later) << "the last created indicator is the one in use";
 }
 
 TEST_F(TouchLoadingScreen, ShowsProgressAsAFilledBarAndAPercentRoundedDown) {

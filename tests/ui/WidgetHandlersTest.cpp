@@ -64,7 +64,7 @@ TEST_F(WidgetHandlers, AClickRunsTheListInOrderWithTheExtraArguments) {
   Frame();
   Click(0, 0);
   EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"f a 2", "g"}));
-  EXPECT_EQ(SpriteHandlers::current, nullptr);
+  EXPECT_EQ(SpriteHandlers::current(), nullptr);
 }
 
 TEST_F(WidgetHandlers, ADuplicateKeepsTheFirstArgumentsAndAMissingRemovalWarns) {

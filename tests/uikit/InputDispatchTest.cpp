@@ -113,6 +113,39 @@ TEST_F(InputDispatch, TwoQuickClicksAreADoubleClick) {
   EXPECT_EQ(TakeEvents(), (Events{"b:press", "b:release", "b:click"})) << "too late for a double click";
 }
 
+// Logs selection changes into the fixture's event log.
+struct SelectionLog : engine::Component, uikit::UIEventReceiver {
+  std::vector<std::string>* log = nullptr;
+  void OnSelect(bool selected) override { log->push_back(gameObject()->name() + (selected ? ":select" : ":deselect")); }
+};
+
+TEST_F(InputDispatch, APressSelectsWhatItWentDownOn) {
+  for (const char* name : {"a", "b"})
+    Button(panel->gameObject(), name, 1, {name[0] == 'a' ? -100.0f : 100.0f, 0, 0})
+        ->gameObject()
+        ->AddComponent<SelectionLog>()
+        ->log = &events;
+  Frame();
+  auto selections = [&] {
+    Events kept;
+    for (const std::string& e : TakeEvents())
+      if (e.ends_with("select")) kept.push_back(e);
+    return kept;
+  };
+  Tap(-100, 0);
+  EXPECT_EQ(selections(), Events{"a:select"});
+  Tap(-100, 0);
+  EXPECT_EQ(selections(), Events{}) << "pressed again, it stays selected";
+  Tap(100, 0);
+  EXPECT_EQ(selections(), (Events{"a:deselect", "b:select"}));
+  EXPECT_EQ(uikit::UICamera::selectedObject()->name(), "b");
+  Tap(0, 200);
+  EXPECT_EQ(selections(), Events{"b:deselect"}) << "a press on nothing selects nothing";
+  EXPECT_EQ(uikit::UICamera::selectedObject(), nullptr);
+  uikit::UICamera::SetSelectedObject(engine::GameObject::Find("ui/panel/a"));
+  EXPECT_EQ(selections(), Events{"a:select"}) << "selected from code";
+}
+
 TEST_F(InputDispatch, TheMouseHoversWhatItIsOver) {
   Button(panel->gameObject(), "a", 1, {-100, 0, 0});
   Button(panel->gameObject(), "b", 1, {100, 0, 0});

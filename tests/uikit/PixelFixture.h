@@ -38,8 +38,10 @@ class PixelFixture : public UiFixture, public ::testing::WithParamInterface<GlAp
   void SetUp() override {
     std::string error;
     if (!OpenContext(GetParam(), kSize, kSize, error)) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
-    // 64 UI units from the bottom of the frame to the top: a unit is a pixel.
+    // 64 UI units from the bottom of the frame to the top: a unit is a pixel,
+    // of the screen too, so that the pointer's pixels are the frame's.
     uiRoot->manualHeight = kSize;
+    engine::Screen::SetResolution(kSize, kSize, false);
   }
 
   std::shared_ptr<engine::Texture2D> RenderFrame() {

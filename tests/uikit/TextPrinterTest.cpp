@@ -226,6 +226,67 @@ TEST_F(TextPrinterTest, CharacterIndexAtAPointIsABytePosition) {
         << c.text << " at " << c.point.x << ", " << c.point.y;
 }
 
+TEST_F(TextPrinterTest, ACaretStandsBetweenCharactersOnItsLine) {
+  // "ab" and "cd" 6 wide each, the space 4; wrapped at 20, then a break, an empty line, "x" centred.
+  PrintSettings s = Settings(20);
+  s.alignment = TextAlignment::Center;
+  const std::string text = "ab cd\n\nx";
+  const TextLayout layout = TextPrinter::Layout(text, s);
+  ASSERT_EQ(layout.lines.size(), 4u);
+  struct Case {
+    int index;
+    float x;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {0, 4, 0},  {1, 10, 0},  // "ab " is 12 wide (its space hangs): it starts at 4
+      {3, 4, 1},  {5, 16, 1},  // at the wrap: the next line's start; before the break: after "cd"
+      {6, 10, 2},              // the empty line, in the middle
+      {7, 7, 3},  {8, 13, 3},  // "x" and after it: the text's end
+  };
+  for (const Case& c : cases) {
+    const TextPrinter::Caret caret = TextPrinter::CaretAt(layout, c.index);
+    EXPECT_EQ(caret.x, c.x) << c.index;
+    EXPECT_EQ(caret.line, c.line) << c.index;
+  }
+  EXPECT_EQ(layout.lines[2].textFirst, 6);
+  EXPECT_EQ(layout.lines[2].textEnd, 6);
+  // From a point back to the boundary nearest to it.
+  EXPECT_EQ(TextPrinter::CaretIndexAt(layout, {0, -5}), 0);
+  EXPECT_EQ(TextPrinter::CaretIndexAt(layout, {9, -5}), 1);
+  EXPECT_EQ(TextPrinter::CaretIndexAt(layout, {15, -5}), 2);
+  EXPECT_EQ(TextPrinter::CaretIndexAt(layout, {30, -15}), 5) << "right of a line: its end";
+  EXPECT_EQ(TextPrinter::CaretIndexAt(layout, {3, -25}), 6) << "the empty line's place";
+  EXPECT_EQ(TextPrinter::CaretIndexAt(layout, {12, -100}), 8) << "below everything: the last line";
+  EXPECT_EQ(TextPrinter::CaretIndexAt(TextPrinter::Layout("", s), {5, 5}), 0);
+}
+
+// Labels read text as message strings do: overlongs, surrogates and values
+// above U+10FFFF are malformed, and each malformed part is one U+FFFD. The
+// printer used to take overlongs and surrogates as characters and to give
+// every byte of a cut sequence its own U+FFFD.
+TEST_F(TextPrinterTest, MalformedTextIsOneReplacementCharacterPerPart) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<int, int>> characters;  // the bytes each shows
+  } cases[] = {
+      {"well-formed", "a\xC3\xA9\xE4\xB8\xAD" "b", {{0, 1}, {1, 3}, {3, 6}, {6, 7}}},
+      {"a cut sequence", "a\xE4\xB8" "b", {{0, 1}, {1, 3}, {3, 4}}},
+      {"an overlong NUL", "a\xC0\x80" "b", {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+      {"a surrogate", "\xED\xA0\x80", {{0, 1}, {1, 2}, {2, 3}}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+      {"a lead byte at the end", "ab\xF0", {{0, 1}, {1, 2}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextLayout layout = TextPrinter::Layout(c.text, Settings());
+    std::vector<std::pair<int, int>> characters;
+    for (const auto& p : layout.placed) characters.emplace_back(p.first, p.end);
+    EXPECT_EQ(characters, c.characters);
+  }
+}
+
 TEST_F(TextPrinterTest, TheLinkOfACharacterIsTheTargetOfTheUrlAroundIt) {
   const std::string text = "see [url=shop]the shop[/url] now";
   struct Case {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -92,8 +93,11 @@ class UiFixture : public testing_support::EngineFixture {
     return sprite;
   }
 
-  // UI units (from the screen's centre) to screen pixels.
-  static engine::Vector3 ScreenAt(float x, float y) { return {x + 640, y + 360, 0}; }
+  // UI units (from the screen's centre) to screen pixels, for a root whose
+  // units are the screen's pixels (1280x720, or a pixel test's frame).
+  static engine::Vector3 ScreenAt(float x, float y) {
+    return {x + engine::Screen::width() / 2.0f, y + engine::Screen::height() / 2.0f, 0};
+  }
 
   void MouseTo(float x, float y) {
     engine::Input::Inject(engine::InputEvent::MouseMove(ScreenAt(x, y)));

@@ -85,7 +85,7 @@ local function loadAll(list, done)
   step(1)
 end
 
--- login(): the login window's button, asking the server.
+-- loginAction(name): the login window's button, asking the server.
 function M.start(playerName, loginAction)
   res = Holmfast.LuaHelper.GetResManager()
   local banner = Holmfast.Util.LoadPrefab("resources/banner")

@@ -1,5 +1,6 @@
 -- The demo's screens, made from object templates (demo/assets/ui): the
--- login window, then the lobby with its chat list, the other players, a
+-- login window with its name field and "remember me" box, then the lobby
+-- with its chat list and channel, the other players, a volume slider, a
 -- button that plays sparkles, a locked gray button, a label with a link
 -- and a picture, and a gem to drag between two slots. Every button's click
 -- goes through screens.click, whether the pointer or the demo's own
@@ -71,20 +72,42 @@ function screens.showStory(object, video)
   end
 end
 
--- login(name) asks the server; the reply comes to screens.loggedIn.
+-- Where "remember me" keeps the name between runs.
+local function rememberedPath() return Util.DataPath .. "remembered-name.txt" end
+
+-- loginAction(name) asks the server; a refusal comes to screens.loginRefused.
+-- The name field starts with the remembered name, else with `name`.
 function screens.showLogin(object, name, loginAction)
   login = object
   local loading = Engine.GameObject.Find("LoadingScreen")
   if loading then loading:SetActive(false) end
   setFonts(login)
-  labelOf(login, "Window/Name").text = "Playing as " .. name
+  local field = find(login, "Window/Name"):GetComponent("UIInput")
+  local remember = find(login, "Window/Remember"):GetComponent("UIToggle")
+  local remembered = Util.LoadFile(rememberedPath())
+  field.value = remembered ~= "" and remembered or name
+  remember.value = remembered ~= ""
+  remember.onChange = function(on) print("demo: remember me " .. (on and "on" or "off")) end
   labelOf(login, "Window/Version").text = versionText()
-  onClicks(login, { Login = function()
-    labelOf(login, "Window/Status").text = "Logging in..."
-    loginAction()
-  end })
-  print("demo: the login window is up for " .. name)
+  local function logIn()
+    local who = field.value
+    if who == "" then
+      labelOf(login, "Window/Status").text = "A name first, please"
+      return
+    end
+    if remember.value then Util.CreateFile(rememberedPath(), who) else Util.DelFile(rememberedPath()) end
+    labelOf(login, "Window/Status").text = "Logging in as " .. who .. "..."
+    loginAction(who)
+  end
+  field.onSubmit = logIn
+  onClicks(login, { Login = logIn })
+  print("demo: the login window is up for " .. field.value .. (remembered ~= "" and " (remembered)" or ""))
   if screens.onShown then screens.onShown("login") end
+end
+
+-- The login window's controls, for the autoplay.
+function screens.loginControls()
+  return find(login, "Window/Name"):GetComponent("UIInput"), find(login, "Window/Remember"):GetComponent("UIToggle")
 end
 
 function screens.loginRefused(reason)
@@ -194,6 +217,11 @@ end
 
 function screens.setSparkTexture(texture) sparkTexture = texture end
 
+-- The lobby's volume slider and channel list, for the autoplay.
+function screens.lobbyControls()
+  return find(lobby, "Window/Volume"):GetComponent("UISlider"), find(lobby, "Window/Channel"):GetComponent("UIPopupList")
+end
+
 function screens.showLobby(object, me)
   lobby = object
   setFonts(lobby)
@@ -218,13 +246,26 @@ function screens.showLobby(object, me)
   Util.SetGameObjectGray(locked, true, false)
   Util.SetGameObjectGray(find(lobby, "Window/Lock"), true, false)
 
+  -- The volume of everything heard, and the chat's channel.
+  local volume = find(lobby, "Window/Volume"):GetComponent("UISlider")
+  Engine.AudioListener.volume = volume.value
+  volume.onChange = function(value)
+    Engine.AudioListener.volume = value
+    print(string.format("demo: volume %.2f", value))
+  end
+  local channel = find(lobby, "Window/Channel"):GetComponent("UIPopupList")
+  channel.onChange = function(name)
+    print("demo: chat channel " .. name)
+    screens.addChatLine("demo", "you are on #" .. name)
+  end
+
   setUpSparks()
   setUpGlow()
   onClicks(lobby, { Sparkle = playSparkles, Locked = tryLocked })
   if early.players then screens.showPlayers(early.players[1], early.players[2]) end
   for _, line in ipairs(early.lines) do screens.addChatLine(line[1], line[2]) end
   if screens.onShown then screens.onShown("lobby") end
-  print("demo: the lobby is up: chat, players, sparkles, a locked button, a link, a gem to drag")
+  print("demo: the lobby is up: chat and its channel, players, the volume, sparkles, a locked button, a link, a gem to drag")
 end
 
 return screens

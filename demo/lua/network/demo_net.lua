@@ -66,14 +66,15 @@ end
 
 demo_net.name = playerName
 
--- done() runs when the server has let this player in.
-function demo_net.login(done)
+-- done() runs when the server has let the player in under `name`.
+function demo_net.login(name, done)
   if not protocolLoaded then
     print("demo: no login: not connected, or the protocol (proto/demo.pb) could not be read here")
     return screens.loginRefused("no connection or no protocol")
   end
   onLoggedIn = done
-  sendLobby(PID_LOGIN, "demo.LoginRequest", { name = playerName })
+  playerName = name
+  sendLobby(PID_LOGIN, "demo.LoginRequest", { name = name })
 end
 
 function networkmgr.OnSocket(pid, buffer)

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/reflect/CheckedNumber.h"
+
 namespace engine {
 namespace {
 
@@ -28,6 +30,16 @@ std::string At(const std::string& where, std::string_view member, std::size_t in
   return At(where, member) + "[" + std::to_string(index) + "]";
 }
 
+// A number of the text as the type that holds it.
+template <class T>
+T NumberAt(const Json& j, const std::string& where) {
+  try {
+    return JsonNumber<T>(j);
+  } catch (const NumberError& e) {
+    Refuse(where, e.what());
+  }
+}
+
 const Json& Object(const Json& j, const std::string& where) {
   if (!j.is_object()) Refuse(where, "an object is expected");
   return j;
@@ -47,7 +59,7 @@ float Number(const Json& j, std::string_view name, const std::string& where, flo
   const Json* m = Member(j, name, where, required);
   if (!m) return otherwise;
   if (!m->is_number()) Refuse(At(where, name), "a number is expected");
-  return m->get<float>();
+  return NumberAt<float>(*m, At(where, name));
 }
 
 std::string Text(const Json& j, std::string_view name, const std::string& where, bool required,
@@ -126,10 +138,11 @@ AnimationCurveBinding Curve(const Json& j, const std::string& where) {
     const bool shaped = k.is_array() && (k.size() == 2 || k.size() == 4) &&
                         std::all_of(k.begin(), k.end(), [](const Json& n) { return n.is_number(); });
     if (!shaped) Refuse(At(where, "keys", i), "a key is [time, value] or [time, value, inTangent, outTangent]");
-    Keyframe key{k[0].get<float>(), k[1].get<float>(), 0, 0, interpolation};
+    const std::string at = At(where, "keys", i);
+    Keyframe key{NumberAt<float>(k[0], at), NumberAt<float>(k[1], at), 0, 0, interpolation};
     if (k.size() == 4) {
-      key.inTangent = k[2].get<float>();
-      key.outTangent = k[3].get<float>();
+      key.inTangent = NumberAt<float>(k[2], at);
+      key.outTangent = NumberAt<float>(k[3], at);
     }
     b.curve.AddKey(key);
   }
@@ -144,7 +157,7 @@ AnimationEvent Event(const Json& j, const std::string& where) {
   int parameters = 0;
   if (const Json* v = Member(j, "int", where, false)) {
     if (!v->is_number_integer()) Refuse(At(where, "int"), "a whole number is expected");
-    e.parameter = Variant(v->get<std::int64_t>());
+    e.parameter = Variant(NumberAt<std::int64_t>(*v, At(where, "int")));
     ++parameters;
   }
   if (Member(j, "float", where, false)) {

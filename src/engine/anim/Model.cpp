@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationJson.h"
+#include "engine/reflect/CheckedNumber.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
@@ -18,13 +19,23 @@ struct ModelError {
   std::string where, what;
 };
 
+// A number of the text as the type that holds it.
+template <class T>
+T NumberAt(const json& value, const std::string& where) {
+  try {
+    return JsonNumber<T>(value);
+  } catch (const NumberError& e) {
+    throw ModelError{where, e.what()};
+  }
+}
+
 template <std::size_t N>
 std::array<float, N> Floats(const json& value, const std::string& where) {
   if (!value.is_array() || value.size() != N) throw ModelError{where, "an array of " + std::to_string(N) + " numbers expected"};
   std::array<float, N> out{};
   for (std::size_t i = 0; i < N; ++i) {
     if (!value[i].is_number()) throw ModelError{where, "an array of " + std::to_string(N) + " numbers expected"};
-    out[i] = value[i].get<float>();
+    out[i] = NumberAt<float>(value[i], where + "[" + std::to_string(i) + "]");
   }
   return out;
 }
@@ -37,9 +48,9 @@ std::vector<T> Numbers(const json& object, const char* key, const std::string& w
   if (!value.is_array() || value.size() % multiple != 0)
     throw ModelError{where + "." + key, "an array of numbers expected, " + std::to_string(multiple) + " a vertex"};
   out.reserve(value.size());
-  for (const json& n : value) {
-    if (!n.is_number()) throw ModelError{where + "." + key, "an array of numbers expected"};
-    out.push_back(n.get<T>());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (!value[i].is_number()) throw ModelError{where + "." + key, "an array of numbers expected"};
+    out.push_back(NumberAt<T>(value[i], where + "." + key + "[" + std::to_string(i) + "]"));
   }
   return out;
 }
@@ -47,9 +58,10 @@ std::vector<T> Numbers(const json& object, const char* key, const std::string& w
 int Index(const json& object, const char* key, const std::string& where, int below, int absent) {
   if (!object.contains(key)) return absent;
   const json& value = object[key];
-  if (!value.is_number_integer() || value.get<int>() < -1 || value.get<int>() >= below)
-    throw ModelError{where + "." + key, "a node index (or -1) expected"};
-  return value.get<int>();
+  if (!value.is_number_integer()) throw ModelError{where + "." + key, "a node index (or -1) expected"};
+  const int index = NumberAt<int>(value, where + "." + key);
+  if (index < -1 || index >= below) throw ModelError{where + "." + key, "a node index (or -1) expected"};
+  return index;
 }
 
 void ReadNodes(const json& doc, Model& model) {
@@ -148,9 +160,11 @@ void ReadMeshes(const json& doc, Model& model) {
     if (m.contains("bones"))
       for (std::size_t b = 0; b < m["bones"].size(); ++b) {
         const json& bone = m["bones"][b];
-        if (!bone.is_number_integer() || bone.get<int>() < 0 || bone.get<int>() >= nodeCount)
-          throw ModelError{where + ".bones[" + std::to_string(b) + "]", "a node index expected"};
-        entry.bones.push_back(bone.get<int>());
+        const std::string at = where + ".bones[" + std::to_string(b) + "]";
+        if (!bone.is_number_integer()) throw ModelError{at, "a node index expected"};
+        const int index = NumberAt<int>(bone, at);
+        if (index < 0 || index >= nodeCount) throw ModelError{at, "a node index expected"};
+        entry.bones.push_back(index);
       }
     entry.rootBone = Index(m, "rootBone", where, nodeCount, -1);
     entry.mesh = ReadMesh(m, where, static_cast<int>(entry.bones.size()));
@@ -167,7 +181,19 @@ json Flat(const std::vector<Vector3>& points) {
 }  // namespace
 
 std::unique_ptr<Model> Model::Parse(std::string_view text, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
+  // Clips are written out again, by a writer that recurses along the nesting:
+  // a text nested deeper than the form's few levels would end its stack.
+  constexpr int kMaxDepth = 64;
+  bool tooDeep = false;
+  const auto shallow = [&](int depth, json::parse_event_t, json&) {
+    tooDeep = tooDeep || depth > kMaxDepth;
+    return !tooDeep;
+  };
+  json doc = json::parse(text, shallow, false);
+  if (tooDeep) {
+    error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return nullptr;
+  }
   if (doc.is_discarded() || !doc.is_object()) {
     error = "not JSON";
     return nullptr;

@@ -7,6 +7,7 @@
 #include "engine/assets/Content.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -32,8 +33,7 @@ class Reader {
   template <class T>
   bool Read(T& value) {
     if (bytes_.size() - offset_ < sizeof(T)) return false;
-    value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(bytes_[offset_ + i]) << (8 * i);
+    value = LoadLittle<T>(bytes_.data() + offset_);
     offset_ += sizeof(T);
     return true;
   }
@@ -59,26 +59,21 @@ class Reader {
   std::size_t offset_ = 0;
 };
 
-template <class T>
-void Append(std::vector<std::uint8_t>& out, T value) {
-  for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
-  Append(out, static_cast<std::uint32_t>(text.size()));
+  AppendLittle(out, static_cast<std::uint32_t>(text.size()));
   out.insert(out.end(), text.begin(), text.end());
 }
 
 std::vector<std::uint8_t> Write(std::uint32_t version, std::string_view bundleName,
                                 const AssetBundle::Entries& entries) {
   std::vector<std::uint8_t> out(kMagic, kMagic + sizeof kMagic);
-  Append(out, version);
+  AppendLittle(out, version);
   if (version >= 2) AppendText(out, bundleName);
-  Append(out, static_cast<std::uint32_t>(entries.size()));
+  AppendLittle(out, static_cast<std::uint32_t>(entries.size()));
   for (auto& [name, entry] : entries) {
     AppendText(out, name);
-    if (version >= 2) Append(out, static_cast<std::uint8_t>(entry.kind));
-    Append(out, static_cast<std::uint64_t>(entry.data.size()));
+    if (version >= 2) AppendLittle(out, static_cast<std::uint8_t>(entry.kind));
+    AppendLittle(out, static_cast<std::uint64_t>(entry.data.size()));
     out.insert(out.end(), entry.data.begin(), entry.data.end());
   }
   return out;

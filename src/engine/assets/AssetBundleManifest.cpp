@@ -1,7 +1,6 @@
 #include "engine/assets/AssetBundleManifest.h"
 
 #include <algorithm>
-#include <functional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -81,17 +80,28 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_vie
   auto it = bundles_.find(std::string(bundle));
   if (it == bundles_.end()) return {};
   // Depth first, each bundle listed after what it depends on; a bundle seen
-  // once is not entered again, which also ends cycles.
+  // once is not entered again, which also ends cycles. The walk keeps its own
+  // stack: a manifest's chain of dependencies can be longer than the thread's.
+  struct Step {
+    const std::string* name;  // nullptr for the bundle asked about
+    const Bundle* bundle;     // nullptr for one the manifest does not list
+    std::size_t next = 0;
+  };
   std::vector<std::string> order;
   std::set<std::string> seen{it->first};
-  std::function<void(const Bundle&)> visit = [&](const Bundle& from) {
-    for (const std::string& dependency : from.dependencies) {
-      if (!seen.insert(dependency).second) continue;
-      if (auto next = bundles_.find(dependency); next != bundles_.end()) visit(next->second);
-      order.push_back(dependency);
+  std::vector<Step> path{{nullptr, &it->second}};
+  while (!path.empty()) {
+    Step& step = path.back();
+    if (!step.bundle || step.next == step.bundle->dependencies.size()) {
+      if (step.name) order.push_back(*step.name);
+      path.pop_back();
+      continue;
     }
-  };
-  visit(it->second);
+    const std::string& dependency = step.bundle->dependencies[step.next++];
+    if (!seen.insert(dependency).second) continue;
+    auto next = bundles_.find(dependency);
+    path.push_back({&dependency, next == bundles_.end() ? nullptr : &next->second});
+  }
   return order;
 }
 

@@ -46,6 +46,7 @@ struct Download {
 }  // namespace
 
 // Steps of a request; each runs on the main thread or on a worker, as named.
+// A worker's step runs in the client that asked, which ends after it.
 class BundleDownload {
  public:
   // Main thread.
@@ -54,7 +55,10 @@ class BundleDownload {
       Fetch(std::move(download));
       return;
     }
-    ThreadPool::Shared().Submit([download = std::move(download)]() mutable { ReadCached(std::move(download)); });
+    ThreadPool::Shared().Submit([claim = ClientContext::Claim(), download = std::move(download)]() mutable {
+      ClientContext::Scope in(claim.context());
+      ReadCached(std::move(download));
+    });
   }
 
  private:
@@ -95,7 +99,10 @@ class BundleDownload {
     if (load->responseCode() != 0 && (load->responseCode() < 200 || load->responseCode() >= 300))
       return Done(download, nullptr, "HTTP status " + std::to_string(load->responseCode()));
     ThreadPool::Shared().Submit(
-        [download = std::move(download), load = std::move(load)]() mutable { Check(std::move(download), *load); });
+        [claim = ClientContext::Claim(), download = std::move(download), load = std::move(load)]() mutable {
+          ClientContext::Scope in(claim.context());
+          Check(std::move(download), *load);
+        });
   }
 
   // Worker: hash, parse and keep the fetched bytes.

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectCopy.h"
+#include "engine/reflect/CheckedNumber.h"
 #include "engine/reflect/ClassRegistry.h"
 
 namespace engine {
@@ -36,9 +37,27 @@ std::string Index(const std::string& path, std::string_view key, std::size_t i) 
   throw ContentError(where.empty() ? what : where + ": " + what);
 }
 
-Json Parse(std::string_view text) {
+// A number of the document as the type that holds it.
+template <class T>
+T NumberAt(const Json& j, const std::string& where) {
   try {
-    return Json::parse(text);
+    return JsonNumber<T>(j);
+  } catch (const NumberError& e) {
+    Fail(where, e.what());
+  }
+}
+
+// How deep values may nest: some 250 generations of objects. The readers
+// recurse along the nesting; text nested deeper would end their stack.
+constexpr int kMaxDepth = 512;
+
+Json Parse(std::string_view text) {
+  const auto shallow = [](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxDepth) throw ContentError("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    return true;
+  };
+  try {
+    return Json::parse(text, shallow);
   } catch (const Json::exception& e) {
     throw ContentError(std::string("not JSON: ") + e.what());
   }
@@ -146,7 +165,7 @@ class TreeReader {
     if (!value->is_array() || value->size() != N) Fail(Key(path, key), "an array of " + std::to_string(N) + " numbers expected");
     for (std::size_t i = 0; i < N; ++i) {
       if (!(*value)[i].is_number()) Fail(Key(path, key), "an array of " + std::to_string(N) + " numbers expected");
-      out[i] = (*value)[i].get<float>();
+      out[i] = NumberAt<float>((*value)[i], Key(path, key));
     }
   }
 
@@ -158,7 +177,7 @@ class TreeReader {
     }
     if (const Json* layer = Member(j, "layer")) {
       if (!layer->is_number_integer()) Fail(Key(path, "layer"), "an integer expected");
-      object.layer = layer->get<int>();
+      object.layer = NumberAt<int>(*layer, Key(path, "layer"));
     }
     Transform& t = object.transform();
     float p[3] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
@@ -264,6 +283,8 @@ class TreeReader {
   static void Set(const RegisteredComponent& component, const ComponentField& field, const Variant& value,
                   const std::string& where) {
     if (field.property->check(value) == Match::No) Fail(where, detail::Mismatch(field.property->describe(), value));
+    if (field.property->rangeFault)
+      if (std::string fault = field.property->rangeFault(value); !fault.empty()) Fail(where, fault);
     try {
       field.Set(component, value);
     } catch (const std::exception& e) {
@@ -290,11 +311,17 @@ Json FloatValue(float f) {
   return whole ? Json(static_cast<std::int64_t>(d)) : Json(d);
 }
 
-template <class... F>
-Json Floats(F... values) {
+// A transform value, left out with a warning when no reader would take it back.
+void PutFloats(Json& j, const GameObject& object, const char* key, std::initializer_list<float> values) {
   Json out = Json::array();
-  (out.push_back(FloatValue(values)), ...);
-  return out;
+  for (float f : values) {
+    if (!std::isfinite(f)) {
+      Log::Warning("content: \"" + object.name() + "\" " + key + " left out: not a finite number");
+      return;
+    }
+    out.push_back(FloatValue(f));
+  }
+  j[key] = std::move(out);
 }
 
 class TreeWriter {
@@ -307,10 +334,10 @@ class TreeWriter {
     if (!object.activeSelf()) j["active"] = false;
     if (object.layer != 0) j["layer"] = object.layer;
     const Transform& t = object.transform();
-    if (t.localPosition != Vector3{}) j["position"] = Floats(t.localPosition.x, t.localPosition.y, t.localPosition.z);
+    if (t.localPosition != Vector3{}) PutFloats(j, object, "position", {t.localPosition.x, t.localPosition.y, t.localPosition.z});
     const Quaternion& r = t.localRotation;
-    if (r.x != 0 || r.y != 0 || r.z != 0 || r.w != 1) j["rotation"] = Floats(r.x, r.y, r.z, r.w);
-    if (t.localScale != Vector3::One()) j["scale"] = Floats(t.localScale.x, t.localScale.y, t.localScale.z);
+    if (r.x != 0 || r.y != 0 || r.z != 0 || r.w != 1) PutFloats(j, object, "rotation", {r.x, r.y, r.z, r.w});
+    if (t.localScale != Vector3::One()) PutFloats(j, object, "scale", {t.localScale.x, t.localScale.y, t.localScale.z});
     Json components = Json::array();
     for (const auto& component : object.components())
       if (component->IsAlive())
@@ -361,7 +388,10 @@ class TreeWriter {
       case Variant::Type::Nil: return Json(nullptr);
       case Variant::Type::Bool: return Json(v.AsBool());
       case Variant::Type::Integer: return v.isUnsigned() ? Json(v.AsUnsigned()) : Json(v.AsInteger());
-      case Variant::Type::Number: return Json(v.AsNumber());
+      case Variant::Type::Number:
+        // JSON has no infinity or NaN: written, they would be null.
+        if (!std::isfinite(v.AsNumber())) throw std::runtime_error("not a finite number");
+        return Json(v.AsNumber());
       case Variant::Type::String: return Json(v.AsString());
       case Variant::Type::Array: {
         Json out = Json::array();

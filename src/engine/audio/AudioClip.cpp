@@ -1,13 +1,16 @@
 #include "engine/audio/AudioClip.h"
 
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
 
 namespace engine {
 namespace {
@@ -17,10 +20,10 @@ struct DecodeError : std::runtime_error {
 };
 
 std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+  return LoadLittle<std::uint32_t>(b.data() + at);
 }
 std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+  return LoadLittle<std::uint16_t>(b.data() + at);
 }
 bool Tag(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {
   return b.size() >= at + 4 && std::memcmp(b.data() + at, tag, 4) == 0;
@@ -71,16 +74,77 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const std::uint8_t> b, std::strin
   return std::make_shared<AudioClip>(std::move(name), channels, rate, std::move(pcm));
 }
 
-std::shared_ptr<AudioClip> DecodeOgg(std::span<const std::uint8_t> b, std::string name) {
-  int channels = 0, rate = 0;
-  short* output = nullptr;
-  int frames = stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels, &rate, &output);
-  if (frames < 0 || !output) throw DecodeError("not a readable Ogg Vorbis stream");
-  std::vector<std::int16_t> pcm(output, output + static_cast<std::size_t>(frames) * channels);
-  std::free(output);
-  if (channels != 1 && channels != 2) throw DecodeError(std::to_string(channels) + " channels (1 or 2 play)");
-  return std::make_shared<AudioClip>(std::move(name), channels, rate, std::move(pcm));
-}
+// The clip's bytes as the decoder's stream: read in order, never seeked, so
+// that the decoder takes them as they come and reads no further than once.
+struct MemoryStream {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 0;
+
+  static std::size_t Read(void* out, std::size_t size, std::size_t count, void* self) {
+    auto& stream = *static_cast<MemoryStream*>(self);
+    const std::size_t wanted = size * count;
+    const std::size_t n = std::min(wanted, stream.bytes.size() - stream.at);
+    std::memcpy(out, stream.bytes.data() + stream.at, n);
+    stream.at += n;
+    return size ? n / size : 0;
+  }
+};
+
+// Decodes with the reference decoder, which checks every page and header;
+// the stream is cleared on every way out.
+class VorbisDecoder {
+ public:
+  explicit VorbisDecoder(std::span<const std::uint8_t> bytes) : stream_{bytes} {
+    const ov_callbacks callbacks{&MemoryStream::Read, nullptr, nullptr, nullptr};
+    if (ov_open_callbacks(&stream_, &file_, nullptr, 0, callbacks) < 0)
+      throw DecodeError("not a readable Ogg Vorbis stream");  // the decoder cleared what it had made
+  }
+  ~VorbisDecoder() { ov_clear(&file_); }
+  VorbisDecoder(const VorbisDecoder&) = delete;
+  VorbisDecoder& operator=(const VorbisDecoder&) = delete;
+
+  std::shared_ptr<AudioClip> Decode(std::string name) {
+    const vorbis_info* info = ov_info(&file_, -1);
+    const int channels = info->channels;
+    const long rate = info->rate;
+    if (channels != 1 && channels != 2) throw DecodeError(std::to_string(channels) + " channels (1 or 2 play)");
+    if (rate <= 0 || rate > INT_MAX) throw DecodeError("a sample rate of " + std::to_string(rate));
+    std::vector<std::int16_t> pcm;
+    char buffer[8192];
+    int link = 0;
+    // The decoder reports a gap in the pages as a hole, and so it does the
+    // seam of a chained stream: the next read tells which it was.
+    bool hole = false;
+    for (;;) {
+      int section = link;
+      const long n = ov_read(&file_, buffer, sizeof buffer, std::endian::native == std::endian::big, 2, 1, &section);
+      if (n == OV_HOLE && !hole) {
+        hole = true;
+        continue;
+      }
+      if (n == 0 && !hole) break;
+      if (n <= 0 || (hole && section == link))
+        throw DecodeError("the Ogg Vorbis stream is damaged after " + std::to_string(pcm.size() / channels) + " samples");
+      hole = false;
+      if (section != link) {
+        // A chained stream: one clip only while every link sounds alike.
+        const vorbis_info* next = ov_info(&file_, -1);
+        if (next->channels != channels || next->rate != rate)
+          throw DecodeError("a chained stream changes its channels or rate");
+        link = section;
+      }
+      if (pcm.size() + n / 2 > static_cast<std::size_t>(INT_MAX)) throw DecodeError("longer than 2^31 samples");
+      const std::size_t at = pcm.size();
+      pcm.resize(at + n / 2);
+      std::memcpy(pcm.data() + at, buffer, n / 2 * 2);
+    }
+    return std::make_shared<AudioClip>(std::move(name), channels, static_cast<int>(rate), std::move(pcm));
+  }
+
+ private:
+  MemoryStream stream_;
+  OggVorbis_File file_{};
+};
 
 }  // namespace
 
@@ -94,7 +158,7 @@ AudioClip::~AudioClip() {
 std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name) {
   try {
     if (Tag(bytes, 0, "RIFF") && Tag(bytes, 8, "WAVE")) return DecodeWav(bytes, name);
-    if (Tag(bytes, 0, "OggS")) return DecodeOgg(bytes, name);
+    if (Tag(bytes, 0, "OggS")) return VorbisDecoder(bytes).Decode(name);
     throw DecodeError("neither WAV nor Ogg Vorbis");
   } catch (const DecodeError& e) {
     Log::Error("AudioClip " + name + ": " + e.what());

@@ -1,7 +1,7 @@
 #pragma once
 // A sound: 16-bit PCM samples decoded from a WAV file (PCM, 8 or 16 bits)
-// or an Ogg Vorbis stream, mono or stereo. The sound device receives the
-// samples when the clip is first played.
+// or an Ogg Vorbis stream (libvorbisfile), mono or stereo. The sound device
+// receives the samples when the clip is first played.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -18,7 +18,8 @@ class AudioClip {
   AudioClip& operator=(const AudioClip&) = delete;
 
   // Reads the kind from the bytes ("RIFF....WAVE" or "OggS"). A file that
-  // cannot be read gives nullptr and an error line naming it.
+  // cannot be read, or is found damaged on the way, gives nullptr and an
+  // error line naming it.
   static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, std::string name);
 
   std::string name;

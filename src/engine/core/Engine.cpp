@@ -30,6 +30,7 @@ Engine::Engine(std::unique_ptr<Clock> clock) : context_(ClientContext::Current()
 }
 
 Engine::~Engine() {
+  ClientContext::Scope in(context_);
   // Tear the scene down the way process end does: every object is destroyed.
   while (!objects_.empty()) {
     auto roots = objects_;
@@ -50,6 +51,8 @@ Engine& Engine::Current() {
 bool Engine::Exists() { return ClientContext::Current().engine() != nullptr; }
 
 void Engine::Tick() {
+  // A frame runs in the engine's own client, whichever is current where it is called.
+  ClientContext::Scope in(context_);
   double now = clock_->Now();
   unscaledDeltaTime_ = static_cast<float>(now - lastNow_);
   lastNow_ = now;
@@ -114,12 +117,14 @@ void Engine::Run(const std::function<bool()>& keepRunning, const std::function<v
 }
 
 void Engine::SendApplicationFocus(bool focus) {
+  ClientContext::Scope in(context_);
   auto list = components_;
   for (Component* c : list)
     if (c && c->IsAlive()) RunGuarded([&] { c->OnApplicationFocus(focus); });
 }
 
 void Engine::SendApplicationQuit() {
+  ClientContext::Scope in(context_);
   auto list = components_;
   for (Component* c : list)
     if (c && c->IsAlive()) RunGuarded([&] { c->OnApplicationQuit(); });

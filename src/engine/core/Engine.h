@@ -56,7 +56,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine of the current client (ClientContext::Current()); an engine
-  // belongs to the client that was current when it was made.
+  // belongs to the client that was current when it was made, and its
+  // frames, platform events and end run in that client.
   static Engine& Current();
   static bool Exists();
   ClientContext& context() const { return context_; }

@@ -2,30 +2,38 @@
 
 #include <atomic>
 
+#include "engine/core/ClientContext.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
-std::function<void()> vibrator;
-int vibrations = 0;
-std::atomic<NetworkReachability> reachability{NetworkReachability::ReachableViaLocalAreaNetwork};
+
+struct HandheldState {
+  std::function<void()> vibrator;
+  int vibrations = 0;
+  std::atomic<NetworkReachability> reachability{NetworkReachability::ReachableViaLocalAreaNetwork};
+};
+
+HandheldState& State() { return ClientContext::Current().Get<HandheldState>(); }
+
 }  // namespace
 
 void Handheld::Vibrate() {
-  if (vibrator) {
-    vibrator();
+  HandheldState& state = State();
+  if (state.vibrator) {
+    state.vibrator();
     return;
   }
-  ++vibrations;
+  ++state.vibrations;
   Log::Info("vibrate");
 }
 
-void Handheld::SetVibrator(std::function<void()> f) { vibrator = std::move(f); }
+void Handheld::SetVibrator(std::function<void()> f) { State().vibrator = std::move(f); }
 
-int Handheld::vibrationCount() { return vibrations; }
+int Handheld::vibrationCount() { return State().vibrations; }
 
-NetworkReachability Handheld::internetReachability() { return reachability.load(); }
+NetworkReachability Handheld::internetReachability() { return State().reachability.load(); }
 
-void Handheld::SetInternetReachability(NetworkReachability r) { reachability.store(r); }
+void Handheld::SetInternetReachability(NetworkReachability r) { State().reachability.store(r); }
 
 }  // namespace engine

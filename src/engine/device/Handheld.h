@@ -2,7 +2,8 @@
 // The handheld device's own services: vibration and network reachability.
 // A phone build hands in its vibrator and reports reachability as the
 // system changes it; the desktop counts vibrations and is on a local network
-// unless told otherwise (the player's device file, tests).
+// unless told otherwise (the player's device file, tests). Each client has
+// its own.
 #include <functional>
 
 namespace engine {

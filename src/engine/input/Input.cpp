@@ -53,6 +53,10 @@ struct InputState {
   std::vector<TrackedTouch> touches;
   bool gyroEnabled = false;
   GyroReading gyro;
+  std::vector<Keystroke> keystrokes;  // of keystrokesFrame
+  std::int64_t keystrokesFrame = -1;
+  std::vector<Keystroke> none;  // what a frame without keystrokes reads
+  std::string composition;
 };
 
 InputState& Raw() { return ClientContext::Current().Get<InputState>(); }
@@ -134,6 +138,20 @@ void ApplyTouch(InputState& s, const InputEvent& e, std::int64_t frame) {
   it->frame = frame;
 }
 
+bool IsMouseKey(KeyCode key) { return key >= KeyCode::Mouse0 && key <= KeyCode::Mouse2; }
+
+// A keystroke of this frame; the last frame's are forgotten first, their
+// room kept.
+void Stroke(InputState& s, std::int64_t frame, KeyCode key, const std::string& text) {
+  if (s.keystrokesFrame != frame) {
+    s.keystrokes.clear();
+    s.keystrokesFrame = frame;
+  }
+  auto held = [&](KeyCode a, KeyCode b) { return s.keys[a].held || s.keys[b].held; };
+  s.keystrokes.push_back({key, text, held(KeyCode::LeftShift, KeyCode::RightShift),
+                          held(KeyCode::LeftControl, KeyCode::RightControl)});
+}
+
 void Apply(const InputEvent& e) {
   InputState& s = State();
   std::int64_t frame = Frame();
@@ -142,7 +160,14 @@ void Apply(const InputEvent& e) {
     case InputEvent::Type::KeyUp:
       if (e.hasPosition) s.mouse = e.position;
       s.keys[e.key].Set(e.type == InputEvent::Type::KeyDown, frame);
+      if (e.type == InputEvent::Type::KeyDown && !IsMouseKey(e.key)) Stroke(s, frame, e.key, {});
       break;
+    case InputEvent::Type::KeyRepeat: Stroke(s, frame, e.key, {}); break;
+    case InputEvent::Type::Text:
+      Stroke(s, frame, KeyCode::None, e.text);
+      s.composition.clear();  // committed
+      break;
+    case InputEvent::Type::Composition: s.composition = e.text; break;
     case InputEvent::Type::MouseMove: s.mouse = e.position; break;
     case InputEvent::Type::Gyro: s.gyro = e.gyro; break;
     default: ApplyTouch(s, e, frame); break;
@@ -175,6 +200,27 @@ InputEvent InputEvent::Key(KeyCode key, bool down) {
   InputEvent e;
   e.type = down ? Type::KeyDown : Type::KeyUp;
   e.key = key;
+  return e;
+}
+
+InputEvent InputEvent::KeyRepeat(KeyCode key) {
+  InputEvent e;
+  e.type = Type::KeyRepeat;
+  e.key = key;
+  return e;
+}
+
+InputEvent InputEvent::Text(std::string text) {
+  InputEvent e;
+  e.type = Type::Text;
+  e.text = std::move(text);
+  return e;
+}
+
+InputEvent InputEvent::Composition(std::string text) {
+  InputEvent e;
+  e.type = Type::Composition;
+  e.text = std::move(text);
   return e;
 }
 
@@ -253,6 +299,19 @@ Touch Input::GetTouch(int index) {
 bool Input::GetButton(const std::string& name) { return Held(FindButton(name)); }
 bool Input::GetButtonDown(const std::string& name) { return DownNow(FindButton(name)); }
 bool Input::GetButtonUp(const std::string& name) { return UpNow(FindButton(name)); }
+
+const std::vector<Keystroke>& Input::keystrokes() {
+  const InputState& s = State();
+  return s.keystrokesFrame == Frame() ? s.keystrokes : s.none;
+}
+
+std::string Input::inputString() {
+  std::string typed;
+  for (const Keystroke& k : keystrokes()) typed += k.text;
+  return typed;
+}
+
+const std::string& Input::compositionString() { return State().composition; }
 
 bool Input::gyroEnabled() { return State().gyroEnabled; }
 void Input::SetGyroEnabled(bool enabled) { State().gyroEnabled = enabled; }

@@ -1,6 +1,8 @@
 #pragma once
 // Input as the game reads it: keys, mouse buttons and the pointer, touches,
-// named buttons ("Fire1"), the gyroscope.
+// named buttons ("Fire1"), the gyroscope, and for text fields the keystrokes
+// of a frame in order (key presses with their repeats, and text typed) and
+// the text an input method is composing.
 //
 // Events come in through Input::Inject (the window's event translator, a
 // phone's input layer, tests, replays) from any thread. They are posted to
@@ -34,6 +36,11 @@ enum class KeyCode : int {
   DownArrow = 274,
   RightArrow = 275,
   LeftArrow = 276,
+  Insert = 277,
+  Home = 278,
+  End = 279,
+  PageUp = 280,
+  PageDown = 281,
   F1 = 282,
   F12 = 293,
   RightShift = 303,
@@ -67,19 +74,35 @@ struct GyroReading {
 };
 
 struct InputEvent {
-  enum class Type { KeyDown, KeyUp, MouseMove, TouchDown, TouchMove, TouchUp, TouchCancel, Gyro };
+  // KeyRepeat: the window repeating a held key. Text: text typed (a key's
+  // character, or what an input method committed). Composition: the text an
+  // input method is composing, not yet committed, in place of the last
+  // (empty: none any more).
+  enum class Type { KeyDown, KeyUp, MouseMove, TouchDown, TouchMove, TouchUp, TouchCancel, Gyro, KeyRepeat, Text, Composition };
   Type type = Type::KeyDown;
-  KeyCode key = KeyCode::None;  // KeyDown/KeyUp; mouse buttons are Mouse0..Mouse2
+  KeyCode key = KeyCode::None;  // KeyDown/KeyUp/KeyRepeat; mouse buttons are Mouse0..Mouse2
   int fingerId = 0;             // touches
   Vector3 position;             // MouseMove, touches; for mouse buttons too when `hasPosition`
   bool hasPosition = false;
   GyroReading gyro;
+  std::string text;  // Text, Composition: UTF-8 as the window gives it
 
   static InputEvent Key(KeyCode key, bool down);
+  static InputEvent KeyRepeat(KeyCode key);
+  static InputEvent Text(std::string text);
+  static InputEvent Composition(std::string text);
   static InputEvent MouseButton(int button, bool down, Vector3 position);
   static InputEvent MouseMove(Vector3 position);
   static InputEvent TouchEvent(Type type, int fingerId, Vector3 position);
   static InputEvent Gyroscope(const GyroReading& reading);
+};
+
+// A key pressed, or text typed, as a text field takes them: in the order
+// they came, with the modifiers held at the time.
+struct Keystroke {
+  KeyCode key = KeyCode::None;  // None: `text` was typed
+  std::string text;
+  bool shift = false, control = false;
 };
 
 class Input {
@@ -116,6 +139,14 @@ class Input {
   static bool GetButton(const std::string& name);
   static bool GetButtonDown(const std::string& name);
   static bool GetButtonUp(const std::string& name);
+
+  // The keystrokes of this frame: each key press (not the mouse buttons'),
+  // each repeat of a held key, and each text typed, in the order they came.
+  static const std::vector<Keystroke>& keystrokes();
+  // The text typed in this frame, all of it.
+  static std::string inputString();
+  // The text the input method is composing; empty when it composes nothing.
+  static const std::string& compositionString();
 
   // The phone's back key arrives as Escape.
   static constexpr KeyCode backKey = KeyCode::Escape;

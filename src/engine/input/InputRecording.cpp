@@ -16,9 +16,12 @@ struct EventName {
   Type type;
   std::string_view name;
 };
-constexpr std::array<EventName, 8> kEventNames{{
+constexpr std::array<EventName, 11> kEventNames{{
     {Type::KeyDown, "key-down"},
     {Type::KeyUp, "key-up"},
+    {Type::KeyRepeat, "key-repeat"},
+    {Type::Text, "text"},
+    {Type::Composition, "composition"},
     {Type::MouseMove, "mouse-move"},
     {Type::TouchDown, "touch-down"},
     {Type::TouchMove, "touch-move"},
@@ -64,6 +67,29 @@ bool Number(std::string_view word, T& out) {
   else return out >= 0;
 }
 
+bool Escaped(unsigned char c) { return c <= ' ' || c == '%' || c == 0x7F; }
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool Unescape(std::string_view word, std::string& out) {
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      out += word[i];
+      continue;
+    }
+    const int hi = i + 2 < word.size() ? Hex(word[i + 1]) : -1, lo = hi >= 0 ? Hex(word[i + 2]) : -1;
+    if (lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return true;
+}
+
 // Reads the values after the event name into `event`; false when they are
 // not what the event takes.
 bool ReadValues(std::span<const std::string_view> values, InputEvent& event) {
@@ -73,6 +99,14 @@ bool ReadValues(std::span<const std::string_view> values, InputEvent& event) {
     return true;
   };
   switch (event.type) {
+    case Type::KeyRepeat: {
+      int key = 0;
+      if (values.size() != 1 || !Number(values[0], key)) return false;
+      event.key = static_cast<KeyCode>(key);
+      return true;
+    }
+    case Type::Text:
+    case Type::Composition: return values.size() <= 1 && (values.empty() || Unescape(values[0], event.text));
     case Type::KeyDown:
     case Type::KeyUp: {
       int key = 0;
@@ -113,6 +147,9 @@ std::string Takes(Type type) {
   switch (type) {
     case Type::KeyDown:
     case Type::KeyUp: return name + " takes a key number, then optionally x y";
+    case Type::KeyRepeat: return name + " takes a key number";
+    case Type::Text:
+    case Type::Composition: return name + " takes its text, with spaces, '%' and control characters written %XX";
     case Type::MouseMove: return name + " takes x y";
     case Type::Gyro:
       return name + " takes 13 numbers: attitude x y z w, rotation rate, gravity and user acceleration x y z";
@@ -129,6 +166,27 @@ InputRecorder::InputRecorder(std::ostream& out) : out_(out) {
 void InputRecorder::Flush(char* end) {
   *end++ = '\n';
   out_.write(line_, end - line_);
+}
+
+char* InputRecorder::PutText(char* at, const std::string& text) {
+  char* const end = line_ + sizeof line_ - 1;
+  *at++ = ' ';
+  for (char c : text) {
+    if (end - at < 3) {
+      out_.write(line_, at - line_);
+      at = line_;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (!Escaped(byte)) {
+      *at++ = c;
+      continue;
+    }
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    *at++ = '%';
+    *at++ = kDigits[byte >> 4];
+    *at++ = kDigits[byte & 15];
+  }
+  return at;
 }
 
 void InputRecorder::RecordFrameTime(std::int64_t frame, double seconds) {
@@ -149,6 +207,11 @@ void InputRecorder::Record(std::int64_t frame, const InputEvent& event) {
     case Type::KeyUp:
       at = Put(at, end, static_cast<int>(event.key));
       if (event.hasPosition) at = Put(Put(at, end, event.position.x), end, event.position.y);
+      break;
+    case Type::KeyRepeat: at = Put(at, end, static_cast<int>(event.key)); break;
+    case Type::Text:
+    case Type::Composition:
+      if (!event.text.empty()) at = PutText(at, event.text);
       break;
     case Type::MouseMove: at = Put(Put(at, end, event.position.x), end, event.position.y); break;
     case Type::TouchDown:

@@ -7,6 +7,9 @@
 //   <frame> time <seconds>                 the clock's step before the frame
 //   <frame> key-down <key> [<x> <y>]       also key-up; a KeyCode number, the
 //                                          pointer position for mouse buttons
+//   <frame> key-repeat <key>               the window repeating a held key
+//   <frame> text [<text>]                  text typed; also composition, the
+//                                          input method's text in progress
 //   <frame> mouse-move <x> <y>
 //   <frame> touch-down <finger> <x> <y>    also touch-move, touch-up, touch-cancel
 //   <frame> gyro <attitude x y z w> <rotation rate x y z> <gravity x y z>
@@ -14,7 +17,9 @@
 //
 // Positions are screen pixels, origin at the bottom left. Numbers are
 // written in their shortest exact form, so that a file read and written
-// again is the same file. Blank lines and lines starting with '#' are skipped.
+// again is the same file. Text is its bytes, those up to the space, '%'
+// and DEL written %XX (hex): "text a%20b%25" is "a b%". Blank lines and
+// lines starting with '#' are skipped.
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -39,6 +44,8 @@ class InputRecorder {
 
  private:
   void Flush(char* end);
+  // Appends " <text>" escaped, writing out full lines' worth as it goes.
+  char* PutText(char* at, const std::string& text);
 
   std::ostream& out_;
   char line_[512];

@@ -12,7 +12,8 @@ void RegisterInput(ClassRegistry& registry) {
   // KeyCode: the named keys, then the runs of digits, letters and function keys.
   std::vector<std::pair<std::string, std::int64_t>> keys = {
       {"None", 0}, {"Backspace", 8}, {"Tab", 9}, {"Return", 13}, {"Escape", 27}, {"Space", 32}, {"Delete", 127},
-      {"UpArrow", 273}, {"DownArrow", 274}, {"RightArrow", 275}, {"LeftArrow", 276}, {"RightShift", 303},
+      {"UpArrow", 273}, {"DownArrow", 274}, {"RightArrow", 275}, {"LeftArrow", 276}, {"Insert", 277}, {"Home", 278},
+      {"End", 279}, {"PageUp", 280}, {"PageDown", 281}, {"RightShift", 303},
       {"LeftShift", 304}, {"RightControl", 305}, {"LeftControl", 306}, {"RightAlt", 307}, {"LeftAlt", 308},
       {"Mouse0", 323}, {"Mouse1", 324}, {"Mouse2", 325}};
   for (int i = 0; i <= 9; ++i) keys.emplace_back("Alpha" + std::to_string(i), static_cast<int>(KeyCode::Alpha0) + i);
@@ -54,6 +55,8 @@ void RegisterInput(ClassRegistry& registry) {
   i.Static("GetButtonDown", &Input::GetButtonDown);
   i.Static("GetButtonUp", &Input::GetButtonUp);
   i.StaticProperty("gyro", [] { return Gyroscope{}; });
+  i.StaticProperty("inputString", &Input::inputString);
+  i.StaticProperty("compositionString", [] { return Input::compositionString(); });
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 
@@ -64,6 +65,7 @@ void Display::Attach(std::unique_ptr<Surface> surface) {
   pipeline_ = std::make_unique<RenderPipeline>(*device_);
   gui_ = std::make_unique<GuiRenderer>(*device_);
   Graphics::SetDevice(device_);
+  if ((clipboard_ = surface_->clipboard())) Clipboard::Use(clipboard_);
   // The window follows the game's size (Screen::SetResolution) and the
   // user's resizing alike; an off-screen framebuffer keeps its size.
   if (surface_->windowed())
@@ -76,6 +78,7 @@ void Display::Attach(std::unique_ptr<Surface> surface) {
 Display::~Display() {
   if (sizeListener_) Screen::RemoveSizeListener(sizeListener_);
   if (Graphics::device() == device_.get()) Graphics::SetDevice(nullptr);
+  if (clipboard_ && &Clipboard::Current() == clipboard_.get()) Clipboard::Use(nullptr);
 }
 
 void Display::PollEvents(DisplayListener& listener) { surface_->PollEvents(listener); }

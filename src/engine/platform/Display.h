@@ -2,7 +2,8 @@
 // The screen a program draws on: a window when there is a window system, an
 // off-screen framebuffer otherwise, each from the back ends the program
 // hands in. It owns the surface and its device, draws each frame through the
-// RenderPipeline, and between frames hands the window's events on.
+// RenderPipeline, and between frames hands the window's events on. While
+// open it puts its surface's clipboard, if any, in use for the client.
 #include <memory>
 #include <string>
 
@@ -52,6 +53,7 @@ class Display {
   std::unique_ptr<RenderPipeline> pipeline_;
   std::unique_ptr<GuiRenderer> gui_;  // before the device and surface go
   int sizeListener_ = 0;
+  std::shared_ptr<Clipboard> clipboard_;
 };
 
 }  // namespace engine

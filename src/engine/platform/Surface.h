@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Clipboard;
 struct InputEvent;
 
 // What the window tells its program between frames.
@@ -40,6 +41,8 @@ class Surface {
   virtual void Present() {}
   // Gives a window a new size (the device's screen size is the caller's).
   virtual void Resize(int, int) {}
+  // The system's clipboard the surface gives access to, or nullptr.
+  virtual std::shared_ptr<Clipboard> clipboard() const { return nullptr; }
 };
 
 // The surfaces a program can open. Each opener answers nullptr with `error`

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/reflect/ArgumentConversion.h"
+#include "engine/reflect/CheckedNumber.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/reflect/HostCall.h"
 #include "engine/reflect/Object.h"
@@ -190,8 +191,24 @@ class ClassDef : public ClassInfo {
     return *this;
   }
   template <class V>
+    requires(!std::is_function_v<V>)
   ClassDef& StaticField(std::string name, V* variable) {
     return StaticProperty(std::move(name), variable, variable);
+  }
+  // A read-write static field whose variable an accessor gives, such as a
+  // setting of the current client: scripts see a static as before, and each
+  // client reads and writes its own.
+  template <class V>
+  ClassDef& StaticField(std::string name, V& (*variable)()) {
+    return StaticProperty(
+        std::move(name), [variable] { return variable(); }, [variable](const V& value) { variable() = value; });
+  }
+  // The same for a member of a state an accessor gives.
+  template <class S, class M>
+  ClassDef& StaticField(std::string name, S& (*state)(), M S::*member) {
+    return StaticProperty(
+        std::move(name), [state, member] { return state().*member; },
+        [state, member](const M& value) { state().*member = value; });
   }
 
   // An enum nested in the class: Class.Name.Value.
@@ -216,6 +233,7 @@ class ClassDef : public ClassInfo {
   static void Takes(PropertyInfo& p) {
     p.check = &MatchOf<V>;
     p.describe = &Converter<std::remove_cvref_t<V>>::Name;
+    p.rangeFault = &RangeFault<V>;
   }
 
   template <class F>

@@ -51,6 +51,9 @@ struct PropertyInfo {
   std::function<void(void* self, const Variant&)> set;     // empty: read-only
   Match (*check)(const Variant& value) = nullptr;          // what `set` takes
   std::string (*describe)() = nullptr;                     // its script type
+  // Why a value read from a file does not fit (a number beyond the range of
+  // the type `set` takes), or empty; scripts' values are not held to it.
+  std::string (*rangeFault)(const Variant& value) = nullptr;
   // A property that takes a value type: its class, and `set` from the
   // value's bytes, with no Variant in between (the script binding's hot path).
   const ClassInfo* (*valueType)() = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/Utf8.h"
 #include "lua/pb/PbCall.h"
 
 namespace lua::pb {
@@ -102,37 +103,6 @@ bool ReadInteger(lua_State* L, int index, const Field* f, T lo, T hi, Call& call
   return WrongType(L, index, f, call);
 }
 
-// proto3 strings must be UTF-8; a peer's parser rejects anything else, so we
-// refuse to write it.
-bool ValidUtf8(const unsigned char* s, size_t n) {
-  size_t i = 0;
-  while (i < n) {
-    unsigned c = s[i];
-    size_t len;
-    unsigned min;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2, min = 0x80, c &= 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3, min = 0x800, c &= 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4, min = 0x10000, c &= 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      c = (c << 6) | (s[i + k] & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
 bool ReadEnum(lua_State* L, int index, const Field* f, Call& call, int& out) {
   if (lua_type(L, index) == LUA_TSTRING) {
     size_t n = 0;
@@ -212,8 +182,10 @@ bool Store(lua_State* L, int index, gpb::Message& msg, const Field* f, bool add,
       if (lua_type(L, index) != LUA_TSTRING) return WrongType(L, index, f, call);
       size_t n = 0;
       const char* s = lua_tolstring(L, index, &n);
+      // proto3 strings must be UTF-8; a peer's parser rejects anything else,
+      // so we refuse to write it.
       if (f->type() == Field::TYPE_STRING && f->file()->syntax() == gpb::FileDescriptor::SYNTAX_PROTO3 &&
-          !ValidUtf8(reinterpret_cast<const unsigned char*>(s), n))
+          !engine::utf8::IsValid({s, n}))
         return call.Fail("string is not valid UTF-8 (use a bytes field for raw bytes)");
       add ? r->AddString(&msg, f, std::string(s, n)) : r->SetString(&msg, f, std::string(s, n));
       return true;

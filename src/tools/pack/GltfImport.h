@@ -12,8 +12,10 @@
 
 namespace engine {
 
-// Nothing, with `error` saying why, for a file that cannot be read or uses
-// what the engine cannot show (sparse accessors, non-triangle primitives).
+// Nothing, with `error` saying why, for a file that cannot be read, uses
+// what the engine cannot show (sparse accessors, non-triangle primitives),
+// or is damaged: an accessor shorter than the vertices it describes or
+// longer than its bytes, a number that is not finite or no float can hold.
 std::unique_ptr<Model> ImportGltf(const std::string& path, std::string& error);
 
 }  // namespace engine

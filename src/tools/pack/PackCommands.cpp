@@ -263,12 +263,9 @@ LzmaSummary LzmaDecompress(const std::string& in, const std::string& out, const 
   // Fractions of the recorded length; of the input for a stream of unknown length.
   std::int64_t length = -1;
   if (std::FILE* file = std::fopen(in.c_str(), "rb")) {
-    std::uint8_t header[lzma_form::kHeaderSize];
-    if (std::fread(header, 1, sizeof header, file) == sizeof header) {
-      std::uint64_t field = 0;
-      for (int i = 0; i < 8; ++i) field |= static_cast<std::uint64_t>(header[5 + i]) << (8 * i);
-      if (field >> 63 == 0) length = static_cast<std::int64_t>(field);
-    }
+    std::uint8_t bytes[lzma_form::kHeaderSize];
+    const auto header = LzmaHeader::Parse({bytes, std::fread(bytes, 1, sizeof bytes, file)});
+    if (header && header->knownLength()) length = static_cast<std::int64_t>(*header->knownLength());
     std::fclose(file);
   }
   CodeProgress sink("decompress", 1, [&](const std::string&, int, std::int64_t consumed, std::int64_t produced) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/core/ByteOrder.h"
+
 namespace Holmfast {
 namespace {
 
@@ -85,14 +87,14 @@ std::vector<std::uint8_t> DemoGameServer::Body(const Fields& fields) {
   const auto message = Encode(fields);
   const auto n = static_cast<std::uint32_t>(message.size());
   std::vector<std::uint8_t> body(4 + message.size());
-  for (int i = 0; i < 4; ++i) body[i] = static_cast<std::uint8_t>(n >> (8 * i));
+  engine::StoreLittle(body.data(), n);
   std::copy(message.begin(), message.end(), body.begin() + 4);
   return body;
 }
 
 bool DemoGameServer::FromBody(const std::vector<std::uint8_t>& body, Fields& fields) {
   if (body.size() < 4) return false;
-  const std::uint32_t n = body[0] | body[1] << 8 | body[2] << 16 | static_cast<std::uint32_t>(body[3]) << 24;
+  const auto n = engine::LoadLittle<std::uint32_t>(body.data());
   if (n != body.size() - 4) return false;
   return Decode(std::vector<std::uint8_t>(body.begin() + 4, body.end()), fields);
 }

@@ -1,26 +1,35 @@
 #include "tools/server/ReferenceServer.h"
 
-#include <CLI/CLI.hpp>
 #include <asio.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <csignal>
-#include <deque>
-#include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "codec/Chlxor.h"
+#include "engine/core/ByteOrder.h"
 #include "net/Frame.h"
-#include "net/KvStreamBuffer.h"
-#include "tools/server/DemoGameServer.h"
+#include "tools/server/TcpListener.h"
 
 namespace Holmfast {
+
+namespace {
+
+// A read takes up to this much: a frame of the largest size fits whole.
+constexpr std::size_t kReadSize = 65536;
+
+// clear() alone keeps the memory.
+template <typename T>
+void GiveBack(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+}  // namespace
 
 struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   struct Session;
@@ -34,149 +43,261 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
 
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
-  asio::ip::tcp::acceptor acceptor{io};
-  asio::steady_timer acceptRetry{io};
-  bool outOfDescriptors = false;  // an accept failed for want of one; logged once until one succeeds
+  TcpListener listener{io, [this](const std::string& line) { Warn(line); },
+                       [this](const std::string& line) { Log("{0}", line); }};
   std::thread thread;
   std::atomic<std::uint16_t> port{0};
-  bool started = false;
+  // Written by Start and Stop; read by every public operation, on any thread
+  // (SendTo also on the server's own, from a close handler during Stop).
+  std::atomic<bool> started{false};
 
   // Server thread only.
   std::map<int, std::shared_ptr<Session>> sessions;
   int nextSession = 1;
   std::mt19937 random;
   bool paused = false;
+  // Every read lands in `received`; the answers to it are gathered in
+  // `answers` and written from there at once. A connection keeps bytes in
+  // buffers of its own only while they wait (the start of a frame, answers
+  // the socket has not taken yet), so an idle one holds none. `message` is
+  // the message being answered, `frame` each answer's frame.
+  std::vector<std::uint8_t> received = std::vector<std::uint8_t>(kReadSize);
+  std::vector<std::uint8_t> answers;
+  Message message;
+  std::vector<std::uint8_t> frame;
 
   std::atomic<std::size_t> open{0};
   std::atomic<std::size_t> accepted{0};
   std::atomic<std::uint64_t> frames{0};
   std::atomic<std::uint64_t> bytes{0};
   std::atomic<std::uint64_t> protocolErrors{0};
+  std::atomic<std::size_t> buffered{0};
   mutable std::mutex rawLock;
   std::vector<std::uint8_t> raw;
 
-  void Log(const std::string& line) {
-    if (options.verbose && log) log(line);
+  // Formatted only when verbose: there is a line per frame.
+  template <typename... Args>
+  void Log(fmt::format_string<Args...> text, Args&&... args) {
+    if (options.verbose && log) log(fmt::format(text, std::forward<Args>(args)...));
   }
   // Trouble of the server itself, verbose or not.
   void Warn(const std::string& line) {
     if (log) log(line);
   }
-  void Accept();
-  void AcceptLater(const std::error_code& why);
+  void Accept(asio::ip::tcp::socket socket);
 };
 
-// One client connection. Reads, cuts frames, answers, and reads again only
-// when every answer is written: a slow server (delay) is a slow reader too,
-// which is what pushes back on the client's sends.
+// One client connection. It waits for bytes without a buffer, reads what has
+// come, cuts every complete frame and writes all their answers at once, and
+// reads again only when every answer is written: a slow server (delay) is a
+// slow reader too, which is what pushes back on the client's sends.
+//
+// The socket is non-blocking: a read or a write is tried at once, and only
+// what cannot be done at once waits for the socket. A wait for bytes starts
+// only after a read in the same handler found the socket empty (or took less
+// than it could), so no readiness goes unheard between them.
 struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
-  Session(Impl& s, asio::ip::tcp::socket sock, int n) : server(s), socket(std::move(sock)), timer(s.io), id(n) {}
+  Session(Impl& s, asio::ip::tcp::socket sock, int n)
+      : server(s), socket(std::move(sock)), timer(s.io), closeDeadline(s.io), id(n) {}
 
   Impl& server;
   asio::ip::tcp::socket socket;
   asio::steady_timer timer;
+  asio::steady_timer closeDeadline;  // a close decided on is a reset by then
   const int id;
-  KvCore::KvStreamBuffer in{65536};  // as large as the client's
-  std::array<std::uint8_t, 16384> buffer{};
-  std::deque<std::vector<std::uint8_t>> out;
-  std::size_t inFlight = 0;  // entries of `out` the write in progress sends
+  std::vector<std::uint8_t> partial;  // the start of a frame whose rest has not come yet
+  std::vector<std::uint8_t> queued;   // to write after the write in progress
+  std::vector<std::uint8_t> sending;  // what the write in progress sends
+  // With pieces or a delay every frame (or piece) is a write of its own: the
+  // lengths of the writes in `queued`, in order.
+  std::vector<std::size_t> writes;
+  std::size_t counted = 0;  // what the buffers above hold, as added to server.buffered
   std::uint32_t frames = 0;
-  bool reading = false;
-  bool writing = false;
+  bool waiting = false;       // for the socket to become readable
+  bool writing = false;       // a write, or the delay before it, is in progress
   bool closePending = false;  // close once the queued answers are written
+  bool resetPending = false;  // ... and then with a reset
+  bool closing = false;       // the close deadline runs
   bool draining = false;      // orderly close: our side is shut, waiting for the peer's
   bool closed = false;
 
-  void Continue() {
-    if (closed || draining) return;
-    if (!out.empty() || writing) return;
-    if (closePending) {
-      Close(server.options.reset);
+  bool Paced() const { return server.options.pieces > 0 || server.options.delayMs > 0; }
+
+  // Reads once nothing is left to write (closing: until the client closes),
+  // or carries out a close decided on. `drained`: a read in this same
+  // handler took everything the socket had, so a wait can start at once.
+  void Continue(bool drained = false) {
+    if (closed || waiting) return;
+    if (!draining) {
+      if (writing || !queued.empty()) return;  // the write's end comes back here
+      if (closePending) {
+        Close(resetPending);
+        return;
+      }
+      if (server.paused) return;
+    }
+    if (drained)
+      Wait();
+    else
+      Receive();
+  }
+
+  void Wait() {
+    waiting = true;
+    socket.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](const std::error_code&) {
+      self->waiting = false;
+      self->Continue();  // a failure is the read's to report
+    });
+  }
+
+  void Receive() {
+    std::error_code ec;
+    const std::size_t n = socket.read_some(asio::buffer(server.received), ec);
+    if (ec == asio::error::would_block) {
+      Wait();
       return;
     }
-    if (!reading && !server.paused) Read();
-  }
-
-  void Read() {
-    reading = true;
-    // Never more than `in` has room for. A cut leaves at most part of one
-    // frame in it, so there is always some.
-    const auto room = std::min(buffer.size(), static_cast<std::size_t>(in.WriteAvailable()));
-    socket.async_read_some(asio::buffer(buffer.data(), room),
-                           [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
-                             self->reading = false;
-                             self->OnRead(ec, n);
-                           });
-  }
-
-  void OnRead(const std::error_code& ec, std::size_t n) {
-    if (closed) return;
     if (ec) {
-      server.Log(fmt::format("connection {0}: {1}", id, ec == asio::error::eof ? "closed by the client" : ec.message()));
+      if (draining) {
+        Finish();
+        return;
+      }
+      server.Log("connection {0}: {1}", id, ec == asio::error::eof ? "closed by the client" : ec.message());
       Close(false);
       return;
     }
-    server.bytes += n;
-    if (server.options.keepRaw) {
-      std::lock_guard lock(server.rawLock);
-      server.raw.insert(server.raw.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    if (!draining) {  // while closing, what the client still sends is dropped
+      Take(std::span(server.received).first(n));
+      Flush();
     }
-    in.Write(buffer, 0, static_cast<std::int32_t>(n));
-    CutFrames();
-    Pump();
-    Continue();
+    // A full read may have left bytes behind, of which no readiness will
+    // tell: read again, after the other connections' turn.
+    if (n == server.received.size())
+      asio::post(server.io, [self = shared_from_this()] { self->Continue(); });
+    else
+      Continue(true);
+    Count();
   }
 
-  // Takes every complete frame out of `in` and queues its answers.
-  void CutFrames() {
-    while (!closePending) {
-      Frame::Cut cut = Frame::TryCut(in);
-      if (cut.status == Frame::CutStatus::kIncomplete) return;
-      if (cut.status == Frame::CutStatus::kMalformed) {
+  // Cuts every complete frame out of what has come so far and answers each;
+  // the start of a frame still incomplete waits in `partial`.
+  void Take(std::span<const std::uint8_t> bytes) {
+    server.bytes += bytes.size();
+    if (server.options.keepRaw) {
+      std::lock_guard lock(server.rawLock);
+      server.raw.insert(server.raw.end(), bytes.begin(), bytes.end());
+    }
+    const bool waited = !partial.empty();
+    if (waited) {
+      partial.insert(partial.end(), bytes.begin(), bytes.end());
+      bytes = partial;
+    }
+    const std::size_t cut = CutFrames(bytes);
+    if (closePending || cut == bytes.size())
+      GiveBack(partial);  // frames after the last answered one are never answered
+    else if (waited)
+      partial.erase(partial.begin(), partial.begin() + static_cast<std::ptrdiff_t>(cut));
+    else
+      partial.assign(bytes.begin() + static_cast<std::ptrdiff_t>(cut), bytes.end());
+  }
+
+  // Answers the complete frames at the start of `bytes`; how many bytes they took.
+  std::size_t CutFrames(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 0;
+    while (!closePending && bytes.size() - at >= Frame::kHeaderSize) {
+      const std::uint8_t* head = bytes.data() + at;
+      const std::int32_t length = engine::LoadLittle<std::uint16_t>(head + 2);
+      if (length < Frame::kHeaderSize) {
         ++server.protocolErrors;
-        server.Log(fmt::format("connection {0}: frame length {1} is shorter than its header; closing", id,
-                               cut.header.length));
-        in.Reset();
+        server.Log("connection {0}: frame length {1} is shorter than its header; closing", id, length);
+        CloseWhenWritten(false);  // the answers to the frames before it still go out
+        break;
+      }
+      if (static_cast<std::size_t>(length) > bytes.size() - at) break;
+      Message& message = server.message;
+      message.id = engine::LoadLittle<std::uint16_t>(head + 4);
+      message.body.assign(head + Frame::kHeaderSize, head + length);
+      Chlxor::DecodeAll(message.body);
+      at += static_cast<std::size_t>(length);
+      Answer(message);
+    }
+    return at;
+  }
+
+  void Answer(const Message& message) {
+    ++frames;
+    ++server.frames;
+    server.Log("connection {0}: frame {1}, id {2}, {3} body bytes", id, frames, message.id, message.body.size());
+    if (server.handler) {
+      for (const auto& answer : server.handler(id, message)) QueueAnswer(answer);
+    } else {
+      QueueAnswer(message);
+    }
+    if (server.options.closeAfter && frames >= server.options.closeAfter) CloseWhenWritten(server.options.reset);
+  }
+
+  // Bytes for the client after everything before them, from outside a read
+  // (raw bytes, a message to this client): written at once if the socket
+  // takes them.
+  void Send(std::span<const std::uint8_t> bytes) {
+    Queue(bytes, false);
+    Flush();
+    Count();
+  }
+
+  void QueueAnswer(const Message& message) {
+    Frame::Make(message.id, message.body, server.frame);
+    Queue(server.frame, true);
+  }
+
+  // Appends bytes to write after everything before them. While nothing else
+  // waits to be written they gather in the server's `answers`, for Flush to
+  // write at once; otherwise, and when every write is paced, behind this
+  // connection's own queue. With pieces, `inPieces` bytes are cut into
+  // writes of 1..pieces bytes.
+  void Queue(std::span<const std::uint8_t> bytes, bool inPieces) {
+    if (closed || draining) return;
+    if (!Paced() && !writing && queued.empty()) {
+      server.answers.insert(server.answers.end(), bytes.begin(), bytes.end());
+      return;
+    }
+    queued.insert(queued.end(), bytes.begin(), bytes.end());
+    if (!Paced()) return;
+    const std::uint32_t pieces = server.options.pieces;
+    if (pieces == 0 || !inPieces || bytes.size() <= 1) {
+      writes.push_back(bytes.size());
+      return;
+    }
+    std::uniform_int_distribution<std::size_t> size(1, pieces);
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t n = std::min(size(server.random), bytes.size() - at);
+      writes.push_back(n);
+      at += n;
+    }
+  }
+
+  // Writes the gathered answers as far as the socket takes them now; the
+  // rest waits in this connection's queue for the socket to take it.
+  void Flush() {
+    std::vector<std::uint8_t>& answers = server.answers;
+    if (!answers.empty()) {
+      std::error_code ec;
+      const std::size_t n = socket.write_some(asio::buffer(answers), ec);
+      if (ec && ec != asio::error::would_block) {
+        answers.clear();
+        server.Log("connection {0}: write failed: {1}", id, ec.message());
         Close(false);
         return;
       }
-      Message message;
-      message.id = cut.header.id;
-      message.body = std::move(cut.body);
-      ++frames;
-      ++server.frames;
-      server.Log(fmt::format("connection {0}: frame {1}, id {2}, {3} body bytes", id, frames, message.id,
-                             message.body.size()));
-      std::vector<Message> answers;
-      if (server.handler)
-        answers = server.handler(id, message);
-      else
-        answers.push_back(std::move(message));
-      for (const auto& answer : answers) Queue(MakeFrame(answer.id, answer.body));
-      if (server.options.closeAfter && frames >= server.options.closeAfter) closePending = true;
+      queued.assign(answers.begin() + static_cast<std::ptrdiff_t>(n), answers.end());
+      answers.clear();
+      if (answers.capacity() > kReadSize) GiveBack(answers);  // a flood's worth is not kept
     }
-    in.Reset();  // frames after the last answered one are never answered
-  }
-
-  // Queues without writing; Pump writes.
-  void Queue(std::vector<std::uint8_t> bytes) {
-    if (closed || draining) return;
-    const std::uint32_t pieces = server.options.pieces;
-    if (pieces == 0 || bytes.size() <= 1) {
-      out.push_back(std::move(bytes));
-    } else {
-      std::uniform_int_distribution<std::size_t> size(1, pieces);
-      for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t n = std::min(size(server.random), bytes.size() - at);
-        out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                         bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
-      }
-    }
+    Pump();
   }
 
   void Pump() {
-    if (writing || out.empty() || closed || draining) return;
+    if (writing || queued.empty() || closed || draining) return;
     writing = true;
     if (server.options.delayMs > 0) {
       timer.expires_after(std::chrono::milliseconds(server.options.delayMs));
@@ -192,27 +313,55 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     }
   }
 
+  // Everything queued in one write, unless every write is to be a piece of
+  // its own or come after a pause. Appending meanwhile moves nothing the
+  // write reads: `sending` is its own.
   void Write() {
-    // Everything queued in one write, unless every write is to be a piece
-    // of its own or come after a pause. The entries stay queued until the
-    // write completes (it reads them); appending meanwhile moves none.
-    const bool whole = server.options.pieces == 0 && server.options.delayMs == 0;
-    inFlight = whole ? out.size() : 1;
-    std::vector<asio::const_buffer> buffers;
-    buffers.reserve(inFlight);
-    for (std::size_t i = 0; i < inFlight; ++i) buffers.push_back(asio::buffer(out[i]));
-    asio::async_write(socket, buffers, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
-      self->writing = false;
-      self->out.erase(self->out.begin(), self->out.begin() + static_cast<std::ptrdiff_t>(self->inFlight));
-      self->inFlight = 0;
-      if (self->closed || self->draining) return;
-      if (ec) {
-        self->server.Log(fmt::format("connection {0}: write failed: {1}", self->id, ec.message()));
-        self->Close(false);
-        return;
+    if (Paced()) {
+      const auto n = static_cast<std::ptrdiff_t>(writes.front());
+      writes.erase(writes.begin());
+      sending.assign(queued.begin(), queued.begin() + n);
+      queued.erase(queued.begin(), queued.begin() + n);
+      if (queued.empty()) {
+        GiveBack(queued);
+        GiveBack(writes);
       }
-      self->Pump();
-      self->Continue();
+    } else {
+      sending.swap(queued);
+    }
+    asio::async_write(socket, asio::buffer(sending), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+      self->writing = false;
+      GiveBack(self->sending);
+      if (!self->closed && !self->draining) {
+        if (ec) {
+          self->server.Log("connection {0}: write failed: {1}", self->id, ec.message());
+          self->Close(false);
+        } else {
+          self->Pump();
+          self->Continue();
+        }
+      }
+      self->Count();
+    });
+  }
+
+  void CloseWhenWritten(bool reset) {
+    closePending = true;
+    resetPending = reset;
+    CloseWithin();
+  }
+
+  // A client that reads no answer, or never closes its side, cannot hold a
+  // closing connection open: at the deadline it is reset.
+  void CloseWithin() {
+    if (closing) return;
+    closing = true;
+    closeDeadline.expires_after(std::chrono::milliseconds(server.options.closeWithinMs));
+    closeDeadline.async_wait([self = shared_from_this()](const std::error_code& ec) {
+      if (ec || self->closed) return;
+      self->server.Log("connection {0}: not closed within {1} ms; resetting", self->id,
+                       self->server.options.closeWithinMs);
+      self->Close(true);
     });
   }
 
@@ -231,27 +380,19 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
       return;
     }
     draining = true;
+    CloseWithin();
     // Unsent answers go, except those whose write is in progress.
-    out.erase(out.begin() + static_cast<std::ptrdiff_t>(writing ? inFlight : 0), out.end());
+    GiveBack(queued);
+    GiveBack(writes);
+    GiveBack(partial);
     timer.cancel();
     socket.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
     if (ec) {
       Finish();
       return;
     }
-    if (!reading) Drain();
-  }
-
-  void Drain() {
-    reading = true;
-    socket.async_read_some(asio::buffer(buffer), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
-      self->reading = false;
-      if (self->closed) return;
-      if (ec)
-        self->Finish();
-      else
-        self->Drain();
-    });
+    Count();
+    Continue();
   }
 
   void Finish() {
@@ -259,65 +400,42 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
     closed = true;
     std::error_code ec;
     timer.cancel();
+    closeDeadline.cancel();
     socket.close(ec);
-    server.Log(fmt::format("connection {0}: closed after {1} frames", id, frames));
+    // `sending` is the aborted write's until its end gives it back.
+    GiveBack(partial);
+    GiveBack(queued);
+    GiveBack(writes);
+    Count();
+    server.Log("connection {0}: closed after {1} frames", id, frames);
     --server.open;
     server.sessions.erase(id);
     if (server.closeHandler) server.closeHandler(id);
   }
+
+  // Keeps server.buffered at what the connections' buffers hold.
+  void Count() {
+    const std::size_t now = partial.capacity() + queued.capacity() + sending.capacity() +
+                            writes.capacity() * sizeof(std::size_t);
+    if (now >= counted)
+      server.buffered += now - counted;
+    else
+      server.buffered -= counted - now;
+    counted = now;
+  }
 };
 
-namespace {
-
-// The process or the system has no descriptor (or no memory) for another
-// socket; the connection stays queued until one is freed.
-bool OutOfDescriptors(const std::error_code& ec) {
-  return ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
-         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
-}
-
-// How long an accept that ran out of descriptors waits before the next try.
-constexpr std::chrono::milliseconds kAcceptRetry{100};
-
-}  // namespace
-
-void ReferenceServer::Impl::Accept() {
-  acceptor.async_accept([self = shared_from_this()](const std::error_code& ec, asio::ip::tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || !self->acceptor.is_open()) return;
-    if (OutOfDescriptors(ec)) {
-      self->AcceptLater(ec);
-      return;
-    }
-    if (ec) {
-      self->Log("accept failed: " + ec.message());
-      self->Accept();
-      return;
-    }
-    self->outOfDescriptors = false;
-    std::error_code ignored;
-    socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-    const int n = self->nextSession++;
-    auto session = std::make_shared<Session>(*self, std::move(socket), n);
-    self->sessions[n] = session;
-    ++self->accepted;
-    ++self->open;
-    self->Log(fmt::format("connection {0}: accepted", n));
-    session->Read();
-    self->Accept();
-  });
-}
-
-void ReferenceServer::Impl::AcceptLater(const std::error_code& why) {
-  // The queued connection keeps the listener readable, so trying again at
-  // once would fail the same way, as fast as the thread can run.
-  if (!outOfDescriptors) {
-    outOfDescriptors = true;
-    Warn(fmt::format("cannot accept: {0}; retrying", why.message()));
-  }
-  acceptRetry.expires_after(kAcceptRetry);
-  acceptRetry.async_wait([self = shared_from_this()](const std::error_code& ec) {
-    if (!ec && self->acceptor.is_open()) self->Accept();
-  });
+void ReferenceServer::Impl::Accept(asio::ip::tcp::socket socket) {
+  std::error_code ignored;
+  socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+  socket.non_blocking(true, ignored);
+  const int n = nextSession++;
+  auto session = std::make_shared<Session>(*this, std::move(socket), n);
+  sessions[n] = session;
+  ++accepted;
+  ++open;
+  Log("connection {0}: accepted", n);
+  session->Continue();  // bytes may be there already
 }
 
 ReferenceServer::ReferenceServer() : ReferenceServer(Options{}) {}
@@ -334,40 +452,23 @@ void ReferenceServer::SetCloseHandler(CloseHandler handler) { impl_->closeHandle
 const ReferenceServer::Options& ReferenceServer::options() const { return impl_->options; }
 
 bool ReferenceServer::Start(std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
+  if (impl_->started) {
+    if (error) *error = "the server is running already";
     return false;
-  };
-  if (impl_->started) return fail("the server is running already");
-  std::error_code ec;
-  const auto address = asio::ip::make_address(impl_->options.bind, ec);
-  if (ec) return fail(fmt::format("{0} is not an address: {1}", impl_->options.bind, ec.message()));
-  const asio::ip::tcp::endpoint endpoint(address, impl_->options.port);
-  auto& acceptor = impl_->acceptor;
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) {
-    std::error_code ignored;
-    acceptor.close(ignored);
-    return fail(fmt::format("cannot listen on {0}:{1}: {2}", impl_->options.bind, impl_->options.port, ec.message()));
   }
-  impl_->port = acceptor.local_endpoint(ec).port();
+  if (!impl_->listener.Open(impl_->options.bind, impl_->options.port, error)) return false;
+  impl_->port = impl_->listener.port();
   impl_->started = true;
   impl_->guard.emplace(asio::make_work_guard(impl_->io));
-  impl_->Accept();
+  impl_->listener.Accept([impl = impl_.get()](asio::ip::tcp::socket socket) { impl->Accept(std::move(socket)); });
   impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
   return true;
 }
 
 void ReferenceServer::Stop() {
-  if (!impl_->started) return;
-  impl_->started = false;
+  if (!impl_->started.exchange(false)) return;
   asio::post(impl_->io, [impl = impl_] {
-    std::error_code ignored;
-    impl->acceptor.close(ignored);
-    impl->acceptRetry.cancel();
+    impl->listener.Close();
     auto sessions = impl->sessions;
     for (auto& [n, session] : sessions) session->Finish();
   });
@@ -380,11 +481,8 @@ std::uint16_t ReferenceServer::port() const { return impl_->port; }
 void ReferenceServer::SendRawToAll(std::vector<std::uint8_t> bytes) {
   if (!impl_->started) return;  // nothing would run it
   asio::post(impl_->io, [impl = impl_, bytes = std::move(bytes)] {
-    for (auto& [n, session] : impl->sessions) {
-      if (session->draining || session->closed) continue;
-      session->out.push_back(bytes);
-      session->Pump();
-    }
+    auto sessions = impl->sessions;  // a failed write closes its connection
+    for (auto& [n, session] : sessions) session->Send(bytes);
   });
 }
 
@@ -392,9 +490,7 @@ void ReferenceServer::SendTo(int connection, const Message& message) {
   if (!impl_->started) return;  // nothing would run it
   asio::post(impl_->io, [impl = impl_, connection, frame = MakeFrame(message.id, message.body)]() mutable {
     auto it = impl->sessions.find(connection);
-    if (it == impl->sessions.end() || it->second->draining || it->second->closed) return;
-    it->second->out.push_back(std::move(frame));
-    it->second->Pump();
+    if (it != impl->sessions.end()) it->second->Send(frame);
   });
 }
 
@@ -420,6 +516,7 @@ std::size_t ReferenceServer::AcceptedConnections() const { return impl_->accepte
 std::uint64_t ReferenceServer::FramesReceived() const { return impl_->frames; }
 std::uint64_t ReferenceServer::BytesReceived() const { return impl_->bytes; }
 std::uint64_t ReferenceServer::ProtocolErrors() const { return impl_->protocolErrors; }
+std::size_t ReferenceServer::BufferedBytes() const { return impl_->buffered; }
 
 std::vector<std::uint8_t> ReferenceServer::RawReceived() const {
   std::lock_guard lock(impl_->rawLock);
@@ -428,118 +525,6 @@ std::vector<std::uint8_t> ReferenceServer::RawReceived() const {
 
 std::vector<std::uint8_t> ReferenceServer::MakeFrame(std::uint16_t id, std::span<const std::uint8_t> body) {
   return Frame::Make(id, body);
-}
-
-// ---------------------------------------------------------------------------
-// The program
-
-ReferenceServer::Command ReferenceServer::ParseCommandLine(int argc, const char* const argv[]) {
-  Command command;
-  Options options;
-  HttpFileServer::Options http;
-  int port = -1, httpPort = -1;
-  CLI::App app{"holmfast-server: a reference game server speaking the Holmfast frame format and message cipher.\n"
-               "Every frame is deciphered and echoed back unless a mode says otherwise. With --http-root it\n"
-               "also serves a folder over HTTP, as a patch server does; either port may be left out."};
-  app.name("holmfast-server");
-  auto* portOption = app.add_option("--port,-p", port, "TCP port of the game; 0 picks a free one (printed)")
-                         ->check(CLI::Range(0, 65535));
-  app.add_option("--bind", options.bind, "address to listen on")->capture_default_str();
-  app.add_option("--close-after", options.closeAfter, "close a connection after answering N frames (0: never)")
-      ->capture_default_str();
-  app.add_flag("--reset", options.reset, "close connections with a reset (RST) instead of an orderly close");
-  app.add_option("--pieces", options.pieces, "send every frame in random pieces of 1..N bytes (0: whole frames)")
-      ->capture_default_str();
-  app.add_option("--delay", options.delayMs, "wait MS milliseconds before every write (frame or piece)")
-      ->capture_default_str();
-  app.add_option("--seed", options.seed, "seed of the piece sizes")->capture_default_str();
-  app.add_flag("--demo", command.demo,
-                            "run the demo game on the game port: login, a player list, a chat room")
-                   ->needs(portOption);
-  auto* root = app.add_option("--http-root", http.root, "serve the files below DIR over HTTP (GET, HEAD, ranges)")
-                   ->check(CLI::ExistingDirectory);
-  app.add_option("--http-port", httpPort, "HTTP port; 0 picks a free one (printed)")
-      ->check(CLI::Range(0, 65535))
-      ->needs(root);
-  app.add_flag("--verbose,-v", options.verbose, "print a line per connection, frame and HTTP request");
-  try {
-    app.parse(argc, argv);
-    if (!*portOption && !*root) throw CLI::RequiredError("--port is required, or --http-root");
-    if (*root && httpPort < 0) throw CLI::RequiredError("--http-root needs --http-port");
-  } catch (const CLI::CallForHelp&) {
-    command.out = app.help();
-    command.exitCode = kExitOk;
-    return command;
-  } catch (const CLI::ParseError& e) {
-    command.err = fmt::format("holmfast-server: {0}\nRun with --help for more information.\n", e.what());
-    command.exitCode = kExitUsage;
-    return command;
-  }
-  if (*portOption) {
-    options.port = static_cast<std::uint16_t>(port);
-    command.options = options;
-  }
-  if (*root) {
-    http.bind = options.bind;
-    http.port = static_cast<std::uint16_t>(httpPort);
-    http.verbose = options.verbose;
-    command.http = http;
-  }
-  return command;
-}
-
-int ReferenceServer::Main(int argc, const char* const argv[]) {
-  Command command = ParseCommandLine(argc, argv);
-  std::cout << command.out << std::flush;
-  std::cerr << command.err << std::flush;
-  if (!command.runs()) return command.exitCode;
-
-  const auto print = [](const std::string& line) { std::cout << line << std::endl; };
-  std::string error;
-  std::optional<HttpFileServer> files;
-  if (command.http) {
-    files.emplace(*command.http);
-    files->SetLog(print);
-    if (!files->Start(&error)) {
-      std::cerr << "holmfast-server: " << error << std::endl;
-      return kExitFailure;
-    }
-    std::cout << fmt::format("holmfast-server serving {0} over HTTP on {1}:{2}", command.http->root,
-                             command.http->bind, files->port())
-              << std::endl;
-  }
-  std::optional<ReferenceServer> echo;
-  std::optional<DemoGameServer> game;
-  ReferenceServer* server = nullptr;
-  if (command.options) {
-    Chlxor::Init();
-    server = command.demo ? &game.emplace(*command.options).server() : &echo.emplace(*command.options);
-    server->SetLog(print);
-    if (!server->Start(&error)) {
-      std::cerr << "holmfast-server: " << error << std::endl;
-      return kExitFailure;
-    }
-    std::cout << fmt::format("holmfast-server {0}listening on {1}:{2}", command.demo ? "(demo game) " : "",
-                             command.options->bind, server->port())
-              << std::endl;
-  }
-
-  asio::io_context signals;
-  asio::signal_set stop(signals, SIGINT, SIGTERM);
-  stop.async_wait([](const std::error_code&, int) {});
-  signals.run();
-  if (server) {
-    server->Stop();
-    std::cout << fmt::format("holmfast-server stopped: {0} connections, {1} frames", server->AcceptedConnections(),
-                             server->FramesReceived())
-              << std::endl;
-  }
-  if (files) {
-    files->Stop();
-    std::cout << fmt::format("holmfast-server stopped serving HTTP after {0} requests", files->RequestsServed())
-              << std::endl;
-  }
-  return kExitOk;
 }
 
 }  // namespace Holmfast

@@ -4,7 +4,10 @@
 // (docs/network.md). By default every frame is deciphered and echoed back,
 // re-enciphered; a handler can answer differently. Modes for tests: close a
 // connection after N frames (orderly or with a reset), send every frame cut
-// into random small pieces, wait before every write.
+// into random small pieces, wait before every write. A connection it closes
+// (after N frames, or on a frame shorter than its header) first gets the
+// answers to the frames before; one that has not taken them and closed its
+// side within a bound is reset.
 //
 // The cipher table is the process's Chlxor table: the program keys it with
 // Chlxor::Init() (the built-in key of CipherSettings); in a test process the
@@ -15,12 +18,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "tools/server/HttpFileServer.h"
 
 namespace Holmfast {
 
@@ -36,6 +36,9 @@ class ReferenceServer {
     std::uint32_t seed = 1;     // of the piece sizes
     bool keepRaw = false;       // record every byte received (RawReceived)
     bool verbose = false;       // a log line per connection and per frame
+    // A connection the server closes, orderly, is reset when its answers are
+    // not written and the client's close not heard by then.
+    std::uint32_t closeWithinMs = 5000;
   };
 
   struct Message {
@@ -84,29 +87,16 @@ class ReferenceServer {
   std::uint64_t FramesReceived() const;
   std::uint64_t BytesReceived() const;
   std::uint64_t ProtocolErrors() const;
+  // Memory the open connections hold for bytes that wait: the start of a
+  // frame whose rest has not come, answers the socket has not taken yet. A
+  // connection holds none between them, so 0 while every client is idle.
+  std::size_t BufferedBytes() const;
   // Everything received so far, in arrival order (keepRaw only).
   std::vector<std::uint8_t> RawReceived() const;
 
   // One frame: mark, length, id, enciphered body. Throws std::length_error
   // for a body above 65,529 bytes.
   static std::vector<std::uint8_t> MakeFrame(std::uint16_t id, std::span<const std::uint8_t> body);
-
-  // The program: its command line and its run until SIGINT or SIGTERM.
-  // It serves the game port, a folder over HTTP, or both.
-  struct Command {
-    std::optional<Options> options;  // the game port, if one is asked for
-    std::optional<HttpFileServer::Options> http;  // the folder served, if one is asked for
-    bool demo = false;  // the game port runs the demo game (DemoGameServer)
-    bool runs() const { return options || http; }  // false: exit with exitCode
-    int exitCode = 0;
-    std::string out;  // for stdout
-    std::string err;  // for stderr
-  };
-  static constexpr int kExitOk = 0;
-  static constexpr int kExitFailure = 1;  // could not listen
-  static constexpr int kExitUsage = 2;    // bad command line
-  static Command ParseCommandLine(int argc, const char* const argv[]);
-  static int Main(int argc, const char* const argv[]);
 
  private:
   struct Impl;

@@ -25,6 +25,7 @@ struct State {
   UICamera* current = nullptr;
   engine::Vector2 lastTouchPosition;
   engine::Ref<engine::GameObject> hovered;
+  engine::Ref<engine::GameObject> selected;
   bool mouseSeen = false;
 };
 
@@ -60,6 +61,17 @@ UICamera::Touch* UICamera::currentTouch() { return S().currentTouch; }
 engine::Vector2 UICamera::lastTouchPosition() { return S().lastTouchPosition; }
 UICamera* UICamera::current() { return S().current; }
 engine::GameObject* UICamera::hoveredObject() { return S().hovered.get(); }
+engine::GameObject* UICamera::selectedObject() { return S().selected.get(); }
+
+void UICamera::SetSelectedObject(engine::GameObject* object) {
+  State& s = S();
+  engine::GameObject* before = s.selected.get();
+  if (before == object) return;
+  s.selected = engine::Ref<engine::GameObject>(object);
+  Notify(before, [](UIEventReceiver& r) { r.OnSelect(false); });
+  // A receiver told of the loss may have selected something else already.
+  if (s.selected.get() == object) Notify(object, [](UIEventReceiver& r) { r.OnSelect(true); });
+}
 
 engine::Camera* UICamera::camera() const { return GetComponent<engine::Camera>(); }
 
@@ -212,6 +224,7 @@ void UICamera::Press(Touch& touch) {
     Notify(s.hovered.get(), [](UIEventReceiver& r) { r.OnHover(false); });
     s.hovered = nullptr;
   }
+  SetSelectedObject(hit);
   Notify(hit, [](UIEventReceiver& r) { r.OnPress(true); });
   s.currentTouch = nullptr;
 }

@@ -10,6 +10,8 @@
 //   the object under it and OnDragEnd after a drag, or else OnClick (and
 //   OnDoubleClick) when released on the object it went down on. The mouse
 //   also gives OnHover(true/false) while no button is held.
+// A press also selects what it went down on (nothing, when it hit nothing):
+// the object selected before hears OnSelect(false), the new one OnSelect(true).
 // Several UI cameras: the one of the highest camera depth is asked first.
 #include <cstdint>
 #include <vector>
@@ -62,6 +64,9 @@ class UICamera : public engine::Component {
   static UICamera* current();
   // The object under the mouse.
   static engine::GameObject* hoveredObject();
+  // The object that takes the keyboard: the last one pressed, or set here.
+  static engine::GameObject* selectedObject();
+  static void SetSelectedObject(engine::GameObject* object);
 
   // The object drawn on top at a screen point, over every UI camera.
   static engine::GameObject* Raycast(engine::Vector2 screen);

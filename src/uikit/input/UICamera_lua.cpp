@@ -22,6 +22,8 @@ void RegisterUICamera(engine::ClassRegistry& registry) {
   camera.StaticProperty("lastTouchPosition", [] { return UICamera::lastTouchPosition(); });
   camera.StaticProperty("current", [] { return UICamera::current(); });
   camera.StaticProperty("hoveredObject", [] { return UICamera::hoveredObject(); });
+  camera.StaticProperty("selectedObject", [] { return UICamera::selectedObject(); },
+                        [](engine::GameObject* object) { UICamera::SetSelectedObject(object); });
   camera.Static("Raycast", [](engine::Vector2 screen) { return UICamera::Raycast(screen); });
   camera.Method("ScreenToWorld", &UICamera::ScreenToWorld);
 

@@ -18,8 +18,14 @@ void UIBounds::Encapsulate(engine::Vector3 p) {
 }
 
 UIBounds UIBounds::OfWidgets(const engine::Transform& relativeTo, const engine::GameObject& content) {
-  UIBounds bounds;
   std::vector<UIWidget*> widgets;
+  return OfWidgets(relativeTo, content, widgets);
+}
+
+UIBounds UIBounds::OfWidgets(const engine::Transform& relativeTo, const engine::GameObject& content,
+                             std::vector<UIWidget*>& widgets) {
+  UIBounds bounds;
+  widgets.clear();
   content.GetComponentsInChildren<UIWidget>(widgets);
   for (const UIWidget* widget : widgets) {
     if (!widget->isActiveAndEnabled()) continue;

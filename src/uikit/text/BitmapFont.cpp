@@ -2,11 +2,52 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
+#include "engine/reflect/CheckedNumber.h"
+
 namespace uikit {
 namespace {
 
+using Json = nlohmann::json;
+
 std::uint64_t PairKey(std::uint32_t first, std::uint32_t second) {
   return (static_cast<std::uint64_t>(first) << 32) | second;
+}
+
+// A refused table: the place in it, and what is wrong there.
+struct TableError {
+  std::string what;
+};
+
+template <class T>
+T NumberAt(const Json& value, const std::string& where) {
+  try {
+    return engine::JsonNumber<T>(value);
+  } catch (const engine::NumberError& e) {
+    throw TableError{where + ": " + e.what()};
+  }
+}
+
+// The member `key` of the object `j` (at `where`): required unless `otherwise` is given.
+template <class T>
+T Member(const Json& j, const char* key, const std::string& where, std::optional<T> otherwise = std::nullopt) {
+  const std::string at = where.empty() ? key : where + "." + key;
+  if (!j.is_object()) throw TableError{(where.empty() ? "the table" : where) + ": an object expected"};
+  const auto it = j.find(key);
+  if (it == j.end()) {
+    if (otherwise) return *otherwise;
+    throw TableError{at + ": missing"};
+  }
+  return NumberAt<T>(*it, at);
+}
+
+const Json& List(const Json& j, const char* key) {
+  static const Json empty = Json::array();
+  const auto it = j.find(key);
+  if (it == j.end()) return empty;
+  if (!it->is_array()) throw TableError{std::string(key) + ": an array expected"};
+  return *it;
 }
 
 }  // namespace
@@ -19,31 +60,47 @@ std::shared_ptr<BitmapFont> BitmapFont::FromTable(const std::string& json, std::
   }
   auto font = std::make_shared<BitmapFont>();
   font->texture_ = std::move(texture);
+  const Json table = Json::parse(json, nullptr, false);
+  if (table.is_discarded()) {
+    error = "not a bitmap font table: not JSON";
+    return nullptr;
+  }
   try {
-    const auto table = nlohmann::json::parse(json);
-    font->size_ = table.at("size").get<int>();
-    font->ascent_ = table.at("ascent").get<int>();
+    font->size_ = Member<int>(table, "size", "");
+    font->ascent_ = Member<int>(table, "ascent", "");
     if (font->size_ <= 0) {
       error = "size must be positive";
       return nullptr;
     }
-    font->name = table.value("name", "");
-    for (const auto& g : table.at("glyphs")) {
-      Entry e{g.at("x").get<int>(),       g.at("y").get<int>(),       g.at("width").get<int>(),
-              g.at("height").get<int>(),  g.value("offsetX", 0),      g.value("offsetY", 0),
-              g.at("advance").get<int>()};
-      font->glyphs_[g.at("code").get<std::uint32_t>()] = e;
+    if (const auto name = table.find("name"); name != table.end()) {
+      if (!name->is_string()) throw TableError{"name: a string expected"};
+      font->name = name->get<std::string>();
     }
-    if (table.contains("kerning"))
-      for (const auto& k : table.at("kerning"))
-        font->kerning_[PairKey(k.at(0).get<std::uint32_t>(), k.at(1).get<std::uint32_t>())] = k.at(2).get<int>();
-    if (table.contains("solid")) {
+    if (!table.contains("glyphs")) throw TableError{"glyphs: missing"};
+    const Json& glyphs = List(table, "glyphs");
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      const std::string at = "glyphs[" + std::to_string(i) + "]";
+      const Json& g = glyphs[i];
+      Entry e{Member<int>(g, "x", at),           Member<int>(g, "y", at),           Member<int>(g, "width", at),
+              Member<int>(g, "height", at),      Member<int>(g, "offsetX", at, 0), Member<int>(g, "offsetY", at, 0),
+              Member<int>(g, "advance", at)};
+      font->glyphs_[Member<std::uint32_t>(g, "code", at)] = e;
+    }
+    const Json& kerning = List(table, "kerning");
+    for (std::size_t i = 0; i < kerning.size(); ++i) {
+      const std::string at = "kerning[" + std::to_string(i) + "]";
+      const Json& k = kerning[i];
+      if (!k.is_array() || k.size() != 3) throw TableError{at + ": [first, second, amount] expected"};
+      font->kerning_[PairKey(NumberAt<std::uint32_t>(k[0], at + "[0]"), NumberAt<std::uint32_t>(k[1], at + "[1]"))] =
+          NumberAt<int>(k[2], at + "[2]");
+    }
+    if (const auto solid = table.find("solid"); solid != table.end()) {
       font->hasSolid_ = true;
-      font->solidX_ = table["solid"].at("x").get<int>();
-      font->solidY_ = table["solid"].at("y").get<int>();
+      font->solidX_ = Member<int>(*solid, "x", "solid");
+      font->solidY_ = Member<int>(*solid, "y", "solid");
     }
-  } catch (const nlohmann::json::exception& e) {
-    error = std::string("not a bitmap font table: ") + e.what();
+  } catch (const TableError& e) {
+    error = "not a bitmap font table: " + e.what;
     return nullptr;
   }
   return font;
@@ -66,13 +123,16 @@ bool BitmapFont::Glyph(std::uint32_t glyph, int size, bool bold, GlyphQuad& out)
   if (it == glyphs_.end() || it->second.width <= 0 || it->second.height <= 0) return false;
   const Entry& e = it->second;
   const float scale = Scale(size);
+  // In floats: sums of a table's whole numbers may pass the int range.
+  const float x = static_cast<float>(e.x), y = static_cast<float>(e.y);
+  const float width = static_cast<float>(e.width), height = static_cast<float>(e.height);
   out.x0 = e.offsetX * scale;
-  out.x1 = out.x0 + e.width * scale;
-  out.y1 = (ascent_ - e.offsetY) * scale;
-  out.y0 = out.y1 - e.height * scale;
+  out.x1 = out.x0 + width * scale;
+  out.y1 = (static_cast<float>(ascent_) - static_cast<float>(e.offsetY)) * scale;
+  out.y0 = out.y1 - height * scale;
   const float w = static_cast<float>(texture_->width()), h = static_cast<float>(texture_->height());
-  out.uv0 = {e.x / w, 1 - (e.y + e.height) / h};
-  out.uv1 = {(e.x + e.width) / w, 1 - e.y / h};
+  out.uv0 = {x / w, 1 - (y + height) / h};
+  out.uv1 = {(x + width) / w, 1 - y / h};
   out.overstrike = bold;
   return true;
 }

@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -145,10 +146,14 @@ bool FontFace::Glyph(std::uint32_t glyph, int size, bool bold, GlyphQuad& out) {
 }
 
 float FontFace::Ascent(int size) const {
-  // The ascender-to-descender box fits a line as high as the size.
+  // The ascender-to-descender box fits a line as high as the size. A damaged
+  // font's box can have no height or lie beyond the line: the baseline stays
+  // within the line, at its bottom for a box of no height.
   const FT_Face face = native_->face;
   const float ascender = face->ascender, descender = -static_cast<float>(face->descender);
-  return std::round(size * ascender / (ascender + descender));
+  const float line = static_cast<float>(size);
+  if (!(ascender + descender > 0)) return line;
+  return std::clamp(std::round(line * ascender / (ascender + descender)), 0.0f, line);
 }
 
 bool FontFace::SolidTexel(engine::Vector2& uv) {

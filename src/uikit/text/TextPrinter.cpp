@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Utf8.h"
+
 namespace uikit {
 
 char32_t TextPrinter::prefix_ = U'{';
@@ -13,60 +15,22 @@ std::map<std::string, ExpressionInfo> TextPrinter::expressions_;
 namespace {
 
 // Code points with the byte offset each starts at; offsets has one more
-// entry, the text's length. A byte that starts no valid sequence reads as
-// U+FFFD.
+// entry, the text's length. A malformed part reads as one U+FFFD.
 struct Decoded {
   std::u32string chars;
   std::vector<int> offsets;
 };
 
-Decoded Decode(const std::string& text) {
+Decoded Decode(std::string_view text) {
   Decoded d;
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
+  for (std::size_t i = 0; i < text.size();) {
+    const engine::utf8::Char c = engine::utf8::Next(text, i);
     d.offsets.push_back(static_cast<int>(i));
-    const unsigned char c = s[i];
-    int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-    bool valid = length > 0 && i + length <= n;
-    for (int k = 1; valid && k < length; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if (!valid) {
-      d.chars.push_back(U'\uFFFD');
-      i += 1;
-      continue;
-    }
-    d.chars.push_back(cp);
-    i += length;
+    d.chars.push_back(c.code);
+    i += c.length;
   }
-  d.offsets.push_back(static_cast<int>(n));
+  d.offsets.push_back(static_cast<int>(text.size()));
   return d;
-}
-
-std::string Encode(std::u32string_view chars) {
-  std::string out;
-  for (char32_t c : chars) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 int HexDigit(char32_t c) {
@@ -122,7 +86,7 @@ class MarkupReader {
       if (encoding_ && d.chars[i] == TextPrinter::expressionPrefix() && i + 2 <= n) {
         const std::size_t close = d.chars.find(TextPrinter::expressionSuffix(), i + 1);
         if (close != std::u32string::npos)
-          if (const ExpressionInfo* e = TextPrinter::FindExpression(Encode(d.chars.substr(i + 1, close - i - 1)))) {
+          if (const ExpressionInfo* e = TextPrinter::FindExpression(engine::utf8::Encode(d.chars.substr(i + 1, close - i - 1)))) {
             items.push_back({0, e, d.offsets[i], d.offsets[close + 1], style_});
             i = close + 1;
             continue;
@@ -268,8 +232,8 @@ std::vector<LineRange> BreakLines(const std::vector<Piece>& pieces, const PrintS
 
 void TextPrinter::SetExpressionPrefixAndSuffix(const std::string& prefix, const std::string& suffix) {
   if (prefix.empty() || suffix.empty()) return;
-  prefix_ = Decode(prefix).chars[0];
-  suffix_ = Decode(suffix).chars[0];
+  prefix_ = engine::utf8::Next(prefix, 0).code;
+  suffix_ = engine::utf8::Next(suffix, 0).code;
 }
 
 void TextPrinter::AddExpressionInfo(const std::string& key, float x, float y, float size) {
@@ -311,6 +275,14 @@ TextLayout TextPrinter::Layout(const std::string& text, const PrintSettings& set
     line.top = top;
     line.height = height;
     line.first = static_cast<int>(layout.placed.size());
+    if (range.first < range.end) {
+      line.textFirst = items[pieces[range.first].item].first;
+      line.textEnd = items[pieces[range.end - 1].itemEnd - 1].end;
+    } else {
+      // An empty line stands where its break is, or at the text's end.
+      line.textFirst = line.textEnd =
+          range.first < static_cast<int>(pieces.size()) ? items[pieces[range.first].item].first : items.back().end;
+    }
     const float baseline = top - (height - size) - ascent;
     float x = 0, width = 0;
     for (int p = range.first; p < range.end; ++p) {
@@ -363,9 +335,9 @@ TextLayout TextPrinter::Layout(const std::string& text, const PrintSettings& set
                       : settings.alignment == TextAlignment::Right ? 1.0f
                                                                    : 0.0f;
   if (share > 0)
-    for (const TextLayout::Line& line : layout.lines) {
-      const float offset = std::floor((region - line.width) * share);
-      for (int k = line.first; k < line.end; ++k) layout.placed[k].x += offset;
+    for (TextLayout::Line& line : layout.lines) {
+      line.left = std::floor((region - line.width) * share);
+      for (int k = line.first; k < line.end; ++k) layout.placed[k].x += line.left;
     }
   return layout;
 }
@@ -449,20 +421,30 @@ void TextPrinter::Print(const TextLayout& layout, const PrintSettings& settings,
     for (const TextLayout::Line& line : layout.lines) PrintLines(layout, line, settings, origin, solid, geometry);
 }
 
-int TextPrinter::GetCharacterIndex(const TextLayout& layout, engine::Vector2 point, bool precise) {
-  if (layout.lines.empty()) return -1;
-  // The line whose band (with the spacing below it) holds the point, or the nearest.
+namespace {
+
+// The line whose band (with the spacing below it) holds the point, or the
+// nearest; `distance` is how far the point lies outside it. The layout has lines.
+const TextLayout::Line* NearestLine(const TextLayout& layout, engine::Vector2 point, float& distance) {
   const TextLayout::Line* line = nullptr;
-  float nearest = 0;
   for (std::size_t k = 0; k < layout.lines.size(); ++k) {
     const TextLayout::Line& l = layout.lines[k];
     const float bottom = k + 1 < layout.lines.size() ? layout.lines[k + 1].top : l.top - l.height;
-    const float distance = point.y > l.top ? point.y - l.top : point.y < bottom ? bottom - point.y : 0;
-    if (!line || distance < nearest) {
+    const float outside = point.y > l.top ? point.y - l.top : point.y < bottom ? bottom - point.y : 0;
+    if (!line || outside < distance) {
       line = &l;
-      nearest = distance;
+      distance = outside;
     }
   }
+  return line;
+}
+
+}  // namespace
+
+int TextPrinter::GetCharacterIndex(const TextLayout& layout, engine::Vector2 point, bool precise) {
+  if (layout.lines.empty()) return -1;
+  float nearest = 0;
+  const TextLayout::Line* line = NearestLine(layout, point, nearest);
   if (precise && nearest > 0) return -1;
   if (line->first == line->end) {
     // An empty line: the boundary after the text before it.
@@ -478,6 +460,30 @@ int TextPrinter::GetCharacterIndex(const TextLayout& layout, engine::Vector2 poi
     }
   }
   return precise ? -1 : layout.placed[line->end - 1].end;
+}
+
+TextPrinter::Caret TextPrinter::CaretAt(const TextLayout& layout, int index) {
+  if (layout.lines.empty()) return {};
+  int lineIndex = 0;
+  for (std::size_t k = 1; k < layout.lines.size(); ++k)
+    if (layout.lines[k].textFirst <= index) lineIndex = static_cast<int>(k);
+  const TextLayout::Line& line = layout.lines[lineIndex];
+  for (int k = line.first; k < line.end; ++k)
+    if (layout.placed[k].first >= index) return {layout.placed[k].x, lineIndex};
+  if (line.first == line.end) return {line.left, lineIndex};
+  const TextLayout::Placed& last = layout.placed[line.end - 1];
+  return {last.x + last.advance, lineIndex};
+}
+
+int TextPrinter::CaretIndexAt(const TextLayout& layout, engine::Vector2 point) {
+  if (layout.lines.empty()) return 0;
+  float nearest = 0;
+  const TextLayout::Line* line = NearestLine(layout, point, nearest);
+  for (int k = line->first; k < line->end; ++k) {
+    const TextLayout::Placed& p = layout.placed[k];
+    if (point.x < p.x + p.advance / 2) return p.first;
+  }
+  return line->textEnd;
 }
 
 std::string TextPrinter::GetUrlAtCharacterIndex(const std::string& text, int index) {

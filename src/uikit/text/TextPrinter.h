@@ -67,7 +67,11 @@ struct TextLayout {
   };
   struct Line {
     float top = 0, height = 0, width = 0;
+    float left = 0;          // where it starts, aligned
     int first = 0, end = 0;  // its range of `placed`
+    // Its bytes of the text, its line break left out; an empty line's
+    // range is empty, at the place between the breaks around it.
+    int textFirst = 0, textEnd = 0;
   };
   std::vector<Placed> placed;
   std::vector<Line> lines;
@@ -90,6 +94,17 @@ class TextPrinter {
   // only a character whose box holds the point; otherwise the character
   // boundary nearest to it (the text's length after a line's end).
   static int GetCharacterIndex(const TextLayout& layout, engine::Vector2 point, bool precise);
+  // Where a caret before byte `index` of the text stands: its x and its
+  // line. The text's length is after its last character. For a layout with
+  // lines.
+  struct Caret {
+    float x = 0;
+    int line = 0;
+  };
+  static Caret CaretAt(const TextLayout& layout, int index);
+  // The character boundary nearest to `point`, on the line nearest to it
+  // (on an empty line, that line's place); 0 for a layout without lines.
+  static int CaretIndexAt(const TextLayout& layout, engine::Vector2 point);
   // The target of the link whose text holds the byte `index`; empty for none.
   static std::string GetUrlAtCharacterIndex(const std::string& text, int index);
 

@@ -74,6 +74,21 @@ int UILabel::finalFontSize() {
   return finalSize_;
 }
 
+const TextLayout& UILabel::layout() {
+  Process();
+  return layout_;
+}
+
+engine::Vector2 UILabel::textOrigin() {
+  Process();
+  return Origin();
+}
+
+PrintSettings UILabel::printSettings() {
+  Process();
+  return Settings(finalSize_);
+}
+
 engine::Vector2 UILabel::printedSize() {
   Process();
   return {layout_.width, layout_.height};

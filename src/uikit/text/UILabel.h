@@ -79,6 +79,13 @@ class UILabel : public UIWidget, public UIEventReceiver, public UIExtensible {
   int finalFontSize();
   engine::Vector2 printedSize();
 
+  // The text laid out as printed, and where its region's top left lies in
+  // the label's space: what a text field places its caret by.
+  const TextLayout& layout();
+  engine::Vector2 textOrigin();
+  // How the label prints, for laying out other text as it would.
+  PrintSettings printSettings();
+
   // The byte index of the text's character at a world position, or -1;
   // see TextPrinter::GetCharacterIndex for `precise`.
   int GetCharacterIndexAtPosition(engine::Vector3 world, bool precise);

@@ -30,6 +30,11 @@ KeyCode SdlInputTranslator::KeyOf(SDL_Keycode key) {
     case SDLK_DOWN: return KeyCode::DownArrow;
     case SDLK_RIGHT: return KeyCode::RightArrow;
     case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_INSERT: return KeyCode::Insert;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
     case SDLK_RSHIFT: return KeyCode::RightShift;
     case SDLK_LSHIFT: return KeyCode::LeftShift;
     case SDLK_RCTRL: return KeyCode::RightControl;
@@ -67,9 +72,12 @@ std::optional<InputEvent> SdlInputTranslator::Translate(const SDL_Event& event) 
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       KeyCode key = KeyOf(event.key.keysym.sym);
-      if (key == KeyCode::None || event.key.repeat) return std::nullopt;
+      if (key == KeyCode::None) return std::nullopt;
+      if (event.key.repeat) return event.type == SDL_KEYDOWN ? std::optional(InputEvent::KeyRepeat(key)) : std::nullopt;
       return InputEvent::Key(key, event.type == SDL_KEYDOWN);
     }
+    case SDL_TEXTINPUT: return InputEvent::Text(event.text.text);
+    case SDL_TEXTEDITING: return InputEvent::Composition(event.edit.text);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (event.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;  // the touch itself comes too

@@ -18,7 +18,8 @@ class SdlInputTranslator {
   void SetWindowSize(int width, int height);
 
   // The input event for `event`, or nothing for events that are no input
-  // (key repeats, mouse events SDL makes up from touches, window events).
+  // (mouse events SDL makes up from touches, window events). Key repeats
+  // are KeyRepeat events; typed and composed text, Text and Composition.
   // Positions come out in screen pixels (Screen::width/height), origin at
   // the bottom left.
   std::optional<InputEvent> Translate(const SDL_Event& event);

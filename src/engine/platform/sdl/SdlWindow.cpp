@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/sdl/SdlClipboard.h"
+
 namespace engine {
 namespace {
 
@@ -73,6 +75,8 @@ void SdlWindow::PollEvents(DisplayListener& listener) {
 }
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+
+std::shared_ptr<Clipboard> SdlWindow::clipboard() const { return std::make_shared<SdlClipboard>(); }
 
 void SdlWindow::Resize(int width, int height) {
   width_ = width;

@@ -37,6 +37,8 @@ class SdlWindow final : public Surface {
   void Present() override;
   // Gives the window a new size (the device's screen size is the caller's).
   void Resize(int width, int height) override;
+  // The desktop's clipboard (SdlClipboard).
+  std::shared_ptr<Clipboard> clipboard() const override;
 
  private:
   SdlWindow() = default;
