@@ -164,6 +164,26 @@ return function(methods, getters)
 end
 )lua";
 
+// A write of a value the property takes is one FFI call from the trace; any
+// other write, or a setter that refused (a destroyed object), goes the slow
+// way, which raises the error.
+const char* const kFastSet = R"lua(
+local set_address = ...
+local ok, ffi = pcall(require, "ffi")
+if not ok or not jit or not jit.status() then return end
+local set = ffi.cast("int (*)(void*, void*, float, float, float, float)", set_address)
+local getmetatable, pairs, cast = getmetatable, pairs, ffi.cast
+return function(fast, slow)
+  -- Entries as pointers: the JIT passes those, not light userdata.
+  for _, f in pairs(fast) do f[2] = cast("void*", f[2]) end
+  return function(self, key, value)
+    local f = fast[key]
+    if f ~= nil and getmetatable(value) == f[1] and set(self, f[2], f[3](value)) ~= 0 then return end
+    return slow(self, key, value)
+  end
+end
+)lua";
+
 const char* const kInt64 = R"lua(
 local ok, ffi = pcall(require, "ffi")
 if not ok then return end

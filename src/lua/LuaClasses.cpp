@@ -112,6 +112,12 @@ void State::InstallClassBinding() {
   if (luaL_loadstring(L_, base_script::kIndex) != 0 || lua_pcall(L_, 0, 1, 0) != 0 || !lua_isfunction(L_, -1))
     throw std::runtime_error("cannot set up the class binding");
   indexRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+  const int top = lua_gettop(L_);
+  if (luaL_loadstring(L_, base_script::kFastSet) == 0) {
+    lua_pushlightuserdata(L_, reinterpret_cast<void*>(&State::SetFromFields));
+    if (lua_pcall(L_, 1, 1, 0) == 0 && lua_isfunction(L_, -1)) fastSetRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+  }
+  lua_settop(L_, top);
   BindClasses();
 }
 
@@ -228,6 +234,27 @@ void State::InstallComponentwise(lua_State* L, const engine::ClassInfo& info, in
   lua_settop(L, top);
 }
 
+bool State::PushReader(lua_State* L, const engine::ClassInfo& info) {
+  auto& slot = SlotFor(info);
+  if (slot.reader == LUA_NOREF) {
+    if (info.valueFields.empty() || info.valueFields.size() > 4) return false;
+    std::string source = "return function(v) return ";
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (i < info.valueFields.size() && info.valueFields[i].nested) return false;
+      source += i ? ", " : "";
+      source += i < info.valueFields.size() ? "v[\"" + info.valueFields[i].name + "\"]" : std::string("0");
+    }
+    source += " end";
+    if (luaL_loadstring(L, source.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+      ReportError(L, "binding " + info.fullName);
+      return false;
+    }
+    slot.reader = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, slot.reader);
+  return true;
+}
+
 void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
   auto& slot = SlotFor(info);
   if (slot.metatable != LUA_NOREF) {
@@ -240,7 +267,9 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
   lua_newtable(L);  // methods: their functions
   lua_newtable(L);  // getters: their functions
   lua_newtable(L);  // setters: their entries, or true for a value's field
-  int methods = mt + 1, getters = mt + 2, setters = mt + 3;
+  lua_newtable(L);  // fast: plain value setters, {value metatable, entry, reader}
+  int methods = mt + 1, getters = mt + 2, setters = mt + 3, fast = mt + 4;
+  bool anyFast = false;
   auto taken = [&](int table, const std::string& name) {
     lua_getfield(L, table, name.c_str());
     bool found = !lua_isnil(L, -1);
@@ -271,8 +300,24 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
       }
       SetFunction(L, getters, p.name.c_str(), &Binding::Accessor, &NewEntry(*c, Entry::Getter, i));
       if (p.set) {
-        lua_pushlightuserdata(L, &NewEntry(*c, Entry::Setter, i));
+        Entry& setter = NewEntry(*c, Entry::Setter, i);
+        lua_pushlightuserdata(L, &setter);
         lua_setfield(L, setters, p.name.c_str());
+        if (c->plainValueSetters && p.setValue && fastSetRef_ != LUA_NOREF) {
+          const engine::ClassInfo& type = *p.valueType();
+          lua_createtable(L, 3, 0);
+          if (PushReader(L, type)) {
+            lua_rawseti(L, -2, 3);
+            PushMetatable(L, type);
+            lua_rawseti(L, -2, 1);
+            lua_pushlightuserdata(L, &setter);
+            lua_rawseti(L, -2, 2);
+            lua_setfield(L, fast, p.name.c_str());
+            anyFast = true;
+          } else {
+            lua_pop(L, 1);
+          }
+        }
       }
     }
   }
@@ -285,10 +330,23 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
     ReportError(L, "binding " + info.fullName);
   else
     lua_setfield(L, mt, "__index");
+  if (anyFast) lua_rawgeti(L, LUA_REGISTRYINDEX, fastSetRef_);
   lua_pushvalue(L, setters);
   lua_pushvalue(L, getters);
   lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
   lua_pushcclosure(L, &Binding::NewIndex, 3);
+  if (anyFast) {
+    // make(fast, slow): the FFI path first, the C one for the rest.
+    lua_pushvalue(L, fast);
+    lua_insert(L, -2);
+    if (lua_pcall(L, 2, 1, 0) != 0) {
+      ReportError(L, "binding " + info.fullName);
+      lua_pushvalue(L, setters);
+      lua_pushvalue(L, getters);
+      lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
+      lua_pushcclosure(L, &Binding::NewIndex, 3);
+    }
+  }
   lua_setfield(L, mt, "__newindex");
   lua_settop(L, mt);
   lua_pushstring(L, info.fullName.c_str());

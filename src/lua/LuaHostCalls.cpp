@@ -186,6 +186,25 @@ void State::KeepHostError(const std::string& context) {
   }
 }
 
+int State::SetFromFields(void* box, void* entry, float a, float b, float c, float d) noexcept {
+  const auto& e = *static_cast<const Entry*>(entry);
+  const engine::PropertyInfo& p = e.info->properties[e.index];
+  const engine::ObjectHandle& h = static_cast<detail::ObjectBox*>(box)->handle;
+  void* self = h.type ? h.type->CastTo(h.ptr, e.info->type) : nullptr;
+  if (!self || !h.get()) return 0;
+  const engine::ClassInfo& type = *p.valueType();
+  alignas(8) unsigned char bytes[engine::InlineValue::kCapacity];
+  const float floats[4] = {a, b, c, d};
+  for (std::size_t i = 0; i < type.valueFields.size(); ++i)
+    std::memcpy(bytes + type.valueFields[i].offset, &floats[i], sizeof(float));
+  try {
+    p.setValue(self, bytes);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 State::ResultList::ResultList(State& state)
     : list([&]() -> std::vector<engine::Variant>& {
         if (state.resultDepth_ == state.resultLists_.size())

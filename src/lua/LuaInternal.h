@@ -35,6 +35,7 @@ struct ClassSlot {
   bool bound = false;
   int metatable = LUA_NOREF;  // of instances
   int table = LUA_NOREF;      // the class table scripts see
+  int reader = LUA_NOREF;     // value classes of up to four floats: v -> its floats, padded to four
 };
 
 struct ObjectBox {

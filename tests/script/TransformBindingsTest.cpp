@@ -149,6 +149,43 @@ TEST_F(TransformBindingsTest, TheHierarchyChangesKeepTheWorldPose) {
   EXPECT_NE(GameObject::Find("renamed"), nullptr);
 }
 
+// The pose's writes in loops hot enough for the JIT, which takes them
+// through the FFI, and in the interpreter: the same results, the same errors.
+TEST_F(TransformBindingsTest, HotLoopsWriteThePoseAndFailAsSingleWritesDo) {
+  for (const char* mode : {"on", "off"}) {
+    SCOPED_TRACE(mode);
+    Run(std::string("jit.") + mode + "()\n" + R"lua(
+      V2 = Engine.Vector2
+      M = Engine.GameObject.New('hot').transform
+      M:SetParent(P, false)
+      for i = 1, 2000 do
+        M.localPosition = V.New(i, 0, 0)
+        M.localScale = V.New(1, i, 1)
+        M.localRotation = Q.Euler(0, i % 360, 0)
+      end
+      for i = 1, 2000 do M.position = V.New(1, 2, i) end
+      for i = 1, 2000 do M.localEulerAngles = V.New(0, 0, i % 90) end
+    )lua");
+    Expect({
+        {"v(M.localPosition)", "-998.500 0.000 0.000"},
+        {"v(M.position)", "1.000 2.000 2000.000"},
+        {"v(M.localScale)", "1.000 2000.000 1.000"},
+        {"v(M.localEulerAngles)", "0.000 0.000 20.000"},
+        {"(function() for i = 1, 2000 do M.position = i < 1500 and V.one or V2.one end end)()",
+         "error: eval:1: Engine.Transform.position: Engine.Vector3 expected, got Engine.Vector2"},
+        {"(function() for i = 1, 2000 do M.localRotation = i < 1500 and Q.identity or V.one end end)()",
+         "error: eval:1: Engine.Transform.localRotation: Engine.Quaternion expected, got Engine.Vector3"},
+        {"(function() for i = 1, 2000 do M.lossyScale = V.one end end)()",
+         "error: eval:1: Engine.Transform.lossyScale is read-only"},
+    });
+    Run("Engine.GameObject.Destroy(M.gameObject)");
+    Frame();
+    EXPECT_EQ(Eval("(function() for i = 1, 2000 do M.position = V.one end end)()"),
+              "error: eval:1: Engine.Transform.position: the Engine.Transform has been destroyed");
+  }
+  Run("jit.on()");
+}
+
 class GameObjectQueriesTest : public ScriptStateFixture {};
 
 TEST_F(GameObjectQueriesTest, TagsFindActiveObjects) {

@@ -161,6 +161,12 @@ class ClassDef : public ClassInfo {
     return *this;
   }
 
+  // Declares ClassInfo::plainValueSetters.
+  ClassDef& PlainValueSetters() {
+    plainValueSetters = true;
+    return *this;
+  }
+
   // An operator: a function or lambda taking the operands (one for Negate
   // and ToString, two for the others; either may be the class).
   template <class F>

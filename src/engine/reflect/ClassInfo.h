@@ -115,6 +115,10 @@ struct ClassInfo {
   // the operand types those operators take; the script binding may then
   // compute them without calling the host.
   bool componentwise = false;
+  // Its setters that take a value type neither call scripts nor throw for
+  // a value of that type (a transform's pose): the script binding may call
+  // them from code the JIT compiled, through the FFI.
+  bool plainValueSetters = false;
 
   // The registered base class, or nullptr.
   const ClassInfo* BaseClass() const;
