@@ -51,7 +51,6 @@ void SetValues(lua_State* L, int table, const std::vector<std::pair<std::string,
     lua_setfield(L, table, key.c_str());
   }
 }
-}  // namespace
 
 // The Lua source of a componentwise value class's arithmetic: each
 // operator computes the forms of operands the host's operator takes
@@ -105,6 +104,7 @@ std::string ComponentwiseSource(const engine::ClassInfo& info) {
            made([](auto& k) { return "-a" + k; }) + " end\n  return slow.__unm(a, b)\nend\n";
   return src + "return ops\n";
 }
+}  // namespace
 
 void State::InstallClassBinding() {
   lua_pushcfunction(L_, &Binding::Eq);
