@@ -134,6 +134,7 @@ struct TransformFixture {
                     "function empty() end\n"
                     "function setx1000() for i = 1, 1000 do t.position = v end end\n"
                     "function addx1000() local r = v for i = 1, 1000 do r = r + v end sum = r end\n"
+                    "function getx1000() local s = 0 for i = 1, 1000 do s = s + t.position.x end sum = s end\n"
                     "function fieldsx1000() local r for i = 1, 1000 do r = v.x + v.y + v.z end end",
                     "bench");
   }
@@ -165,7 +166,11 @@ BENCHMARK(BM_SetPosition_BarePcall);
 void BM_SetPosition_x1000(benchmark::State& s) { TransformFixture().Run(s, "setx1000"); }
 BENCHMARK(BM_SetPosition_x1000);
 
-// Arithmetic on values: an operator is a host call that makes a new table.
+// Reading the position: a new table of the floats the host gives.
+void BM_GetPosition_x1000(benchmark::State& s) { TransformFixture().Run(s, "getx1000"); }
+BENCHMARK(BM_GetPosition_x1000);
+
+// Arithmetic on values: Lua made from the vector's fields, which the JIT compiles.
 void BM_VectorAdd_x1000(benchmark::State& s) { TransformFixture().Run(s, "addx1000"); }
 BENCHMARK(BM_VectorAdd_x1000);
 

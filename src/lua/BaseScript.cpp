@@ -164,24 +164,51 @@ return function(methods, getters)
 end
 )lua";
 
-// A write of a value the property takes is one FFI call from the trace; any
-// other write, or a setter that refused (a destroyed object), goes the slow
-// way, which raises the error.
-const char* const kFastSet = R"lua(
-local set_address = ...
+// A read of a value property, or a write of a value of the type it takes,
+// is one FFI call from the trace; anything else, or a call the host refused
+// (a destroyed object), goes the usual way, which raises the error.
+const char* const kFastAccess = R"lua(
+local set_address, get_address = ...
 local ok, ffi = pcall(require, "ffi")
 if not ok or not jit or not jit.status() then return end
-local set = ffi.cast("int (*)(void*, void*, float, float, float, float)", set_address)
-local getmetatable, pairs, cast = getmetatable, pairs, ffi.cast
-return function(fast, slow)
-  -- Entries as pointers: the JIT passes those, not light userdata.
+local cast, getmetatable, pairs = ffi.cast, getmetatable, pairs
+local set = cast("int (*)(void*, void*, float, float, float, float)", set_address)
+local get = cast("int (*)(void*, void*, float*)", get_address)
+local floats = ffi.new("float[4]")
+
+-- Entries as pointers: the JIT passes those, not light userdata.
+local function pointers(fast)
   for _, f in pairs(fast) do f[2] = cast("void*", f[2]) end
+end
+
+local access = {}
+
+function access.newindex(fast, slow)
+  pointers(fast)
   return function(self, key, value)
     local f = fast[key]
     if f ~= nil and getmetatable(value) == f[1] and set(self, f[2], f[3](value)) ~= 0 then return end
     return slow(self, key, value)
   end
 end
+
+function access.index(methods, getters, fast)
+  pointers(fast)
+  return function(self, key)
+    local m = methods[key]
+    if m ~= nil then return m end
+    local f = fast[key]
+    if f ~= nil and get(self, f[2], floats) ~= 0 then return f[3](floats) end
+    local g = getters[key]
+    if g ~= nil then
+      local value = g(self)
+      return value
+    end
+    return nil
+  end
+end
+
+return access
 )lua";
 
 const char* const kInt64 = R"lua(

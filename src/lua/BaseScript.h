@@ -16,11 +16,14 @@ extern const char* const kEvents;
 // the binding's C functions. (__newindex is C: every write calls into C anyway.)
 extern const char* const kIndex;
 
-// The __newindex of classes with plain value setters: receives the address
-// of State's SetFromFields and returns make(fast, slow) -> __newindex, where
-// fast[key] = {value metatable, entry, reader} and reader(v) gives the
-// value's four floats; or nothing without the FFI or the JIT.
-extern const char* const kFastSet;
+// The __index and __newindex of classes with plain value properties:
+// receives the addresses of State's SetFromFields and GetToFields and
+// returns { newindex = make(fast, slow), index = make(methods, getters,
+// fast) }, where a write's fast[key] = {value metatable, entry, reader} with
+// reader(v) giving the value's floats padded to four, and a read's
+// fast[key] = {_, entry, maker} with maker(floats) making the value; or
+// nothing without the FFI or the JIT.
+extern const char* const kFastAccess;
 
 // Exact 64-bit integers as LuaJIT int64 cdata: returns (from(hi, lo), to(x)),
 // or nothing when the FFI is not available.

@@ -113,9 +113,10 @@ void State::InstallClassBinding() {
     throw std::runtime_error("cannot set up the class binding");
   indexRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
   const int top = lua_gettop(L_);
-  if (luaL_loadstring(L_, base_script::kFastSet) == 0) {
+  if (luaL_loadstring(L_, base_script::kFastAccess) == 0) {
     lua_pushlightuserdata(L_, reinterpret_cast<void*>(&State::SetFromFields));
-    if (lua_pcall(L_, 1, 1, 0) == 0 && lua_isfunction(L_, -1)) fastSetRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(L_, reinterpret_cast<void*>(&State::GetToFields));
+    if (lua_pcall(L_, 2, 1, 0) == 0 && lua_istable(L_, -1)) fastAccessRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
   }
   lua_settop(L_, top);
   BindClasses();
@@ -234,24 +235,35 @@ void State::InstallComponentwise(lua_State* L, const engine::ClassInfo& info, in
   lua_settop(L, top);
 }
 
-bool State::PushReader(lua_State* L, const engine::ClassInfo& info) {
+bool State::PushReaderAndMaker(lua_State* L, const engine::ClassInfo& info) {
   auto& slot = SlotFor(info);
   if (slot.reader == LUA_NOREF) {
     if (info.valueFields.empty() || info.valueFields.size() > 4) return false;
-    std::string source = "return function(v) return ";
+    std::string reads, makes;
     for (std::size_t i = 0; i < 4; ++i) {
-      if (i < info.valueFields.size() && info.valueFields[i].nested) return false;
-      source += i ? ", " : "";
-      source += i < info.valueFields.size() ? "v[\"" + info.valueFields[i].name + "\"]" : std::string("0");
+      const bool field = i < info.valueFields.size();
+      if (field && info.valueFields[i].nested) return false;
+      const std::string key = field ? "[\"" + info.valueFields[i].name + "\"]" : "";
+      reads += std::string(i ? ", " : "") + (field ? "v" + key : "0");
+      if (field) makes += std::string(i ? ", " : "") + key + " = f[" + std::to_string(i) + "]";
     }
-    source += " end";
-    if (luaL_loadstring(L, source.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+    const std::string source = "local setmetatable, mt = setmetatable, ...\n"
+                               "return function(v) return " + reads + " end,\n"
+                               "  function(f) return setmetatable({" + makes + "}, mt) end";
+    if (luaL_loadstring(L, source.c_str()) != 0) {
       ReportError(L, "binding " + info.fullName);
       return false;
     }
+    PushMetatable(L, info);
+    if (lua_pcall(L, 1, 2, 0) != 0) {
+      ReportError(L, "binding " + info.fullName);
+      return false;
+    }
+    slot.maker = luaL_ref(L, LUA_REGISTRYINDEX);
     slot.reader = luaL_ref(L, LUA_REGISTRYINDEX);
   }
   lua_rawgeti(L, LUA_REGISTRYINDEX, slot.reader);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, slot.maker);
   return true;
 }
 
@@ -267,8 +279,9 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
   lua_newtable(L);  // methods: their functions
   lua_newtable(L);  // getters: their functions
   lua_newtable(L);  // setters: their entries, or true for a value's field
-  lua_newtable(L);  // fast: plain value setters, {value metatable, entry, reader}
-  int methods = mt + 1, getters = mt + 2, setters = mt + 3, fast = mt + 4;
+  lua_newtable(L);  // fast writes of plain value properties: {value metatable, entry, reader}
+  lua_newtable(L);  // fast reads of them: {false, entry, maker}
+  int methods = mt + 1, getters = mt + 2, setters = mt + 3, fastWrites = mt + 4, fastReads = mt + 5;
   bool anyFast = false;
   auto taken = [&](int table, const std::string& name) {
     lua_getfield(L, table, name.c_str());
@@ -282,6 +295,27 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
     for (const auto& f : info.valueFields)
       if (f.name == name) return true;
     return false;
+  };
+  // The FFI path of one accessor, when the value class has one.
+  auto addFast = [&](int table, const std::string& name, Entry& entry, const engine::ClassInfo& type, bool write) {
+    if (!PushReaderAndMaker(L, type)) return;
+    lua_createtable(L, 3, 0);
+    lua_insert(L, -3);  // record, reader, maker
+    if (write) {
+      lua_pop(L, 1);
+      lua_rawseti(L, -2, 3);
+      PushMetatable(L, type);
+      lua_rawseti(L, -2, 1);
+    } else {
+      lua_rawseti(L, -3, 3);
+      lua_pop(L, 1);
+      lua_pushboolean(L, 0);
+      lua_rawseti(L, -2, 1);
+    }
+    lua_pushlightuserdata(L, &entry);
+    lua_rawseti(L, -2, 2);
+    lua_setfield(L, table, name.c_str());
+    anyFast = true;
   };
   // Flattened, derived members first: a derived class hides its bases'.
   for (const engine::ClassInfo* c = &info; c; c = c->BaseClass()) {
@@ -298,54 +332,49 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
         lua_setfield(L, setters, p.name.c_str());
         continue;
       }
-      SetFunction(L, getters, p.name.c_str(), &Binding::Accessor, &NewEntry(*c, Entry::Getter, i));
+      const bool fast = c->plainValueProperties && p.valueType && fastAccessRef_ != LUA_NOREF;
+      Entry& getter = NewEntry(*c, Entry::Getter, i);
+      SetFunction(L, getters, p.name.c_str(), &Binding::Accessor, &getter);
+      if (fast) addFast(fastReads, p.name, getter, *p.valueType(), false);
       if (p.set) {
         Entry& setter = NewEntry(*c, Entry::Setter, i);
         lua_pushlightuserdata(L, &setter);
         lua_setfield(L, setters, p.name.c_str());
-        if (c->plainValueSetters && p.setValue && fastSetRef_ != LUA_NOREF) {
-          const engine::ClassInfo& type = *p.valueType();
-          lua_createtable(L, 3, 0);
-          if (PushReader(L, type)) {
-            lua_rawseti(L, -2, 3);
-            PushMetatable(L, type);
-            lua_rawseti(L, -2, 1);
-            lua_pushlightuserdata(L, &setter);
-            lua_rawseti(L, -2, 2);
-            lua_setfield(L, fast, p.name.c_str());
-            anyFast = true;
-          } else {
-            lua_pop(L, 1);
-          }
-        }
+        if (fast && p.setValue) addFast(fastWrites, p.name, setter, *p.valueType(), true);
       }
     }
   }
   // Reads go through a Lua function, which the JIT compiles into the
-  // script's traces; writes straight to C.
-  lua_rawgeti(L, LUA_REGISTRYINDEX, indexRef_);
-  lua_pushvalue(L, methods);
-  lua_pushvalue(L, getters);
-  if (lua_pcall(L, 2, 1, 0) != 0)
-    ReportError(L, "binding " + info.fullName);
-  else
-    lua_setfield(L, mt, "__index");
-  if (anyFast) lua_rawgeti(L, LUA_REGISTRYINDEX, fastSetRef_);
+  // script's traces; writes to C, or first through the FFI for plain value
+  // properties.
+  if (anyFast) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, fastAccessRef_);
+    lua_getfield(L, -1, "index");
+    lua_pushvalue(L, methods);
+    lua_pushvalue(L, getters);
+    lua_pushvalue(L, fastReads);
+    if (lua_pcall(L, 3, 1, 0) != 0) ReportError(L, "binding " + info.fullName);
+    else lua_setfield(L, mt, "__index");
+    lua_getfield(L, -1, "newindex");
+    lua_pushvalue(L, fastWrites);
+  } else {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, indexRef_);
+    lua_pushvalue(L, methods);
+    lua_pushvalue(L, getters);
+    if (lua_pcall(L, 2, 1, 0) != 0) ReportError(L, "binding " + info.fullName);
+    else lua_setfield(L, mt, "__index");
+  }
   lua_pushvalue(L, setters);
   lua_pushvalue(L, getters);
   lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
   lua_pushcclosure(L, &Binding::NewIndex, 3);
-  if (anyFast) {
-    // make(fast, slow): the FFI path first, the C one for the rest.
-    lua_pushvalue(L, fast);
-    lua_insert(L, -2);
-    if (lua_pcall(L, 2, 1, 0) != 0) {
-      ReportError(L, "binding " + info.fullName);
-      lua_pushvalue(L, setters);
-      lua_pushvalue(L, getters);
-      lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
-      lua_pushcclosure(L, &Binding::NewIndex, 3);
-    }
+  // make(fast, slow): the FFI path first, the C one for the rest.
+  if (anyFast && lua_pcall(L, 2, 1, 0) != 0) {
+    ReportError(L, "binding " + info.fullName);
+    lua_pushvalue(L, setters);
+    lua_pushvalue(L, getters);
+    lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
+    lua_pushcclosure(L, &Binding::NewIndex, 3);
   }
   lua_setfield(L, mt, "__newindex");
   lua_settop(L, mt);

@@ -205,6 +205,24 @@ int State::SetFromFields(void* box, void* entry, float a, float b, float c, floa
   }
 }
 
+int State::GetToFields(void* box, void* entry, float* out) noexcept {
+  const auto& e = *static_cast<const Entry*>(entry);
+  const engine::PropertyInfo& p = e.info->properties[e.index];
+  const engine::ObjectHandle& h = static_cast<detail::ObjectBox*>(box)->handle;
+  void* self = h.type ? h.type->CastTo(h.ptr, e.info->type) : nullptr;
+  if (!self || !h.get()) return 0;
+  try {
+    const engine::Variant v = p.get(self);
+    const engine::ClassInfo* type = v.AsValue().type;
+    if (!type || type != p.valueType()) return 0;
+    for (std::size_t i = 0; i < type->valueFields.size(); ++i)
+      std::memcpy(&out[i], v.AsValue().bytes + type->valueFields[i].offset, sizeof(float));
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 State::ResultList::ResultList(State& state)
     : list([&]() -> std::vector<engine::Variant>& {
         if (state.resultDepth_ == state.resultLists_.size())
@@ -303,7 +321,7 @@ int State::SetProperty(lua_State* L, const Entry& e) {
     if (!self) return -1;
     // A value of the type the property takes goes straight from its table
     // to the setter: the hot path of transform.position = v.
-    if (const engine::ClassInfo* type = p.valueType ? p.valueType() : nullptr;
+    if (const engine::ClassInfo* type = p.setValue ? p.valueType() : nullptr;
         type && detail::Binding::ValueClass(L, 3) == type) {
       alignas(8) unsigned char bytes[engine::InlineValue::kCapacity];
       ReadValue(L, 3, *type, bytes);

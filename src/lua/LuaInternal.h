@@ -36,6 +36,7 @@ struct ClassSlot {
   int metatable = LUA_NOREF;  // of instances
   int table = LUA_NOREF;      // the class table scripts see
   int reader = LUA_NOREF;     // value classes of up to four floats: v -> its floats, padded to four
+  int maker = LUA_NOREF;      // and floats -> a new value
 };
 
 struct ObjectBox {

@@ -172,13 +172,15 @@ class State {
   detail::Entry& NewEntry(const engine::ClassInfo& info, std::uint8_t kind, std::size_t index);
   detail::ClassSlot& SlotFor(const engine::ClassInfo& info);
   void PushMetatable(lua_State* L, const engine::ClassInfo& info);
-  // Pushes the reader of a value class of up to four floats (reader(v) ->
-  // its floats, padded to four), or returns false for another class.
-  bool PushReader(lua_State* L, const engine::ClassInfo& info);
-  // What the FFI path of kFastSet calls: the plain setter of the Entry with
-  // the value made from the floats; 0 when it could not (and the slow path
-  // is to run and report why). Never throws.
+  // Pushes the reader and the maker of a value class of up to four floats
+  // (ClassSlot), or returns false, pushing nothing, for another class.
+  bool PushReaderAndMaker(lua_State* L, const engine::ClassInfo& info);
+  // What the FFI paths of kFastAccess call: the plain setter of the Entry
+  // with the value made from the floats, and the plain getter with the
+  // value's floats written to `out`; 0 when they could not (and the slow
+  // path is to run and report why). They never throw.
   static int SetFromFields(void* box, void* entry, float a, float b, float c, float d) noexcept;
+  static int GetToFields(void* box, void* entry, float* out) noexcept;
   // Replaces a componentwise value class's host operators in the metatable
   // at `mt` with Lua ones that call the host only for the forms they leave.
   void InstallComponentwise(lua_State* L, const engine::ClassInfo& info, int mt);
@@ -262,7 +264,7 @@ class State {
   int callableMetaRef_ = LUA_NOREF;
   int eqRef_ = LUA_NOREF;
   int indexRef_ = LUA_NOREF;      // make(methods, getters) -> __index of host objects and values
-  int fastSetRef_ = LUA_NOREF;    // make(fast, slow) -> __newindex through the FFI, or none
+  int fastAccessRef_ = LUA_NOREF; // kFastAccess's makers of accessors through the FFI, or none
   int int64FromRef_ = LUA_NOREF;  // (hi, lo) -> int64 cdata
   int int64ToRef_ = LUA_NOREF;    // cdata -> hi, lo, or nothing
 

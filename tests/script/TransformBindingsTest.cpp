@@ -165,12 +165,26 @@ TEST_F(TransformBindingsTest, HotLoopsWriteThePoseAndFailAsSingleWritesDo) {
       end
       for i = 1, 2000 do M.position = V.New(1, 2, i) end
       for i = 1, 2000 do M.localEulerAngles = V.New(0, 0, i % 90) end
+      sums = {0, 0, 0, 0}
+      for i = 1, 2000 do
+        sums[1] = sums[1] + M.position.z
+        sums[2] = sums[2] + M.lossyScale.y
+        sums[3] = sums[3] + M.forward.x
+        local r = M.localRotation
+        sums[4] = sums[4] + r.w * r.w + r.z * r.z
+      end
     )lua");
     Expect({
         {"v(M.localPosition)", "-998.500 0.000 0.000"},
         {"v(M.position)", "1.000 2.000 2000.000"},
         {"v(M.localScale)", "1.000 2000.000 1.000"},
         {"v(M.localEulerAngles)", "0.000 0.000 20.000"},
+        // Each read in the loop: position.z 2000, lossyScale.y 2 * 2000, forward.x 1, a unit rotation.
+        {"math.abs(sums[1] / 2000 - 2000) < 1e-3 and math.abs(sums[2] / 2000 - 4000) < 1e-3 and "
+         "math.abs(sums[3] / 2000 - 1) < 1e-5 and math.abs(sums[4] / 2000 - 1) < 1e-5",
+         "true"},
+        {"getmetatable(M.position) == getmetatable(V.zero) and getmetatable(M.rotation) == getmetatable(Q.identity)",
+         "true"},
         {"(function() for i = 1, 2000 do M.position = i < 1500 and V.one or V2.one end end)()",
          "error: eval:1: Engine.Transform.position: Engine.Vector3 expected, got Engine.Vector2"},
         {"(function() for i = 1, 2000 do M.localRotation = i < 1500 and Q.identity or V.one end end)()",
@@ -181,6 +195,8 @@ TEST_F(TransformBindingsTest, HotLoopsWriteThePoseAndFailAsSingleWritesDo) {
     Run("Engine.GameObject.Destroy(M.gameObject)");
     Frame();
     EXPECT_EQ(Eval("(function() for i = 1, 2000 do M.position = V.one end end)()"),
+              "error: eval:1: Engine.Transform.position: the Engine.Transform has been destroyed");
+    EXPECT_EQ(Eval("(function() local s = 0 for i = 1, 2000 do s = s + M.position.x end end)()"),
               "error: eval:1: Engine.Transform.position: the Engine.Transform has been destroyed");
   }
   Run("jit.on()");

@@ -152,7 +152,7 @@ void RegisterGameObject(ClassRegistry& registry) {
   // A transform handle watches its object, so it reads as destroyed with it.
   // Setting its pose is plain math: the hottest writes of a game's scripts.
   auto& tr = registry.Class<Transform>("Transform", "Engine");
-  tr.PlainValueSetters();
+  tr.PlainValueProperties();
   tr.Property("gameObject", &Transform::gameObject);
   tr.Property(
       "name", [](const Transform& t) { return t.gameObject()->name(); },

@@ -125,8 +125,9 @@ class ClassDef : public ClassInfo {
   template <class G>
   ClassDef& Property(std::string name, G getter) {
     auto& p = PropertySlot(properties, std::move(name));
-    p.get = MakeGetter(std::move(getter));
+    SetGetter(p, std::move(getter));
     p.set = nullptr;
+    p.setValue = nullptr;
     return *this;
   }
   // A read-write property: getter as above; setter a member function taking
@@ -134,7 +135,7 @@ class ClassDef : public ClassInfo {
   template <class G, class S>
   ClassDef& Property(std::string name, G getter, S setter) {
     auto& p = PropertySlot(properties, std::move(name));
-    p.get = MakeGetter(std::move(getter));
+    SetGetter(p, std::move(getter));
     MakeSetter(p, std::move(setter));
     return *this;
   }
@@ -161,9 +162,9 @@ class ClassDef : public ClassInfo {
     return *this;
   }
 
-  // Declares ClassInfo::plainValueSetters.
-  ClassDef& PlainValueSetters() {
-    plainValueSetters = true;
+  // Declares ClassInfo::plainValueProperties.
+  ClassDef& PlainValueProperties() {
+    plainValueProperties = true;
     return *this;
   }
 
@@ -251,24 +252,28 @@ class ClassDef : public ClassInfo {
         [f](void*, std::span<const Variant> args, std::vector<Variant>& out) { Call::Call(f, args, out); });
   }
 
+  // The property's getter; for a value type also its class (PropertyInfo::valueType).
   template <class G>
-  static std::function<Variant(void*)> MakeGetter(G getter) {
-    if constexpr (std::is_member_object_pointer_v<G>) {
-      return [getter](void* self) { return ToVariant(static_cast<T*>(self)->*getter); };
-    } else {
-      using S = detail::SignatureOf<G>;
-      if constexpr (S::member) {
-        return [getter](void* self) {
+  static void SetGetter(PropertyInfo& p, G getter) {
+    auto read = [getter](void* self) -> decltype(auto) {
+      if constexpr (std::is_member_object_pointer_v<G>) {
+        return static_cast<T*>(self)->*getter;
+      } else {
+        using S = detail::SignatureOf<G>;
+        if constexpr (S::member) {
           using C = typename S::Class;
           C* object = static_cast<T*>(self);
-          return ToVariant((object->*getter)());
-        };
-      } else {
-        static_assert(S::arity == 1, "a getter lambda takes the object");
-        using Head = typename detail::DropFirst<typename S::Args>::Head;
-        return [getter](void* self) { return ToVariant(getter(detail::Self<T, Head>(self))); };
+          return (object->*getter)();
+        } else {
+          static_assert(S::arity == 1, "a getter lambda takes the object");
+          using Head = typename detail::DropFirst<typename S::Args>::Head;
+          return getter(detail::Self<T, Head>(self));
+        }
       }
-    }
+    };
+    p.get = [read](void* self) { return ToVariant(read(self)); };
+    using R = std::remove_cvref_t<decltype(read(nullptr))>;
+    if constexpr (kIsValueType<R>) p.valueType = &ClassInfoOf<R>;
   }
 
   // `apply(self, value)` as the property's setter, from a Variant and, for

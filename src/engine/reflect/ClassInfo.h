@@ -54,10 +54,10 @@ struct PropertyInfo {
   // Why a value read from a file does not fit (a number beyond the range of
   // the type `set` takes), or empty; scripts' values are not held to it.
   std::string (*rangeFault)(const Variant& value) = nullptr;
-  // A property that takes a value type: its class, and `set` from the
-  // value's bytes, with no Variant in between (the script binding's hot path).
+  // A property of a value type: its class, and `set` from the value's
+  // bytes, with no Variant in between (the script binding's hot path).
   const ClassInfo* (*valueType)() = nullptr;
-  std::function<void(void* self, const void* bytes)> setValue;
+  std::function<void(void* self, const void* bytes)> setValue;  // empty: read-only
   bool readOnly() const { return !set; }
 };
 
@@ -115,10 +115,10 @@ struct ClassInfo {
   // the operand types those operators take; the script binding may then
   // compute them without calling the host.
   bool componentwise = false;
-  // Its setters that take a value type neither call scripts nor throw for
-  // a value of that type (a transform's pose): the script binding may call
-  // them from code the JIT compiled, through the FFI.
-  bool plainValueSetters = false;
+  // Its properties of value types neither call scripts nor throw, read or
+  // written with a value of their type (a transform's pose): the script
+  // binding may call them from code the JIT compiled, through the FFI.
+  bool plainValueProperties = false;
 
   // The registered base class, or nullptr.
   const ClassInfo* BaseClass() const;
