@@ -183,22 +183,26 @@ end
 
 local access = {}
 
-function access.newindex(fast, slow)
+-- `mt` is the metatable they serve: only its objects are handed to the
+-- host as such (a script may call a metamethod on anything).
+function access.newindex(fast, slow, mt)
   pointers(fast)
   return function(self, key, value)
     local f = fast[key]
-    if f ~= nil and getmetatable(value) == f[1] and set(self, f[2], f[3](value)) ~= 0 then return end
+    if f ~= nil and getmetatable(value) == f[1] and getmetatable(self) == mt and set(self, f[2], f[3](value)) ~= 0 then
+      return
+    end
     return slow(self, key, value)
   end
 end
 
-function access.index(methods, getters, fast)
+function access.index(methods, getters, fast, mt)
   pointers(fast)
   return function(self, key)
     local m = methods[key]
     if m ~= nil then return m end
     local f = fast[key]
-    if f ~= nil and get(self, f[2], floats) ~= 0 then return f[3](floats) end
+    if f ~= nil and getmetatable(self) == mt and get(self, f[2], floats) ~= 0 then return f[3](floats) end
     local g = getters[key]
     if g ~= nil then
       local value = g(self)

@@ -18,8 +18,8 @@ extern const char* const kIndex;
 
 // The __index and __newindex of classes with plain value properties:
 // receives the addresses of State's SetFromFields and GetToFields and
-// returns { newindex = make(fast, slow), index = make(methods, getters,
-// fast) }, where a write's fast[key] = {value metatable, entry, reader} with
+// returns { newindex = make(fast, slow, mt), index = make(methods, getters,
+// fast, mt) } for the metatable mt, where a write's fast[key] = {value metatable, entry, reader} with
 // reader(v) giving the value's floats padded to four, and a read's
 // fast[key] = {_, entry, maker} with maker(floats) making the value; or
 // nothing without the FFI or the JIT.

@@ -353,7 +353,8 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
     lua_pushvalue(L, methods);
     lua_pushvalue(L, getters);
     lua_pushvalue(L, fastReads);
-    if (lua_pcall(L, 3, 1, 0) != 0) ReportError(L, "binding " + info.fullName);
+    lua_pushvalue(L, mt);
+    if (lua_pcall(L, 4, 1, 0) != 0) ReportError(L, "binding " + info.fullName);
     else lua_setfield(L, mt, "__index");
     lua_getfield(L, -1, "newindex");
     lua_pushvalue(L, fastWrites);
@@ -368,8 +369,9 @@ void State::PushMetatable(lua_State* L, const engine::ClassInfo& info) {
   lua_pushvalue(L, getters);
   lua_pushlightuserdata(L, const_cast<engine::ClassInfo*>(&info));
   lua_pushcclosure(L, &Binding::NewIndex, 3);
-  // make(fast, slow): the FFI path first, the C one for the rest.
-  if (anyFast && lua_pcall(L, 2, 1, 0) != 0) {
+  // make(fast, slow, mt): the FFI path first, the C one for the rest.
+  if (anyFast) lua_pushvalue(L, mt);
+  if (anyFast && lua_pcall(L, 3, 1, 0) != 0) {
     ReportError(L, "binding " + info.fullName);
     lua_pushvalue(L, setters);
     lua_pushvalue(L, getters);

@@ -162,7 +162,8 @@ void* State::SelfOf(lua_State* L, const engine::ClassInfo& info, const std::stri
   const engine::ObjectHandle* h = box ? &box->handle : nullptr;
   void* p = h && h->type ? h->type->CastTo(h->ptr, info.type) : nullptr;
   if (!p) {
-    std::string got = h && h->type ? h->type->fullName : luaL_typename(L, 1);
+    const engine::ClassInfo* value = detail::Binding::ValueClass(L, 1);
+    std::string got = h && h->type ? h->type->fullName : value ? value->fullName : luaL_typename(L, 1);
     error_ = info.fullName + "." + member + ": call it with ':' on a " + info.fullName + " (got " + got + ")";
     return nullptr;
   }

@@ -200,6 +200,15 @@ TEST_F(TransformBindingsTest, HotLoopsWriteThePoseAndFailAsSingleWritesDo) {
               "error: eval:1: Engine.Transform.position: the Engine.Transform has been destroyed");
   }
   Run("jit.on()");
+  // The metamethods called by hand on something else: the usual errors.
+  Expect({
+      {"(function() getmetatable(P).__newindex(newproxy(false), 'position', V.one) end)()",
+       "error: eval:1: Engine.Transform.position: call it with ':' on a Engine.Transform (got userdata)"},
+      {"(function() return getmetatable(P).__index(newproxy(false), 'position') end)()",
+       "error: Engine.Transform.position: call it with ':' on a Engine.Transform (got userdata)"},
+      {"(function() getmetatable(P).__newindex(V.one, 'position', V.one) end)()",
+       "error: eval:1: Engine.Transform.position: call it with ':' on a Engine.Transform (got Engine.Vector3)"},
+  });
 }
 
 class GameObjectQueriesTest : public ScriptStateFixture {};
