@@ -1,3 +1,4 @@
+// Each client's random numbers: xoshiro128** seeded through SplitMix64.
 #include "engine/core/Random.h"
 
 #include <cmath>
