@@ -277,6 +277,8 @@ TEST_F(GameObjectQueriesTest, DestroyWithADelayWaitsForScaledTime) {
   )lua");
   Frame(0.1);
   Expect({{"now", "Engine.GameObject (destroyed)"}, {"later.name", "later"}, {"animator.enabled", "true"}});
+  Run("copy = G.Instantiate(later)");
+  EXPECT_TRUE(Messages(engine::LogType::Warning).empty()) << "the pending destruction stays the original's";
   Frames(2, 0.1);
   Expect({{"animator", "Engine.Animator (destroyed)"}, {"holder.name", "holder"}, {"later.name", "later"}});
   Run("Engine.Time.timeScale = 0");
@@ -286,6 +288,7 @@ TEST_F(GameObjectQueriesTest, DestroyWithADelayWaitsForScaledTime) {
   Frames(2, 0.1);
   EXPECT_EQ(Eval("later"), "Engine.GameObject (destroyed)");
   EXPECT_EQ(GameObject::Find("later"), nullptr);
+  EXPECT_EQ(Eval("copy.name"), "later(Clone)");
 }
 
 }  // namespace

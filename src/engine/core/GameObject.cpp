@@ -219,6 +219,10 @@ void GameObject::Destroy(Object* object, float delay) {
   owner->AddComponent<DelayedDestroy>()->Begin(object, delay);
 }
 
+bool GameObject::IsPendingDestroy(const Component& component) {
+  return dynamic_cast<const DelayedDestroy*>(&component) != nullptr;
+}
+
 void GameObject::DontDestroyOnLoad(GameObject* object) {
   if (!object || object->isTemplate()) return;
   // Only whole trees survive a scene change: the root carries the mark.

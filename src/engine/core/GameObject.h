@@ -105,6 +105,9 @@ class GameObject : public Object {
   static void Destroy(Object* object);
   // The same once `delay` seconds of scaled time have passed (at once for 0 or less).
   static void Destroy(Object* object, float delay);
+  // Whether `component` is the engine's own record of such a pending
+  // destruction, which belongs to the original object: copies go without it.
+  static bool IsPendingDestroy(const Component& component);
   static void DontDestroyOnLoad(GameObject* object);
   // A template object: in no scene and not in the engine's list (Find never
   // sees it); its components are attached without ever running. The pointer
