@@ -149,10 +149,9 @@ LateUpdateBeat = event("LateUpdateBeat")
 FixedUpdateBeat = event("FixedUpdateBeat")
 )lua";
 
-const char* const kAccessors = R"lua(
-local error, tostring = error, tostring
-return function(methods, getters, setters, name)
-  local function index(self, key)
+const char* const kIndex = R"lua(
+return function(methods, getters)
+  return function(self, key)
     local m = methods[key]
     if m ~= nil then return m end
     local get = getters[key]
@@ -162,17 +161,58 @@ return function(methods, getters, setters, name)
     end
     return nil
   end
-  local function newindex(self, key, value)
-    local set = setters[key]
-    if set ~= nil then
-      set(self, value)
+end
+)lua";
+
+// A read of a value property, or a write of a value of the type it takes,
+// is one FFI call from the trace; anything else, or a call the host refused
+// (a destroyed object), goes the usual way, which raises the error.
+const char* const kFastAccess = R"lua(
+local set_address, get_address = ...
+local ok, ffi = pcall(require, "ffi")
+if not ok or not jit or not jit.status() then return end
+local cast, getmetatable, pairs = ffi.cast, getmetatable, pairs
+local set = cast("int (*)(void*, void*, float, float, float, float)", set_address)
+local get = cast("int (*)(void*, void*, float*)", get_address)
+local floats = ffi.new("float[4]")
+
+-- Entries as pointers: the JIT passes those, not light userdata.
+local function pointers(fast)
+  for _, f in pairs(fast) do f[2] = cast("void*", f[2]) end
+end
+
+local access = {}
+
+-- `mt` is the metatable they serve: only its objects are handed to the
+-- host as such (a script may call a metamethod on anything).
+function access.newindex(fast, slow, mt)
+  pointers(fast)
+  return function(self, key, value)
+    local f = fast[key]
+    if f ~= nil and getmetatable(value) == f[1] and getmetatable(self) == mt and set(self, f[2], f[3](value)) ~= 0 then
       return
     end
-    if getters[key] ~= nil then error(name .. "." .. tostring(key) .. " is read-only", 2) end
-    error(name .. " has no field or property '" .. tostring(key) .. "'", 2)
+    return slow(self, key, value)
   end
-  return index, newindex
 end
+
+function access.index(methods, getters, fast, mt)
+  pointers(fast)
+  return function(self, key)
+    local m = methods[key]
+    if m ~= nil then return m end
+    local f = fast[key]
+    if f ~= nil and getmetatable(self) == mt and get(self, f[2], floats) ~= 0 then return f[3](floats) end
+    local g = getters[key]
+    if g ~= nil then
+      local value = g(self)
+      return value
+    end
+    return nil
+  end
+end
+
+return access
 )lua";
 
 const char* const kInt64 = R"lua(

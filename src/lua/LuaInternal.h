@@ -20,19 +20,23 @@ namespace lua::detail {
 
 // Marks the metatables of host objects; its value is the object's ClassInfo.
 inline char kClassKey;
+// Marks the metatables of value tables (vectors, colours); its value is the ClassInfo.
+inline char kValueKey;
 
 struct Entry {
-  enum Kind : std::uint8_t { Method, Static, Constructor, Getter, Setter };
+  enum Kind : std::uint8_t { Method, Static, Constructor, Getter, Setter, Operator };
   State* state = nullptr;
   const engine::ClassInfo* info = nullptr;
   Kind kind = Method;
-  std::size_t index = 0;  // into the declaring class's list; stable as it grows
+  std::size_t index = 0;  // into the declaring class's list (operators: the Operator); stable as it grows
 };
 
 struct ClassSlot {
   bool bound = false;
   int metatable = LUA_NOREF;  // of instances
   int table = LUA_NOREF;      // the class table scripts see
+  int reader = LUA_NOREF;     // value classes of up to four floats: v -> its floats, padded to four
+  int maker = LUA_NOREF;      // and floats -> a new value
 };
 
 struct ObjectBox {
@@ -108,12 +112,15 @@ struct Binding {
   // LuaHostCalls.cpp
   static int Call(lua_State* L);
   static int Accessor(lua_State* L);
+  static int NewIndex(lua_State* L);
   static int StaticIndex(lua_State* L);
   static int StaticNewIndex(lua_State* L);
   static int HostCall(lua_State* L);
 
   // LuaValues.cpp
   static ObjectBox* ToObject(lua_State* L, int index);  // nullptr unless a host object
+  // The class of the value table at `index`, or nullptr.
+  static const engine::ClassInfo* ValueClass(lua_State* L, int index);
   static BytesBox* ToBytes(lua_State* L, int index);    // nullptr unless a byte array
   static int BytesIndex(lua_State* L);
   static int BytesNewIndex(lua_State* L);

@@ -172,12 +172,31 @@ class State {
   detail::Entry& NewEntry(const engine::ClassInfo& info, std::uint8_t kind, std::size_t index);
   detail::ClassSlot& SlotFor(const engine::ClassInfo& info);
   void PushMetatable(lua_State* L, const engine::ClassInfo& info);
+  // Pushes the reader and the maker of a value class of up to four floats
+  // (ClassSlot), or returns false, pushing nothing, for another class.
+  bool PushReaderAndMaker(lua_State* L, const engine::ClassInfo& info);
+  // What the FFI paths of kFastAccess call: the plain setter of the Entry
+  // with the value made from the floats, and the plain getter with the
+  // value's floats written to `out`; 0 when they could not (and the slow
+  // path is to run and report why). They never throw.
+  static int SetFromFields(void* box, void* entry, float a, float b, float c, float d) noexcept;
+  static int GetToFields(void* box, void* entry, float* out) noexcept;
+  // Replaces a componentwise value class's host operators in the metatable
+  // at `mt` with Lua ones that call the host only for the forms they leave.
+  void InstallComponentwise(lua_State* L, const engine::ClassInfo& info, int mt);
 
   // Values (LuaValues.cpp).
   void InstallValueTypes();
   void PushObject(lua_State* L, const engine::ObjectHandle& handle);
   void PushBytes(lua_State* L, const engine::ByteArrayPtr& bytes);
   void PushCallable(lua_State* L, const engine::CallablePtr& callable);
+  // Value types as tables of their fields with the class's metatable.
+  void PushValue(lua_State* L, const engine::ClassInfo& info, const unsigned char* bytes);
+  // The value table of `info` at `index` into `bytes` (info.valueSize of
+  // them); a missing or non-number field reads as 0.
+  static void ReadValue(lua_State* L, int index, const engine::ClassInfo& info, unsigned char* bytes);
+  // `bytes` into the fields of the table at `index`.
+  void WriteValue(lua_State* L, int index, const engine::ClassInfo& info, const unsigned char* bytes);
   engine::Variant ToVariant(lua_State* L, int index, int depth);
 
   // For the binding's C functions: each does its C++ work in one of these
@@ -191,6 +210,12 @@ class State {
   int Invoke(lua_State* L, const detail::Entry& entry);
   int CallHost(lua_State* L, const engine::CallablePtr& callable);
   void* SelfOf(lua_State* L, const engine::ClassInfo& info, const std::string& member);
+  // obj.name = value: the property's setter, the object at 1 and the value at 3.
+  int SetProperty(lua_State* L, const detail::Entry& entry);
+  // The error of writing a member the class has no setter for: the key at 2.
+  void NoSetter(lua_State* L, const engine::ClassInfo& info, bool readOnly);
+  // A value type's self: the table at 1 read into `bytes`, or nullptr (and error_).
+  void* ValueSelf(lua_State* L, const engine::ClassInfo& info, const std::string& member, unsigned char* bytes);
   int StaticAccess(lua_State* L, const engine::ClassInfo& info, bool set);
   // Coroutine waits (LuaWaits.cpp).
   int ScheduleWait(lua_State* L, int kind, double amount);
@@ -202,6 +227,22 @@ class State {
   // The thread a host call came from (a coroutine or the main state):
   // callbacks made during the call run on it.
   lua_State* ActiveThread() const { return active_ ? active_ : L_; }
+
+  // The result list of a host call: one list per depth of calls nested in
+  // calls, kept with its capacity, so that a call allocates none.
+  class ResultList {
+   public:
+    explicit ResultList(State& state);
+    ~ResultList();
+    ResultList(const ResultList&) = delete;
+    ResultList& operator=(const ResultList&) = delete;
+    std::vector<engine::Variant>& list;
+
+   private:
+    State& state_;
+  };
+  std::vector<std::unique_ptr<std::vector<engine::Variant>>> resultLists_;
+  std::size_t resultDepth_ = 0;
 
   std::string error_;  // the pending error of a failed host call
   bool errorFromScript_ = false;  // error_ is a script's own error, passed on as it is
@@ -222,7 +263,8 @@ class State {
   int bytesMetaRef_ = LUA_NOREF;
   int callableMetaRef_ = LUA_NOREF;
   int eqRef_ = LUA_NOREF;
-  int accessorsRef_ = LUA_NOREF;  // make(methods, getters, setters, name) -> index, newindex
+  int indexRef_ = LUA_NOREF;      // make(methods, getters) -> __index of host objects and values
+  int fastAccessRef_ = LUA_NOREF; // kFastAccess's makers of accessors through the FFI, or none
   int int64FromRef_ = LUA_NOREF;  // (hi, lo) -> int64 cdata
   int int64ToRef_ = LUA_NOREF;    // cdata -> hi, lo, or nothing
 

@@ -1,6 +1,7 @@
 // Values between the host and Lua: Variants, host objects (one userdata per
-// object), byte arrays shared with the host, host functions, and exact
-// 64-bit integers as LuaJIT int64 cdata.
+// object), value types (vectors, colours) as tables of their fields, byte
+// arrays shared with the host, host functions, and exact 64-bit integers as
+// LuaJIT int64 cdata.
 #include <cstring>
 #include <new>
 
@@ -40,6 +41,15 @@ engine::Variant VariantAt(State& state, lua_State* L, int index) { return state.
 
 ObjectBox* Binding::ToObject(lua_State* L, int index) {
   return Marked(L, index, &kClassKey) ? static_cast<ObjectBox*>(lua_touserdata(L, index)) : nullptr;
+}
+
+const engine::ClassInfo* Binding::ValueClass(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TTABLE || !lua_getmetatable(L, index)) return nullptr;
+  lua_pushlightuserdata(L, &kValueKey);
+  lua_rawget(L, -2);
+  auto* info = static_cast<const engine::ClassInfo*>(lua_touserdata(L, -1));
+  lua_pop(L, 2);
+  return info;
 }
 
 BytesBox* Binding::ToBytes(lua_State* L, int index) {
@@ -213,8 +223,76 @@ void State::Push(lua_State* L, const engine::Variant& v) {
     }
     case T::Callable: PushCallable(L, v.AsCallable()); return;
     case T::Object: PushObject(L, v.AsObject()); return;
+    case T::Value: PushValue(L, *v.AsValue().type, v.AsValue().bytes); return;
   }
   lua_pushnil(L);
+}
+
+// The field names of a value class are its metatable's array part, interned
+// once, so that reading and making values hashes no strings.
+void State::PushValue(lua_State* L, const engine::ClassInfo& info, const unsigned char* bytes) {
+  lua_createtable(L, 0, static_cast<int>(info.valueFields.size()));
+  PushMetatable(L, info);
+  const int table = lua_gettop(L) - 1, mt = table + 1;
+  for (std::size_t i = 0; i < info.valueFields.size(); ++i) {
+    const auto& f = info.valueFields[i];
+    lua_rawgeti(L, mt, static_cast<int>(i + 1));
+    if (f.nested) {
+      PushValue(L, *f.nested(), bytes + f.offset);
+    } else {
+      float x;
+      std::memcpy(&x, bytes + f.offset, sizeof x);
+      lua_pushnumber(L, x);
+    }
+    lua_rawset(L, table);
+  }
+  lua_setmetatable(L, table);
+}
+
+void State::ReadValue(lua_State* L, int index, const engine::ClassInfo& info, unsigned char* bytes) {
+  if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
+  lua_getmetatable(L, index);
+  const int mt = lua_gettop(L);
+  for (std::size_t i = 0; i < info.valueFields.size(); ++i) {
+    const auto& f = info.valueFields[i];
+    lua_rawgeti(L, mt, static_cast<int>(i + 1));
+    lua_rawget(L, index);
+    if (const engine::ClassInfo* nested = f.nested ? f.nested() : nullptr) {
+      if (Binding::ValueClass(L, -1) == nested)
+        ReadValue(L, -1, *nested, bytes + f.offset);
+      else
+        std::memset(bytes + f.offset, 0, nested->valueSize);
+    } else {
+      const float x = static_cast<float>(lua_tonumber(L, -1));
+      std::memcpy(bytes + f.offset, &x, sizeof x);
+    }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
+void State::WriteValue(lua_State* L, int index, const engine::ClassInfo& info, const unsigned char* bytes) {
+  if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
+  for (const auto& f : info.valueFields) {
+    lua_pushlstring(L, f.name.data(), f.name.size());
+    if (const engine::ClassInfo* nested = f.nested ? f.nested() : nullptr) {
+      // Into the nested table the script may hold, else a new one.
+      lua_pushvalue(L, -1);
+      lua_rawget(L, index);
+      if (Binding::ValueClass(L, -1) == nested) {
+        WriteValue(L, -1, *nested, bytes + f.offset);
+        lua_pop(L, 2);
+        continue;
+      }
+      lua_pop(L, 1);
+      PushValue(L, *nested, bytes + f.offset);
+    } else {
+      float x;
+      std::memcpy(&x, bytes + f.offset, sizeof x);
+      lua_pushnumber(L, x);
+    }
+    lua_rawset(L, index);
+  }
 }
 
 void State::PushObject(lua_State* L, const engine::ObjectHandle& h) {
@@ -283,6 +361,12 @@ engine::Variant State::ToVariant(lua_State* L, int index, int depth) {
       return engine::Variant(std::string(s, len));
     }
     case LUA_TTABLE: {
+      if (const engine::ClassInfo* info = Binding::ValueClass(L, index)) {
+        engine::InlineValue value;
+        value.type = info;
+        ReadValue(L, index, *info, value.bytes);
+        return engine::Variant(value);
+      }
       if (depth >= detail::kMaxDepth) return {};
       engine::Variant::Array items;
       std::size_t n = lua_objlen(L, index);

@@ -76,7 +76,7 @@ TEST_F(SceneObjectBindingsTest, DestroyTakesAComponentAndRefusesATransform) {
       {"animator", "Engine.Animator (destroyed)"},
       {"holder.name", "holder"},
       {"errorOf(Engine.GameObject.Destroy, holder.transform)",
-       "Engine.GameObject.Destroy: takes (Engine.GameObject) or (Engine.Component), got (Engine.Transform)"},
+       "Engine.GameObject.Destroy: takes (Engine.GameObject) or (Engine.Component) or (Engine.GameObject, number) or (Engine.Component, number), got (Engine.Transform)"},
   });
 }
 

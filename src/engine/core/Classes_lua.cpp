@@ -11,6 +11,7 @@ void RegisterComponent(ClassRegistry& registry);
 void RegisterApplication(ClassRegistry& registry);
 void RegisterTime(ClassRegistry& registry);
 void RegisterLayerMask(ClassRegistry& registry);
+void RegisterRandom(ClassRegistry& registry);
 
 void RegisterCoreClasses(ClassRegistry& registry) {
   RegisterMath(registry);
@@ -20,6 +21,7 @@ void RegisterCoreClasses(ClassRegistry& registry) {
   RegisterApplication(registry);
   RegisterTime(registry);
   RegisterLayerMask(registry);
+  RegisterRandom(registry);
 }
 
 }  // namespace engine

@@ -15,6 +15,9 @@ void RegisterTime(ClassRegistry& registry) {
   t.StaticProperty("frameCount", &Time::frameCount);
   t.StaticProperty("fixedDeltaTime", [] { return Engine::Current().fixedDeltaTime(); },
                    [](float step) { Engine::Current().SetFixedDeltaTime(step); });
+  // The longest a frame counts for in scaled time.
+  t.StaticProperty("maximumDeltaTime", [] { return Engine::Current().maximumDeltaTime; },
+                   [](float longest) { Engine::Current().maximumDeltaTime = longest; });
 }
 
 }  // namespace engine

@@ -114,11 +114,57 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
   return rotation() * Vector3::Scale(lossyScale(), local) + position();
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Vector3 local = Quaternion::Inverse(rotation()) * (world - position());
+Vector3 Transform::InverseTransformPoint(Vector3 world) const { return InverseTransformVector(world - position()); }
+
+Vector3 Transform::InverseTransformVector(Vector3 world) const {
+  Vector3 local = Quaternion::Inverse(rotation()) * world;
   Vector3 s = lossyScale();
   auto div = [](float a, float b) { return b == 0 ? 0 : a / b; };
   return {div(local.x, s.x), div(local.y, s.y), div(local.z, s.z)};
+}
+
+void Transform::SetPositionAndRotation(Vector3 world, Quaternion rotation) {
+  SetPosition(world);
+  SetRotation(rotation);
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+  SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+}
+
+void Transform::Translate(Vector3 translation, const Transform* relativeTo) {
+  SetPosition(position() + (relativeTo ? relativeTo->TransformDirection(translation) : translation));
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+  const Quaternion turn = Quaternion::Euler(eulers);
+  if (relativeTo == Space::Self)
+    localRotation = localRotation * turn;
+  else
+    SetRotation(turn * rotation());
+}
+
+void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
+  const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+  if (relativeTo == Space::Self)
+    localRotation = localRotation * turn;
+  else
+    SetRotation(turn * rotation());
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+  const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+  SetPosition(point + turn * (position() - point));
+  SetRotation(turn * rotation());
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+  const Vector3 direction = worldPosition - position();
+  if (direction.sqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+void Transform::DetachChildren() {
+  while (!children_.empty()) children_.back()->SetParent(nullptr, true);
 }
 
 // ---- GameObject ----
@@ -134,7 +180,48 @@ GameObject* GameObject::Create(std::string name) { return Engine::Current().Crea
 
 GameObject* GameObject::Find(std::string_view nameOrPath) { return Engine::Current().Find(nameOrPath); }
 
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  for (auto& object : Engine::Current().objects())
+    if (object->IsAlive() && object->activeInHierarchy() && object->tag == tag) return object.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> found;
+  for (auto& object : Engine::Current().objects())
+    if (object->IsAlive() && object->activeInHierarchy() && object->tag == tag) found.push_back(object.get());
+  return found;
+}
+
 void GameObject::Destroy(Object* object) { Engine::Current().Destroy(object); }
+
+namespace {
+// Destroys its target, its own object or one of that object's components,
+// once a delay of scaled time has passed; it goes with the object.
+class DelayedDestroy final : public Component {
+ public:
+  void Begin(Object* target, float delay) { StartRoutine(Run(Ref<Object>(target), delay)); }
+
+ private:
+  static Routine Run(Ref<Object> target, float delay) {
+    co_await WaitSeconds(delay);
+    if (Object* t = target.get()) GameObject::Destroy(t);
+  }
+};
+}  // namespace
+
+void GameObject::Destroy(Object* object, float delay) {
+  if (delay <= 0 || !object || !object->IsAlive()) return Destroy(object);
+  GameObject* owner = dynamic_cast<GameObject*>(object);
+  if (!owner)
+    if (auto* component = dynamic_cast<Component*>(object)) owner = component->gameObject();
+  if (!owner || owner->isTemplate()) return;
+  owner->AddComponent<DelayedDestroy>()->Begin(object, delay);
+}
+
+bool GameObject::IsPendingDestroy(const Component& component) {
+  return dynamic_cast<const DelayedDestroy*>(&component) != nullptr;
+}
 
 void GameObject::DontDestroyOnLoad(GameObject* object) {
   if (!object || object->isTemplate()) return;

@@ -13,6 +13,9 @@ namespace engine {
 class Component;
 class GameObject;
 
+// What a move or a turn is measured in: the world's axes or the transform's own.
+enum class Space { World = 0, Self = 1 };
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -41,10 +44,45 @@ class Transform {
   void SetPosition(Vector3 world);
   Quaternion rotation() const;
   void SetRotation(Quaternion world);
+  void SetPositionAndRotation(Vector3 world, Quaternion rotation);
+  // Rotations as degrees about x, y and z (Quaternion::Euler).
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+  Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 degrees) { localRotation = Quaternion::Euler(degrees); }
+  // The world scale as a vector: exact without rotations under non-uniform scales.
   Vector3 lossyScale() const;
+  // The transform's own axes in world space; setting one turns the transform.
+  Vector3 right() const { return rotation() * Vector3::Right(); }
+  Vector3 up() const { return rotation() * Vector3::Up(); }
+  Vector3 forward() const { return rotation() * Vector3::Forward(); }
+  void SetRight(Vector3 direction) { SetRotation(Quaternion::FromToRotation(Vector3::Right(), direction)); }
+  void SetUp(Vector3 direction) { SetRotation(Quaternion::FromToRotation(Vector3::Up(), direction)); }
+  void SetForward(Vector3 direction) { SetRotation(Quaternion::LookRotation(direction)); }
+
+  // Moves by `translation`, along the world's axes or the transform's own.
+  void Translate(Vector3 translation, Space relativeTo = Space::Self);
+  // Along the axes of another transform (the world's for nullptr).
+  void Translate(Vector3 translation, const Transform* relativeTo);
+  // Turns by Euler angles (z, then x, then y), about the world's axes or its own.
+  void Rotate(Vector3 eulers, Space relativeTo = Space::Self);
+  void Rotate(Vector3 axis, float degrees, Space relativeTo = Space::Self);
+  // Turns about an axis through a world point: position and rotation.
+  void RotateAround(Vector3 point, Vector3 axis, float degrees);
+  // Turns so that forward points at the target and up leans toward worldUp.
+  void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::Up());
+
   // Points between this transform's local space and world space.
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
+  // Directions: rotation only, the length kept.
+  Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
+  // Vectors: rotation and scale, no position.
+  Vector3 TransformVector(Vector3 local) const { return rotation() * Vector3::Scale(lossyScale(), local); }
+  Vector3 InverseTransformVector(Vector3 world) const;
+  // Moves every child to the scene root, keeping its world pose.
+  void DetachChildren();
 
  private:
   friend class GameObject;
@@ -60,8 +98,16 @@ class GameObject : public Object {
   // The first active object of that name in any loaded scene; a name with
   // "/" is a path from a root object ("/ui/panel" or "ui/panel").
   static GameObject* Find(std::string_view nameOrPath);
+  // The first active object with that tag, and all of them.
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
   // Destroys the object (with its children) or component at the end of the frame.
   static void Destroy(Object* object);
+  // The same once `delay` seconds of scaled time have passed (at once for 0 or less).
+  static void Destroy(Object* object, float delay);
+  // Whether `component` is the engine's own record of such a pending
+  // destruction, which belongs to the original object: copies go without it.
+  static bool IsPendingDestroy(const Component& component);
   static void DontDestroyOnLoad(GameObject* object);
   // A template object: in no scene and not in the engine's list (Find never
   // sees it); its components are attached without ever running. The pointer
@@ -80,6 +126,8 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   int layer = 0;
+  std::string tag = "Untagged";
+  bool CompareTag(std::string_view other) const { return tag == other; }
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
 

@@ -57,8 +57,9 @@ class TreeCopy {
     to.transform().localRotation = t.localRotation;
     to.transform().localScale = t.localScale;
     to.layer = from.layer;
+    to.tag = from.tag;
     for (const auto& component : from.components()) {
-      if (!component->IsAlive()) continue;
+      if (!component->IsAlive() || GameObject::IsPendingDestroy(*component)) continue;
       RegisteredComponent source(*component);
       if (!source.type || !source.type->addComponent) {
         Log::Warning("GameObject.Instantiate: \"" + from.name() + "\" has a component of an unregistered class (" +

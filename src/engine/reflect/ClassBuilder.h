@@ -1,8 +1,8 @@
 #pragma once
 // ClassDef<T>, the description of one class as its registration function
 // writes it: registry.Class<T>(name, ns) answers one, and its Constructor,
-// Method, Static, Property, Field, StaticProperty, StaticField, Enum and
-// Base calls turn C++ constructors, member pointers, function pointers and
+// Method, Static, Property, Field, StaticProperty, StaticField, Enum,
+// Operator and Base calls turn C++ constructors, member pointers, function pointers and
 // lambdas into the overloads and accessors of the ClassInfo it is.
 #include <cstdint>
 #include <functional>
@@ -24,6 +24,7 @@
 #include "engine/reflect/HostCall.h"
 #include "engine/reflect/Object.h"
 #include "engine/reflect/ObjectConversion.h"
+#include "engine/reflect/ValueType.h"
 #include "engine/reflect/Variant.h"
 
 namespace engine {
@@ -48,6 +49,11 @@ class ClassDef : public ClassInfo {
       toObject = [](void* p) -> Object* { return static_cast<Object*>(static_cast<T*>(p)); };
     if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>)
       addComponent = [](GameObject& object) { return detail::AddComponentTo<T>(object); };
+    if constexpr (kIsValueType<T>) {
+      static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= InlineValue::kCapacity && alignof(T) <= 8,
+                    "a value type is a small plain struct");
+      valueSize = sizeof(T);
+    }
   }
 
   // Class.New(args...) builds a T owned by the script.
@@ -58,8 +64,12 @@ class ClassDef : public ClassInfo {
         detail::MakeOverload<Call>([](void*, std::span<const Variant> args, std::vector<Variant>& out) {
           Call::Call(
               [&](auto&&... a) {
-                auto object = std::make_shared<T>(std::forward<decltype(a)>(a)...);
-                out.push_back(Variant(MakeHandle<T>(object.get(), object)));
+                if constexpr (kIsValueType<T>) {
+                  out.push_back(ToVariant(T{std::forward<decltype(a)>(a)...}));
+                } else {
+                  auto object = std::make_shared<T>(std::forward<decltype(a)>(a)...);
+                  out.push_back(Variant(MakeHandle<T>(object.get(), object)));
+                }
               },
               args, out);
         }));
@@ -115,8 +125,9 @@ class ClassDef : public ClassInfo {
   template <class G>
   ClassDef& Property(std::string name, G getter) {
     auto& p = PropertySlot(properties, std::move(name));
-    p.get = MakeGetter(std::move(getter));
+    SetGetter(p, std::move(getter));
     p.set = nullptr;
+    p.setValue = nullptr;
     return *this;
   }
   // A read-write property: getter as above; setter a member function taking
@@ -124,14 +135,49 @@ class ClassDef : public ClassInfo {
   template <class G, class S>
   ClassDef& Property(std::string name, G getter, S setter) {
     auto& p = PropertySlot(properties, std::move(name));
-    p.get = MakeGetter(std::move(getter));
+    SetGetter(p, std::move(getter));
     MakeSetter(p, std::move(setter));
     return *this;
   }
-  // A read-write field.
+  // A read-write field. A value type's fields are also its layout, which
+  // the script binding copies field by field.
   template <class M, class C>
   ClassDef& Field(std::string name, M C::*member) {
+    if constexpr (kIsValueType<T>) {
+      static_assert(std::is_same_v<M, float> || kIsValueType<M>, "a value type's fields are floats or values");
+      static const T probe{};
+      const auto offset = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&(probe.*member)) -
+                                                   reinterpret_cast<const unsigned char*>(&probe));
+      const ClassInfo* (*nested)() = nullptr;
+      if constexpr (kIsValueType<M>) nested = &ClassInfoOf<M>;
+      valueFields.push_back({name, offset, nested});
+    }
     return Property(std::move(name), member, member);
+  }
+
+  // Declares that the arithmetic operators act on each field alone (ClassInfo::componentwise).
+  ClassDef& Componentwise() {
+    static_assert(kIsValueType<T>, "only a value type's operators act on its fields");
+    componentwise = true;
+    return *this;
+  }
+
+  // Declares ClassInfo::plainValueProperties.
+  ClassDef& PlainValueProperties() {
+    plainValueProperties = true;
+    return *this;
+  }
+
+  // An operator: a function or lambda taking the operands (one for Negate
+  // and ToString, two for the others; either may be the class).
+  template <class F>
+  ClassDef& Operator(engine::Operator op, F f) {
+    static constexpr const char* kNames[] = {"operator +", "operator -", "operator *", "operator /",
+                                             "operator unary -", "operator ==", "tostring"};
+    FunctionInfo& slot = operators[static_cast<int>(op)];
+    slot.name = kNames[static_cast<int>(op)];
+    slot.overloads.push_back(MakeFree(std::move(f)));
+    return *this;
   }
 
   // A static property: getter a function or lambda without arguments, or a
@@ -206,23 +252,40 @@ class ClassDef : public ClassInfo {
         [f](void*, std::span<const Variant> args, std::vector<Variant>& out) { Call::Call(f, args, out); });
   }
 
+  // The property's getter; for a value type also its class (PropertyInfo::valueType).
   template <class G>
-  static std::function<Variant(void*)> MakeGetter(G getter) {
-    if constexpr (std::is_member_object_pointer_v<G>) {
-      return [getter](void* self) { return ToVariant(static_cast<T*>(self)->*getter); };
-    } else {
-      using S = detail::SignatureOf<G>;
-      if constexpr (S::member) {
-        return [getter](void* self) {
+  static void SetGetter(PropertyInfo& p, G getter) {
+    auto read = [getter](void* self) -> decltype(auto) {
+      if constexpr (std::is_member_object_pointer_v<G>) {
+        return static_cast<T*>(self)->*getter;
+      } else {
+        using S = detail::SignatureOf<G>;
+        if constexpr (S::member) {
           using C = typename S::Class;
           C* object = static_cast<T*>(self);
-          return ToVariant((object->*getter)());
-        };
-      } else {
-        static_assert(S::arity == 1, "a getter lambda takes the object");
-        using Head = typename detail::DropFirst<typename S::Args>::Head;
-        return [getter](void* self) { return ToVariant(getter(detail::Self<T, Head>(self))); };
+          return (object->*getter)();
+        } else {
+          static_assert(S::arity == 1, "a getter lambda takes the object");
+          using Head = typename detail::DropFirst<typename S::Args>::Head;
+          return getter(detail::Self<T, Head>(self));
+        }
       }
+    };
+    p.get = [read](void* self) { return ToVariant(read(self)); };
+    using R = std::remove_cvref_t<decltype(read(nullptr))>;
+    if constexpr (kIsValueType<R>) p.valueType = &ClassInfoOf<R>;
+  }
+
+  // `apply(self, value)` as the property's setter, from a Variant and, for
+  // a value type, from its bytes.
+  template <class V, class Apply>
+  static void SetWith(PropertyInfo& p, Apply apply) {
+    using D = std::remove_cvref_t<V>;
+    Takes<V>(p);
+    p.set = [apply](void* self, const Variant& v) { apply(self, Converter<D>::From(v)); };
+    if constexpr (kIsValueType<D>) {
+      p.valueType = &ClassInfoOf<D>;
+      p.setValue = [apply](void* self, const void* bytes) { apply(self, *static_cast<const D*>(bytes)); };
     }
   }
 
@@ -230,27 +293,26 @@ class ClassDef : public ClassInfo {
   static void MakeSetter(PropertyInfo& p, S setter) {
     if constexpr (std::is_member_object_pointer_v<S>) {
       using M = std::remove_cvref_t<decltype(std::declval<T&>().*setter)>;
-      Takes<M>(p);
-      p.set = [setter](void* self, const Variant& v) { static_cast<T*>(self)->*setter = FromVariant<M>(v); };
+      SetWith<M>(p, [setter](void* self, auto&& value) {
+        static_cast<T*>(self)->*setter = std::forward<decltype(value)>(value);
+      });
     } else {
       using Sig = detail::SignatureOf<S>;
       if constexpr (Sig::member) {
         static_assert(Sig::arity == 1, "a setter takes the value");
         using V = std::tuple_element_t<0, typename Sig::Args>;
-        Takes<V>(p);
-        p.set = [setter](void* self, const Variant& v) {
+        SetWith<V>(p, [setter](void* self, auto&& value) {
           using C = typename Sig::Class;
           C* object = static_cast<T*>(self);
-          (object->*setter)(Converter<std::remove_cvref_t<V>>::From(v));
-        };
+          (object->*setter)(std::forward<decltype(value)>(value));
+        });
       } else {
         static_assert(Sig::arity == 2, "a setter lambda takes the object and the value");
         using Head = std::tuple_element_t<0, typename Sig::Args>;
         using V = std::tuple_element_t<1, typename Sig::Args>;
-        Takes<V>(p);
-        p.set = [setter](void* self, const Variant& v) {
-          setter(detail::Self<T, Head>(self), Converter<std::remove_cvref_t<V>>::From(v));
-        };
+        SetWith<V>(p, [setter](void* self, auto&& value) {
+          setter(detail::Self<T, Head>(self), std::forward<decltype(value)>(value));
+        });
       }
     }
   }

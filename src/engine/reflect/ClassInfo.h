@@ -54,8 +54,23 @@ struct PropertyInfo {
   // Why a value read from a file does not fit (a number beyond the range of
   // the type `set` takes), or empty; scripts' values are not held to it.
   std::string (*rangeFault)(const Variant& value) = nullptr;
+  // A property of a value type: its class, and `set` from the value's
+  // bytes, with no Variant in between (the script binding's hot path).
+  const ClassInfo* (*valueType)() = nullptr;
+  std::function<void(void* self, const void* bytes)> setValue;  // empty: read-only
   bool readOnly() const { return !set; }
 };
+
+// A field of a value type as it lies in the value's bytes: a float, or a
+// nested value type (a Bounds' centre).
+struct ValueField {
+  std::string name;
+  std::size_t offset = 0;
+  const ClassInfo* (*nested)() = nullptr;  // the nested value's class; nullptr for a float
+};
+
+// The operators a class may define for scripts.
+enum class Operator : std::uint8_t { Add, Subtract, Multiply, Divide, Negate, Equal, ToString, Count };
 
 struct EnumInfo {
   std::string name;
@@ -89,6 +104,21 @@ struct ClassInfo {
   std::vector<std::pair<std::string, std::int64_t>> values;  // Kind::Enum: the values
   // Components: adds a new one to an object, the way content creates it.
   std::function<ObjectHandle(GameObject&)> addComponent;
+  // Value types: the size of their bytes (0 for every other class), and
+  // their fields in order.
+  std::size_t valueSize = 0;
+  std::vector<ValueField> valueFields;
+  // By Operator; a class without one has no overloads there.
+  FunctionInfo operators[static_cast<int>(Operator::Count)];
+  // Value types of floats: their +, -, unary -, * and / act on each field
+  // alone (by the same field of the other operand, or by the number), for
+  // the operand types those operators take; the script binding may then
+  // compute them without calling the host.
+  bool componentwise = false;
+  // Its properties of value types neither call scripts nor throw, read or
+  // written with a value of their type (a transform's pose): the script
+  // binding may call them from code the JIT compiled, through the FFI.
+  bool plainValueProperties = false;
 
   // The registered base class, or nullptr.
   const ClassInfo* BaseClass() const;

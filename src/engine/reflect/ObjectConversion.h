@@ -2,8 +2,10 @@
 // Host objects as values: MakeHandle, which turns a host object into the
 // handle scripts hold (owned, borrowed or watching a scene object), and the
 // Converters for registered classes and for pointers, shared pointers and
-// Refs to them.
+// Refs to them; and the Converter of value types, which are copied inline.
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -13,6 +15,7 @@
 #include "engine/reflect/ArgumentConversion.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/reflect/Object.h"
+#include "engine/reflect/ValueType.h"
 #include "engine/reflect/Variant.h"
 
 namespace engine {
@@ -125,6 +128,30 @@ struct Converter {
   {
     auto moved = std::make_shared<T>(std::move(value));
     return Variant(MakeHandle<T>(moved.get(), moved));
+  }
+};
+
+// A value type (IsValueType): copied into the Variant and out of it.
+template <class T>
+struct Converter<T, std::enable_if_t<kIsValueType<T>>> : NonObject<T> {
+  static std::string Name() {
+    const ClassInfo* info = ClassInfoOf<T>();
+    return info ? info->fullName : std::string("value");
+  }
+  static Match Check(const Variant& v) {
+    return v.isValue() && v.AsValue().type == ClassInfoOf<T>() ? Match::Exact : Match::No;
+  }
+  // A view of the Variant's bytes, which outlive the call it is an argument of.
+  static const T& From(const Variant& v) {
+    if (Check(v) == Match::No) throw ConversionError(detail::Mismatch(Name(), v));
+    return *std::launder(reinterpret_cast<const T*>(v.AsValue().bytes));
+  }
+  static Variant To(const T& value) {
+    InlineValue out;
+    out.type = ClassInfoOf<T>();
+    if (!out.type) throw ConversionError(detail::NotRegistered(typeid(T)));
+    std::memcpy(out.bytes, &value, sizeof(T));
+    return Variant(out);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/reflect/Variant.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/reflect/ClassInfo.h"
@@ -20,6 +21,7 @@ std::string Variant::TypeName() const {
       const ObjectHandle& h = AsObject();
       return h.type ? h.type->fullName : "host object";
     }
+    case Type::Value: return AsValue().type->fullName;
   }
   return "?";
 }
@@ -39,6 +41,9 @@ bool Variant::operator==(const Variant& other) const {
     case Type::Array: return AsArray() == other.AsArray();
     case Type::Callable: return AsCallable() == other.AsCallable();
     case Type::Object: return AsObject().identity == other.AsObject().identity;
+    case Type::Value:
+      return AsValue().type == other.AsValue().type &&
+             std::memcmp(AsValue().bytes, other.AsValue().bytes, AsValue().type->valueSize) == 0;
     default: return false;
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A value as scripts and authored content exchange it with the host: nil,
 // boolean, number, exact 64-bit integer, byte string, byte array, array,
-// function or host object. The class registry converts C++ arguments and
+// function, host object or value (a vector, a colour). The class registry converts C++ arguments and
 // results to and from it (FromVariant/ToVariant in ArgumentConversion.h).
 #include <cstdint>
 #include <memory>
@@ -40,19 +40,26 @@ struct ObjectHandle {
   // The object, or nullptr once a scene object has been destroyed.
   void* get() const {
     if (!sceneRaw) return ptr;
-    if (tracked) {
-      auto locked = scene.lock();
-      return locked && locked->IsAlive() ? ptr : nullptr;
-    }
+    // Scene objects die on the main thread, the one that asks: while the
+    // weak pointer has not expired, the object is there to be asked.
+    if (tracked) return !scene.expired() && sceneRaw->IsAlive() ? ptr : nullptr;
     // Not held by a shared_ptr (an object made on the stack): trust its flag.
     return sceneRaw->IsAlive() ? ptr : nullptr;
   }
   bool destroyed() const { return ptr && !get(); }
 };
 
+// A value type's bytes (IsValueType, ValueType.h) carried inline, so that
+// a vector or a colour passes between script and host without allocating.
+struct InlineValue {
+  static constexpr std::size_t kCapacity = 24;  // six floats: a Bounds
+  const ClassInfo* type = nullptr;
+  alignas(8) unsigned char bytes[kCapacity] = {};
+};
+
 class Variant {
  public:
-  enum class Type : std::uint8_t { Nil, Bool, Number, Integer, String, Bytes, Array, Callable, Object };
+  enum class Type : std::uint8_t { Nil, Bool, Number, Integer, String, Bytes, Array, Callable, Object, Value };
   using Array = std::vector<Variant>;
 
   Variant() = default;
@@ -77,6 +84,9 @@ class Variant {
   }
   Variant(ObjectHandle object) {
     if (object.ptr) v_ = std::move(object);
+  }
+  Variant(const InlineValue& value) {
+    if (value.type) v_ = value;
   }
 
   // Exact 64-bit integers are kept as such; Variant(int64) already does this,
@@ -104,6 +114,7 @@ class Variant {
   bool isArray() const { return type() == Type::Array; }
   bool isCallable() const { return type() == Type::Callable; }
   bool isObject() const { return type() == Type::Object; }
+  bool isValue() const { return type() == Type::Value; }
 
   bool AsBool() const { return isBool() && std::get<bool>(v_); }
   double AsNumber() const {
@@ -150,6 +161,10 @@ class Variant {
     static const ObjectHandle none;
     return isObject() ? std::get<ObjectHandle>(v_) : none;
   }
+  const InlineValue& AsValue() const {
+    static const InlineValue none;
+    return isValue() ? std::get<InlineValue>(v_) : none;
+  }
 
   // What scripts would call the type: "nil", "boolean", "number", "string",
   // "byte array", "table", "function", or the full name of the host class.
@@ -160,7 +175,7 @@ class Variant {
 
  private:
   std::variant<std::monostate, bool, double, std::int64_t, std::string, ByteArrayPtr, Array, CallablePtr,
-               ObjectHandle>
+               ObjectHandle, InlineValue>
       v_;
   bool unsigned_ = false;
 };
