@@ -208,9 +208,10 @@ int RunPlayer(const PlayerOptions& options) {
     recorder.emplace(recordFile);
   }
 
-  engine::Log::SetConsoleLevel(options.logLevel == "error"     ? engine::LogType::Error
-                               : options.logLevel == "warning" ? engine::LogType::Warning
-                                                               : engine::LogType::Info);
+  engine::Log::SetConsoleLevel(options.logLevel == "error"                                  ? engine::LogType::Error
+                               : options.logLevel == "warn" || options.logLevel == "warning" ? engine::LogType::Warning
+                               : options.logLevel == "debug"                                 ? engine::LogType::Debug
+                                                                                             : engine::LogType::Info);
   engine::Application::SetPlatform(platform);
   engine::Application::SetFolders(package, data, streaming);
   engine::Screen::SetDisplay({options.width, options.height});

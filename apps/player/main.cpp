@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
                  "android, iphone, windows-player, windows-editor, macos-player, macos-editor, or a number");
   cli.add_option("--frames", options.frames, "stop after this many frames");
   cli.add_option("--seconds", options.seconds, "stop after this many seconds");
-  cli.add_option("--log-level", options.logLevel, "info, warning or error")
-      ->check(CLI::IsMember({"info", "warning", "error"}));
+  cli.add_option("--log-level", options.logLevel, "the lowest level printed: error, warn, info (default) or debug")
+      ->check(CLI::IsMember({"error", "warn", "warning", "info", "debug"}));
   auto* window = cli.add_flag("--window", options.window, "show the game in a window, even without a display");
   cli.add_flag("--headless", options.headless, "draw off-screen, even with a display")->excludes(window);
   cli.add_option_function<std::string>(

@@ -55,6 +55,7 @@ const char* KindName(engine::LogType type) {
     case engine::LogType::Exception: return "Error";
     case engine::LogType::Assert: return "Fatal";
     case engine::LogType::Warning: return "Warning";
+    case engine::LogType::Debug:
     case engine::LogType::Info: break;
   }
   return "Info";
@@ -159,6 +160,9 @@ LogData ProfilerLog::Stamp(engine::LogType type, std::string_view message, std::
 }
 
 void ProfilerLog::OnLog(engine::LogType type, std::string_view message, std::string_view stackTrace) {
+  // The console lists what a game's developer reads; the host's own detail
+  // stays on the terminal at --log-level debug.
+  if (type == engine::LogType::Debug) return;
   LogData entry = Stamp(type, message, stackTrace);
   if (std::this_thread::get_id() != mainThread_) {
     // Another thread's entry joins the list on the main thread.
@@ -184,6 +188,7 @@ void ProfilerLog::Add(engine::LogType type, LogData entry) {
     case engine::LogType::Exception: ++errorLogCount; break;
     case engine::LogType::Assert: ++fatalLogCount; break;
     case engine::LogType::Warning: ++warningLogCount; break;
+    case engine::LogType::Debug:
     case engine::LogType::Info: ++infoLogCount; break;
   }
   logInformations.insert(logInformations.begin(), std::move(entry));

@@ -1,5 +1,6 @@
 #include "device/QUON_US_SDK.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,9 @@ std::shared_ptr<QuonNativeSdk>& Installed() { return engine::ClientContext::Curr
 }  // namespace
 
 void RecordingQuonSdk::Note(std::string call) {
-  engine::Log::Info("QUON_US_SDK " + call);
+  // The stand-in's calls matter to a run emulating the iPhone it serves.
+  const bool onIPhone = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer;
+  engine::Log::Write(onIPhone ? engine::LogType::Info : engine::LogType::Debug, "QUON_US_SDK " + call);
   calls_.push_back(std::move(call));
 }
 

@@ -436,7 +436,7 @@ void KvNet::ReleaseSocket() {
         if (ec) Log::Error(ec.message());
         m_kSocket->close(ec);
         m_kSocket.reset();
-        Log::Info("**** close socket");
+        Log::Debug("**** close socket");
       } else {
         m_kSocket->close(ec);
         m_kSocket.reset();

@@ -45,7 +45,7 @@ void NetworkManager::Teardown() {
   resolver_.CancelAll();
   log_.Close();
   pump_.ClearMessages();
-  Log::Info("~NetworkManager was destroy");
+  Log::Debug("~NetworkManager was destroy");
 }
 
 std::uint32_t NetworkManager::GetSendCount() const {

@@ -80,7 +80,7 @@ std::vector<OneFileInfor> ReadEntries(Source& source, CodeProgress* progress) {
   std::uint8_t fixed[upk::kEntryFixedSize];
   if (source.ReadAt(0, fixed, upk::kCountSize) < upk::kCountSize) throw UpkError("archive too short for its entry count");
   const std::int32_t count = engine::LoadLittle<std::int32_t>(fixed);
-  engine::Log::Info("filecount=" + std::to_string(count));
+  engine::Log::Debug("filecount=" + std::to_string(count));
   // Every entry takes at least 16 bytes, which bounds what a damaged count can make us reserve.
   if (count < 0 || count > (archiveSize - static_cast<std::int64_t>(upk::kCountSize)) / static_cast<std::int64_t>(upk::kEntryFixedSize))
     throw UpkError("entry count " + std::to_string(count) + " does not fit an archive of " + std::to_string(archiveSize) +

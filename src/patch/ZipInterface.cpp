@@ -219,7 +219,7 @@ engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFun
       batch.tasks[address] = std::move(task);
     }
 
-    Log::Info(fmt::format("m_TreadList cout={}", batch.tasks.size()));
+    Log::Debug(fmt::format("m_TreadList cout={}", batch.tasks.size()));
     const std::string unZipUpks = places.dataFolder + "/unZipUpks";
     const std::string base = places.dataFolder + "/base";
     try {
@@ -241,7 +241,7 @@ engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFun
       co_await engine::NextFrame{};
     }
     JoinAll();
-    Log::Info(fmt::format("耗時：{}", GetTime() - start));
+    Log::Debug(fmt::format("耗時：{}", GetTime() - start));
     co_await engine::NextFrame{};
 
     std::error_code ec;

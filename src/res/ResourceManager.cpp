@@ -69,6 +69,6 @@ void ResourceManager::set_statistics(bool on) { ResMgr::ResLoaderCoroutine::bSta
 
 void ResourceManager::Update() { ResLoaderMgr::Instance().Update(); }
 
-void ResourceManager::OnDestroy() { engine::Log::Info("~ResourceManager was destroy!"); }
+void ResourceManager::OnDestroy() { engine::Log::Debug("~ResourceManager was destroy!"); }
 
 }  // namespace Holmfast

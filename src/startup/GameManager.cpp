@@ -51,7 +51,10 @@ void GameManager::Awake() {
 }
 
 void GameManager::Init() {
-  engine::Log::Info(std::string("android 64bit=") + (IsAndroid64bit() ? "True" : "False"));
+  // Of interest on a phone only; the desktop player says it at debug level.
+  const bool onAndroid = engine::Application::platform() == engine::RuntimePlatform::Android;
+  engine::Log::Write(onAndroid ? engine::LogType::Info : engine::LogType::Debug,
+                     std::string("android 64bit=") + (IsAndroid64bit() ? "True" : "False"));
   ThreadMgr::instance()->Init();
   engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
   engine::Screen::SetOrientation(engine::ScreenOrientation::AutoRotation);

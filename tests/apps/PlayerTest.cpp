@@ -25,9 +25,9 @@ class PlayerTest : public ::testing::Test {
   }
 
   // The player on the empty package, headless, with `more` options.
-  ProgramOutcome Play(std::vector<std::string> more) {
+  ProgramOutcome Play(std::vector<std::string> more, const std::string& logLevel = "error") {
     std::vector<std::string> words{HOLMFAST_PLAYER, "--package", dir / "package", "--data", dir / "data",
-                                   "--headless",    "--log-level", "error"};
+                                   "--headless",    "--log-level", logLevel};
     words.insert(words.end(), more.begin(), more.end());
     return testing_support::RunProgram(words, dir.path());
   }
@@ -52,6 +52,25 @@ TEST_F(PlayerTest, AScreenshotIsTheLastFrameAtTheGivenSize) {
   for (std::size_t at : {std::size_t{0}, pixels.size() - 4})
     EXPECT_EQ((std::vector<int>{pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]}),
               (std::vector<int>{0, 0, 0, 255}));
+}
+
+TEST_F(PlayerTest, TheLogLevelChoosesTheLinesPrinted) {
+  struct Case {
+    std::string level;
+    std::vector<std::string> shown, hidden;
+  };
+  // The desktop player's own start-up line about Android is host detail.
+  for (const Case& c : std::vector<Case>{
+           {"debug", {"[debug] android 64bit=", "[info] "}, {}},
+           {"info", {"[info] "}, {"[debug]"}},
+           {"warn", {}, {"[debug]", "[info]"}},
+           {"error", {}, {"[debug]", "[info]", "[warning]"}},
+       }) {
+    auto run = Play({"--frames", "2"}, c.level);
+    ASSERT_EQ(run.code, 0) << c.level << ": " << run.err;
+    for (const auto& line : c.shown) EXPECT_NE(run.err.find(line), std::string::npos) << c.level << ": " << run.err;
+    for (const auto& line : c.hidden) EXPECT_EQ(run.err.find(line), std::string::npos) << c.level << ": " << run.err;
+  }
 }
 
 TEST_F(PlayerTest, AReplayRecordedAgainIsTheSameRecording) {

@@ -102,13 +102,18 @@ TEST_F(DeviceScriptTest, TextsFromNativeCodeReachTheirScriptFunctionsOnTheMainTh
 TEST_F(DeviceScriptTest, TheIosBridgeSetsItselfUpAndIsSilentOnAndroid) {
   auto& sdk = static_cast<Holmfast::RecordingQuonSdk&>(Holmfast::QUON_US_SDK::native());
   EXPECT_EQ(sdk.calls(), (std::vector<std::string>{"Init ", "SetReceiver SdkTools iOSCall"}));
+  EXPECT_TRUE(Logged(engine::LogType::Debug, "QUON_US_SDK Init ")) << "the desktop player is no iPhone";
+  engine::Application::SetPlatform(engine::RuntimePlatform::IPhonePlayer);
+  Run("Holmfast.QUON_US_SDK.QuonLogin()");
+  EXPECT_TRUE(Logged(engine::LogType::Info, "QUON_US_SDK Login")) << "news on the phone it serves";
+  engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer);
   Run("Holmfast.QUON_US_SDK.QuonLogin() Holmfast.QUON_US_SDK.QuonAutoLogin() "
       "Holmfast.QUON_US_SDK.ShowUserCenter() Holmfast.QUON_US_SDK.SetCRLoginOpen(true)");
-  EXPECT_EQ(sdk.calls().size(), 6u);
+  EXPECT_EQ(sdk.calls().size(), 7u);
   EXPECT_EQ(sdk.calls().back(), "SetCRLoginOpen true");
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
   Run("Holmfast.QUON_US_SDK.QuonLogin() Holmfast.QUON_US_SDK.SetCRLoginOpen(false)");
-  EXPECT_EQ(sdk.calls().size(), 6u) << "on Android every operation does nothing";
+  EXPECT_EQ(sdk.calls().size(), 7u) << "on Android every operation does nothing";
 }
 
 TEST_F(DeviceScriptTest, CallJavaPassesTheFirstTextAloneOrNothing) {

@@ -120,7 +120,8 @@ TEST_F(KvNetTest, ConnectsAndReleaseClosesTheSocket) {
 
   const std::size_t infoMark = Messages(LogType::Info).size();
   net->ReleaseSocket();
-  EXPECT_EQ(Since(LogType::Info, infoMark), (std::vector<std::string>{"**** close socket", "ReleaseSocket"}));
+  EXPECT_EQ(Since(LogType::Info, infoMark), (std::vector<std::string>{"ReleaseSocket"}));
+  EXPECT_TRUE(Logged(LogType::Debug, "**** close socket"));
   EXPECT_EQ(net->State(), KvCore::E_NWS_UNAVAILABLE);
   EXPECT_FALSE(net->IsConnected());
   EXPECT_EQ(net->GetRecvBuffer().ReadAvailable(), 0);
@@ -130,7 +131,7 @@ TEST_F(KvNetTest, ConnectsAndReleaseClosesTheSocket) {
   // The cancelled receive completes later and changes nothing.
   ASSERT_TRUE(Quiet());
   EXPECT_EQ(net->State(), KvCore::E_NWS_UNAVAILABLE);
-  EXPECT_EQ(Since(LogType::Info, infoMark).size(), 2u);
+  EXPECT_EQ(Since(LogType::Info, infoMark).size(), 1u);
   EXPECT_TRUE(Messages(LogType::Error).empty());
 }
 
@@ -179,7 +180,7 @@ TEST_F(KvNetTest, ConnectToAClosedPortFails) {
   EXPECT_FALSE(net->Connect("127.0.0.1", server->port(), KvCore::kAddressFamilyIPv4));
   net->ReleaseSocket();
   EXPECT_EQ(net->State(), KvCore::E_NWS_UNAVAILABLE);
-  EXPECT_FALSE(Logged(LogType::Info, "**** close socket"));
+  EXPECT_FALSE(Logged(LogType::Debug, "**** close socket"));
 }
 
 TEST_F(KvNetTest, ASecondConnectOnOneObjectStartsNothing) {

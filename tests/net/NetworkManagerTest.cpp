@@ -898,7 +898,7 @@ TEST_F(NetworkManagerTest, DestroyingTheManagerReleasesEverything) {
   manager->SendUDPMessage("x", listener.port(), 1);
   auto net = manager->currentNet();
   engine->DestroyImmediate(manager);
-  EXPECT_TRUE(Logged(LogType::Info, "~NetworkManager was destroy"));
+  EXPECT_TRUE(Logged(LogType::Debug, "~NetworkManager was destroy"));
   EXPECT_EQ(net->State(), KvCore::E_NWS_UNAVAILABLE);
   EXPECT_TRUE(FramesUntil([&] { return server->OpenConnections() == 0; }));
 }

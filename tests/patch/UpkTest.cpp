@@ -117,7 +117,7 @@ TEST_F(UpkTest, WorkedExampleHasTheDocumentedBytes) {
   EXPECT_EQ(fs::file_size(out + "/sub/b.bin"), 0u);
   // Table pass: (running total, entry size); data pass: (total, written).
   EXPECT_EQ(extracting.reports, (std::vector<Report>{{3, 3}, {3, 0}, {3, 3}}));
-  EXPECT_TRUE(Logged(engine::LogType::Info, "filecount=2"));
+  EXPECT_TRUE(Logged(engine::LogType::Debug, "filecount=2"));
 }
 
 TEST_F(UpkTest, EmptyFolderPacksToFourBytesAndExtractsToNothing) {

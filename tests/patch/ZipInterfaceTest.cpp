@@ -128,8 +128,8 @@ TEST_F(ZipInterfaceTest, UnpacksEveryListedArchiveIntoBaseOnItsOwnThread) {
 
   EXPECT_TRUE(Logged(LogType::Info, "upkInfoCfgPath=" + Url("upkInfo.cfg")));
   for (const char* name : {"a.upkl", "b.upkl", "c.upkl"}) EXPECT_TRUE(Logged(LogType::Info, "strlist=" + Url(name)));
-  EXPECT_TRUE(Logged(LogType::Info, "m_TreadList cout=3"));
-  EXPECT_TRUE(LoggedContaining(LogType::Info, "耗時："));
+  EXPECT_TRUE(Logged(LogType::Debug, "m_TreadList cout=3"));
+  EXPECT_TRUE(LoggedContaining(LogType::Debug, "耗時："));
   EXPECT_TRUE(Messages(LogType::Error).empty());
 }
 
@@ -232,7 +232,7 @@ TEST_F(ZipInterfaceTest, EmptyListEmptiesBaseAndSucceedsAtOnce) {
   EXPECT_TRUE(success);
   EXPECT_TRUE(fs::is_directory(data + "/base"));
   EXPECT_TRUE(FilesBelow(data).empty());
-  EXPECT_TRUE(Logged(LogType::Info, "m_TreadList cout=0"));
+  EXPECT_TRUE(Logged(LogType::Debug, "m_TreadList cout=0"));
   EXPECT_EQ(fractions, std::vector<float>{1.0f});
 }
 

@@ -144,7 +144,7 @@ TEST_F(ResourceManagerScriptTest, StatisticsIsWriteOnlyAndTeardownIsLogged) {
   EXPECT_EQ(Eval("pcall(function() return res.statistics end)"), "false");
   engine::GameObject::Destroy(engine::GameObject::Find("GameManager"));
   Frame();
-  EXPECT_TRUE(Logged(engine::LogType::Info, "~ResourceManager was destroy!"));
+  EXPECT_TRUE(Logged(engine::LogType::Debug, "~ResourceManager was destroy!")) << "a leave-taking line";
 }
 
 }  // namespace

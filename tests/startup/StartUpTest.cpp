@@ -66,7 +66,7 @@ TEST_F(StartUpTest, AttachesTheFourManagersInOrderAndRunsOnce) {
 
 TEST_F(StartUpTest, GameManagerInitSetsUpScreenAndFrameLoop) {
   StartDesktopPlayer("");
-  EXPECT_TRUE(Logged(engine::LogType::Info, "android 64bit=True"));
+  EXPECT_TRUE(Logged(engine::LogType::Debug, "android 64bit=True")) << "the desktop player is no phone";
   EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::NeverSleep);
   EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::AutoRotation);
   EXPECT_FALSE(engine::Screen::autorotateToPortrait());

@@ -42,6 +42,10 @@ bool AudioDevice::IsOpen() { return instance != nullptr; }
 void AudioDevice::PreferLoopback() { preferLoopback = true; }
 
 AudioDevice::AudioDevice() {
+  // The sound library's own lines (no sound card, a back end it cannot load)
+  // are printed only when the terminal shows the host's debug lines; a level
+  // the user set in the environment is left alone.
+  if (Log::ConsoleLevel() > LogType::Debug) setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
   if (!preferLoopback && OpenDefault()) {
     output_ = AudioOutput::Speakers;
   } else if (OpenLoopback()) {

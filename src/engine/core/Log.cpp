@@ -39,6 +39,7 @@ LogState& State() { return ClientContext::Current().Get<LogState>(); }
 
 const char* LogTypeName(LogType type) {
   switch (type) {
+    case LogType::Debug: return "debug";
     case LogType::Info: return "info";
     case LogType::Warning: return "warning";
     case LogType::Error: return "error";
@@ -48,6 +49,7 @@ const char* LogTypeName(LogType type) {
   return "?";
 }
 
+void Log::Debug(std::string_view message) { Write(LogType::Debug, message); }
 void Log::Info(std::string_view message) { Write(LogType::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogType::Error, message); }
@@ -117,6 +119,11 @@ void Log::RemoveListener(int id) {
 void Log::SetConsoleLevel(LogType minimum) {
   std::lock_guard lock(State().mutex);
   State().consoleLevel = minimum;
+}
+
+LogType Log::ConsoleLevel() {
+  std::lock_guard lock(State().mutex);
+  return State().consoleLevel;
 }
 
 void Log::SetConsoleEnabled(bool enabled) {

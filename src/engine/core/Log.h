@@ -1,5 +1,6 @@
 #pragma once
-// The engine log: five levels, any number of listeners, and a console sink.
+// The engine log: six levels (debug is for what only a developer chasing
+// something reads), any number of listeners, and a console sink.
 // Safe to call from any thread; listeners run on the logging thread. An
 // entry may carry a stack trace (a script error's traceback); listeners that
 // take three arguments receive it, the console sink prints the message only.
@@ -9,7 +10,7 @@
 
 namespace engine {
 
-enum class LogType { Info, Warning, Error, Exception, Assert };
+enum class LogType { Debug, Info, Warning, Error, Exception, Assert };
 
 const char* LogTypeName(LogType type);
 
@@ -18,6 +19,7 @@ class Log {
   using Listener = std::function<void(LogType, std::string_view message)>;
   using TracedListener = std::function<void(LogType, std::string_view message, std::string_view stackTrace)>;
 
+  static void Debug(std::string_view message);
   static void Info(std::string_view message);
   static void Warning(std::string_view message);
   static void Error(std::string_view message);
@@ -34,6 +36,7 @@ class Log {
 
   // The console sink prints entries at or above this level to stderr.
   static void SetConsoleLevel(LogType minimum);
+  static LogType ConsoleLevel();
   static void SetConsoleEnabled(bool enabled);
 };
 
