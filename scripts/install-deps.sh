@@ -31,6 +31,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libvorbis-dev
   libtinygltf-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   xz-utils tar zip luajit
+  nginx-light
 )
 
 # The libraries the cross build links, for arm64. Header-only packages

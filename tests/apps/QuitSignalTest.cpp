@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "BackgroundPlayer.h"
+#include "support/BackgroundProgram.h"
 #include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/SetupSkip.h"
@@ -30,11 +30,12 @@ class QuitSignalTest : public ::testing::TestWithParam<int> {
   }
 
   testing_support::TempDir dir_;
-  testing_support::BackgroundPlayer player_;
+  testing_support::BackgroundProgram player_;
 };
 
 TEST_P(QuitSignalTest, EndsThePlayerAsTheWindowsCloseDoes) {
-  player_.Start({"--package", dir_ / "package", "--data", dir_ / "data", "--headless", "--record", dir_ / "run.rec"},
+  player_.Start(testing_support::ThroughEmulator({HOLMFAST_PLAYER, "--package", dir_ / "package", "--data",
+                                                  dir_ / "data", "--headless", "--record", dir_ / "run.rec"}),
                 dir_ / "player.log");
   const std::size_t started = player_.WaitFor("test: main game");
   player_.Signal(GetParam());

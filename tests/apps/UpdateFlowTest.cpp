@@ -1,14 +1,21 @@
 // The release loop end to end on loopback: two builds made by holmfast-pack,
-// the release between them served by the HTTP file server of this process,
-// and a headless emulated phone running the demo's own updater script.
+// the release between them served by the HTTP file server of this process
+// (or by nginx as docs/server.md configures it), and a headless emulated
+// phone running the demo's own updater script.
 #include <gtest/gtest.h>
 
+#include <asio.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/HttpTestServer.h"
+#include "engine/io/Files.h"
 #include "patch/VersionCfg.h"
+#include "support/BackgroundProgram.h"
+#include "support/DocBlocks.h"
 #include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -131,6 +138,69 @@ TEST_F(UpdateFlowTest, TheUpdateIsAppliedAndTheSecondStartHasNothingToDo) {
   EXPECT_TRUE(Has(second, "demo: version 1.1.0 is up to date, nothing to download")) << second.err;
   EXPECT_FALSE(Has(second, "ReStart")) << second.err;
   EXPECT_EQ(files_->RequestsServed() - requests, 1u) << "only the version record is asked for";
+}
+
+// nginx from the system, where a user's PATH may not reach it.
+std::string FindNginx() {
+  if (const char* path = std::getenv("PATH")) {
+    std::string_view rest = path;
+    while (!rest.empty()) {
+      const auto colon = rest.find(':');
+      const fs::path candidate = fs::path(rest.substr(0, colon)) / "nginx";
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+      rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+    }
+  }
+  return access("/usr/sbin/nginx", X_OK) == 0 ? "/usr/sbin/nginx" : "";
+}
+
+std::uint16_t FreePort() {
+  asio::io_context io;
+  asio::ip::tcp::acceptor probe(io, {asio::ip::make_address("127.0.0.1"), 0});
+  return probe.local_endpoint().port();
+}
+
+bool Accepts(std::uint16_t port) {
+  asio::io_context io;
+  asio::ip::tcp::socket socket(io);
+  std::error_code ec;
+  socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+  return !ec;
+}
+
+TEST_F(UpdateFlowTest, TheWebServerBlockOfTheDocsServesTheUpdate) {
+  const std::string nginx = FindNginx();
+  if (nginx.empty()) SKIP_UNLESS_CI() << "no nginx (scripts/install-deps.sh installs it)";
+  // The page's block as it stands, on a free port of loopback and this test's release.
+  std::string block = testing_support::CodeBlockOf(HOLMFAST_SERVER_DOC,
+                                                   "## Serving a release from a web server", "nginx");
+  const std::uint16_t port = FreePort();
+  using Edit = std::pair<std::string, std::string>;
+  for (const auto& [from, to] : {Edit{"listen 8080;", "listen 127.0.0.1:" + std::to_string(port) + ";"},
+                                 Edit{"root /srv/mygame/release;", "root " + (dir_ / "release") + ";"}}) {
+    const auto at = block.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    block.replace(at, from.size(), to);
+  }
+  const std::string web = dir_ / "nginx";
+  fs::create_directories(web + "/temp");
+  // A server of the test's own, in the foreground, with every file it writes in its folder.
+  dir_.Write("nginx/nginx.conf", "daemon off;\nmaster_process off;\npid " + web + "/nginx.pid;\nerror_log " + web +
+                                     "/error.log;\nevents { worker_connections 64; }\nhttp {\naccess_log " + web +
+                                     "/access.log;\nclient_body_temp_path " + web + "/temp;\n" + block + "}\n");
+  testing_support::BackgroundProgram server;
+  server.Start({nginx, "-p", web, "-e", web + "/error.log", "-c", web + "/nginx.conf"}, web + "/out.log");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Accepts(port) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(Accepts(port)) << server.Log() << engine::files::ReadText(web + "/error.log").value_or("");
+
+  auto run = Start("http://127.0.0.1:" + std::to_string(port) + "/");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Has(run, "demo: update to 1.1.0 installed (2 files); restarting the scripts")) << run.err;
+  EXPECT_TRUE(Has(run, "test: playing 1.1.0 with scripts v2")) << run.err;
+  EXPECT_EQ(DataVersion(), "1.1.0");
+  EXPECT_EQ(dir_.Read("data/patchMd5.lua"), dir_.Read("release/patchMd5.lua"));
 }
 
 TEST_F(UpdateFlowTest, ADamagedPatchIsRefusedAndTheOldVersionKeepsWorking) {

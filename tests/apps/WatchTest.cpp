@@ -3,7 +3,7 @@
 // does not compile is reported and the running scripts go on.
 #include <gtest/gtest.h>
 
-#include "BackgroundPlayer.h"
+#include "support/BackgroundProgram.h"
 #include "support/OffscreenFrame.h"
 #include "support/RunProgram.h"
 #include "support/SetupSkip.h"
@@ -43,13 +43,14 @@ class WatchTest : public ::testing::Test {
 
   // The player, in the background, its log in a file of the test.
   void StartPlayer() {
-    player_.Start({"--package", dir_ / "package", "--data", dir_ / "data", "--headless", "--seconds", "100",
-                   "--watch", dir_ / "src"},
+    player_.Start(testing_support::ThroughEmulator({HOLMFAST_PLAYER, "--package", dir_ / "package", "--data",
+                                                    dir_ / "data", "--headless", "--seconds", "100", "--watch",
+                                                    dir_ / "src"}),
                   dir_ / "player.log");
   }
 
   TempDir dir_;
-  testing_support::BackgroundPlayer player_;
+  testing_support::BackgroundProgram player_;
 };
 
 TEST_F(WatchTest, AChangedScriptReloadsAndOneThatDoesNotCompileLeavesTheRunningScripts) {

@@ -1,4 +1,4 @@
-#include "BackgroundPlayer.h"
+#include "support/BackgroundProgram.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,21 +23,18 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 
 }  // namespace
 
-BackgroundPlayer::~BackgroundPlayer() {
+BackgroundProgram::~BackgroundProgram() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGKILL);
   ::waitpid(pid_, nullptr, 0);
 }
 
-void BackgroundPlayer::Start(const std::vector<std::string>& arguments, const std::string& logPath) {
+void BackgroundProgram::Start(std::vector<std::string> words, const std::string& logPath) {
   logPath_ = logPath;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<std::string> words{HOLMFAST_PLAYER};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  words = ThroughEmulator(words);
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -49,24 +46,24 @@ void BackgroundPlayer::Start(const std::vector<std::string>& arguments, const st
   }
 }
 
-std::string BackgroundPlayer::Log() const { return engine::files::ReadText(logPath_).value_or(""); }
+std::string BackgroundProgram::Log() const { return engine::files::ReadText(logPath_).value_or(""); }
 
-std::size_t BackgroundPlayer::WaitFor(const std::string& text, std::size_t from) const {
+std::size_t BackgroundProgram::WaitFor(const std::string& text, std::size_t from) const {
   const auto deadline = std::chrono::steady_clock::now() + kBound;
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string log = Log();
     if (auto at = log.find(text, from); at != std::string::npos) return at + text.size();
     std::this_thread::sleep_for(kPoll);
   }
-  ADD_FAILURE() << "no \"" << text << "\" in the player's log:\n" << Log();
+  ADD_FAILURE() << "no \"" << text << "\" in the log:\n" << Log();
   return std::string::npos;
 }
 
-void BackgroundPlayer::Signal(int signal) const {
+void BackgroundProgram::Signal(int signal) const {
   if (pid_ > 0) ::kill(pid_, signal);
 }
 
-std::optional<int> BackgroundPlayer::WaitForExit() {
+std::optional<int> BackgroundProgram::WaitForExit() {
   const auto deadline = std::chrono::steady_clock::now() + kBound;
   while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
     int status = 0;
@@ -76,7 +73,7 @@ std::optional<int> BackgroundPlayer::WaitForExit() {
     }
     std::this_thread::sleep_for(kPoll);
   }
-  ADD_FAILURE() << "the player did not end; its log:\n" << Log();
+  ADD_FAILURE() << "the program did not end; its log:\n" << Log();
   return std::nullopt;
 }
 
