@@ -17,12 +17,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputRecording.h"
 #include "engine/io/Files.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/MachineInfo.h"
 #include "engine/platform/desktop/DesktopBackends.h"
 #include "engine/platform/sdl/SdlMachineFacts.h"
+#include "lua/SamplingProfiler.h"
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
 #include "ui/LoadingScreen.h"
@@ -150,6 +152,7 @@ class FrameLoop final : public engine::DisplayListener {
                     (options_.seconds > 0 && engine_.realtimeSinceStartup() >= options_.seconds);
     // Read before the swap: afterwards a window's back buffer is undefined.
     if (limitReached_ && !options_.screenshot.empty()) lastFrame_ = display_.ReadFrame();
+    engine::TraceSpan span("present", "render");
     display_.Present();
   }
 
@@ -233,6 +236,14 @@ int RunPlayer(const PlayerOptions& options) {
     manualClock = manual.get();
     clock = std::move(manual);
   }
+  // A file that cannot be written is said before the run, not after it.
+  for (const std::string* path : {&options.trace, &options.profileLua})
+    if (!path->empty() && !std::ofstream(*path, std::ios::app)) throw std::runtime_error("cannot write " + *path);
+  if (!options.trace.empty()) {
+    engine::Trace::NameThisThread("main");
+    engine::Trace::Start();
+  }
+  if (!options.profileLua.empty()) lua::SamplingProfiler::OfThisClient().Enable(1);
   std::shared_ptr<engine::Texture2D> lastFrame;
   {
     engine::Engine engine(std::move(clock));
@@ -244,6 +255,12 @@ int RunPlayer(const PlayerOptions& options) {
     loop.Run();
     lastFrame = loop.lastFrame();
   }
+  if (!options.trace.empty()) {
+    engine::Trace::Stop();
+    if (!engine::Trace::Write(options.trace, &error)) throw std::runtime_error(error);
+  }
+  if (!options.profileLua.empty() && !lua::SamplingProfiler::OfThisClient().Write(options.profileLua, &error))
+    throw std::runtime_error(error);
   if (lastFrame) {
     const auto png = lastFrame->EncodeToPNG();
     engine::files::WriteAtomic(options.screenshot,

@@ -20,6 +20,8 @@ struct PlayerOptions {
   std::string record;      // the input, written as it comes
   std::string replay;      // the input, read from a recording
   std::string watch;       // a Lua source tree whose changes reload the scripts (desktop only)
+  std::string trace;       // trace-event JSON of where the frames' time went, written at the end
+  std::string profileLua;  // the scripts' sampled stacks, folded, written at the end
 };
 
 // The platform number for a name or a number; throws std::invalid_argument.

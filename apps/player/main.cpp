@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
   auto* watch = cli.add_option("--watch", options.watch,
                                "reload the scripts when a Lua file below this source tree changes (desktop only)")
                     ->check(CLI::ExistingDirectory);
+  cli.add_option("--trace", options.trace,
+                 "write where each frame's time goes, as trace-event JSON a browser's trace viewer opens");
+  cli.add_option("--profile-lua", options.profileLua,
+                 "write the scripts' sampled call stacks to this file, folded, for a flame graph");
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
   try {
     if (*watch && !holmfast_app::CanWatch(holmfast_app::ParsePlatform(options.platform))) {

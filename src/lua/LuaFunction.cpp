@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "lua/LuaState.h"
 
 namespace lua {
@@ -65,6 +66,7 @@ LuaFunction::Frame LuaFunction::Begin(int nargs) const {
 }
 
 bool LuaFunction::Finish(const Frame& f, int nargs, int nresults) {
+  engine::TraceSpan span("script callback", "script");
   if (lua_pcall(f.L, nargs, nresults, f.top + 1) == 0) return true;
   f.state->ReportError(f.L);
   return false;

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "lua/LuaState.h"
 
 namespace lua {
@@ -64,9 +65,10 @@ void LuaLooper::Release() {
   link_.reset();
 }
 
-void LuaLooper::Raise(const Beat& beat, int nargs, double a, double b) {
+void LuaLooper::Raise(const Beat& beat, const char* name, int nargs, double a, double b) {
   State* s = Live();
   if (!s || beat.call == LUA_NOREF) return;
+  engine::TraceSpan span(name, "script");
   s->DrainReleased();
   lua_State* L = s->L();
   int handler = s->PushTraceback(L);
@@ -80,14 +82,14 @@ void LuaLooper::Raise(const Beat& beat, int nargs, double a, double b) {
 
 void LuaLooper::Update() {
   auto& e = engine::Engine::Current();
-  Raise(update_, 2, e.deltaTime(), e.unscaledDeltaTime());
+  Raise(update_, "update beat", 2, e.deltaTime(), e.unscaledDeltaTime());
 }
 
 void LuaLooper::LateUpdate() {
-  Raise(late_, 0, 0, 0);
+  Raise(late_, "late update beat", 0, 0, 0);
   if (State* s = Live()) s->Step();
 }
 
-void LuaLooper::FixedUpdate() { Raise(fixed_, 1, engine::Engine::Current().fixedDeltaTime(), 0); }
+void LuaLooper::FixedUpdate() { Raise(fixed_, "fixed update beat", 1, engine::Engine::Current().fixedDeltaTime(), 0); }
 
 }  // namespace lua

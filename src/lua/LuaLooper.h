@@ -41,7 +41,7 @@ class LuaLooper : public engine::Component {
   };
   void Release();
   State* Live() const;
-  void Raise(const Beat& beat, int nargs, double a, double b);
+  void Raise(const Beat& beat, const char* name, int nargs, double a, double b);
 
   std::shared_ptr<detail::Link> link_;
   Beat update_, late_, fixed_;

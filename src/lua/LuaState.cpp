@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "lua/BaseScript.h"
 #include "lua/LuaFunction.h"
 #include "lua/LuaInternal.h"
@@ -325,6 +326,7 @@ std::shared_ptr<LuaFunction> State::GetFunction(std::string_view path, bool logM
 
 std::vector<engine::Variant> State::CallFunction(std::string_view path, std::span<const engine::Variant> args,
                                                  OnError onError) {
+  engine::TraceSpan span("script", "script", path);
   DrainReleased();
   lua_State* L = ActiveThread();
   const int top = lua_gettop(L);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace KvCore {
 namespace {
@@ -276,6 +277,7 @@ void KvNet::PostReceive() {
 
 void KvNet::ReceiveCallback(const std::shared_ptr<StateObjectForRecvData>& context, const std::error_code& ec,
                             std::size_t n) {
+  engine::TraceSpan span("network read", "net");
   std::lock_guard lock(m_kRecvLock);
   if (context->socket != m_kSocket) return;
   m_kARRecv.reset();

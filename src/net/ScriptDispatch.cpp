@@ -1,6 +1,7 @@
 #include "net/ScriptDispatch.h"
 
 #include "engine/core/Guard.h"
+#include "engine/core/Trace.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "host/Base.h"
 #include "net/ByteBuffer.h"
@@ -31,6 +32,7 @@ void ScriptDispatch::Call(const std::string& path, const std::vector<engine::Var
 void ScriptDispatch::DeliverMessage(std::int32_t id, const std::shared_ptr<ByteBuffer>& buffer) {
   // No script host, no arguments to make.
   if (!owner_.luaManager()) return;
+  engine::TraceSpan span("network dispatch", "net");
   engine::RunGuarded([&] { Call(kOnSocket, {engine::Variant(id), MessageValue(buffer)}); });
 }
 

@@ -11,6 +11,7 @@
 #include "host/UtilPlatform.h"
 #include "lua/LuaLooper.h"
 #include "lua/LuaState.h"
+#include "lua/SamplingProfiler.h"
 #include "patch/GlobalPath.h"
 #include "patch/VersionCfg.h"
 #include "patch/VersionCheck.h"
@@ -20,7 +21,10 @@
 namespace Holmfast {
 
 LuaManager::LuaManager() = default;
-LuaManager::~LuaManager() = default;
+LuaManager::~LuaManager() {
+  // The profile keeps what the last state counted.
+  if (lua_) lua::SamplingProfiler::OfThisClient().Detach(*lua_);
+}
 
 void LuaManager::Awake() { Create(); }
 
@@ -36,6 +40,8 @@ void LuaManager::Create() {
   lua_settop(lua_->L(), 0);
   // Script coroutines wait on this manager's routines.
   lua_->SetCoroutineRunner(this);
+  std::string error;
+  if (!lua::SamplingProfiler::OfThisClient().Attach(*lua_, &error)) engine::Log::Error(error);
 }
 
 void LuaManager::InitStart(std::string type, std::int32_t param1, std::int32_t param2) {
@@ -149,6 +155,7 @@ bool LuaManager::running() const { return static_cast<bool>(loop_); }
 void LuaManager::Close() {
   if (lua::LuaLooper* looper = loop_.get()) looper->SetState(nullptr);
   loop_ = nullptr;
+  if (lua_) lua::SamplingProfiler::OfThisClient().Detach(*lua_);
   lua_.reset();
   loader_.reset();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/Files.h"
 #include "engine/render/Texture2D.h"
@@ -71,6 +72,28 @@ TEST_F(PlayerTest, TheLogLevelChoosesTheLinesPrinted) {
     for (const auto& line : c.shown) EXPECT_NE(run.err.find(line), std::string::npos) << c.level << ": " << run.err;
     for (const auto& line : c.hidden) EXPECT_EQ(run.err.find(line), std::string::npos) << c.level << ": " << run.err;
   }
+}
+
+TEST_F(PlayerTest, ATraceAndAScriptProfileAreWrittenAtTheEnd) {
+  const std::string trace = dir / "run.trace.json", profile = dir / "run.folded";
+  auto run = Play({"--frames", "3", "--trace", trace, "--profile-lua", profile});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto events = nlohmann::json::parse(*engine::files::ReadText(trace))["traceEvents"];
+  int mainThread = -1, frames = 0, presents = 0;
+  for (const auto& event : events)
+    if (event["ph"] == "M" && event["args"]["name"] == "main") mainThread = event["tid"];
+  for (const auto& event : events) {
+    if (event["ph"] != "X" || event["tid"] != mainThread) continue;
+    frames += event["name"] == "frame";
+    presents += event["name"] == "present";
+  }
+  EXPECT_EQ(frames, 3) << "one span a frame, on the main thread";
+  EXPECT_EQ(presents, 3);
+  EXPECT_TRUE(engine::files::ReadText(profile)) << "written even when no script ran long enough to be sampled";
+
+  auto unwritable = Play({"--frames", "1", "--trace", dir / "no/folder/t.json"});
+  EXPECT_EQ(unwritable.code, 1);
+  EXPECT_NE(unwritable.err.find("cannot write " + (dir / "no/folder/t.json")), std::string::npos) << unwritable.err;
 }
 
 TEST_F(PlayerTest, AReplayRecordedAgainIsTheSameRecording) {

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
@@ -53,6 +54,7 @@ bool Engine::Exists() { return ClientContext::Current().engine() != nullptr; }
 void Engine::Tick() {
   // A frame runs in the engine's own client, whichever is current where it is called.
   ClientContext::Scope in(context_);
+  TraceSpan frame("frame", "engine");
   double now = clock_->Now();
   unscaledDeltaTime_ = static_cast<float>(now - lastNow_);
   lastNow_ = now;
@@ -61,10 +63,14 @@ void Engine::Tick() {
   time_ += deltaTime_;
   unscaledTime_ += unscaledDeltaTime_;
 
-  RunPosted();
-  RunStarts();
+  {
+    TraceSpan span("start", "engine");
+    RunPosted();
+    RunStarts();
+  }
 
   if (timeScale_ > 0 && fixedDeltaTime_ > 0) {
+    TraceSpan span("fixed update", "engine");
     fixedAccumulator_ += deltaTime_;
     for (int steps = 0; fixedAccumulator_ >= fixedDeltaTime_ && steps < 8; ++steps) {
       fixedAccumulator_ -= fixedDeltaTime_;
@@ -77,16 +83,31 @@ void Engine::Tick() {
   }
 
   phase_ = Phase::Update;
-  ForEachActive([](Component* c) { c->Update(); });
-  ResumeRoutines(Phase::Update);
-  ForEachActive([](Component* c) { c->AnimationUpdate(); });
+  {
+    TraceSpan span("update", "engine");
+    ForEachActive([](Component* c) { c->Update(); });
+    ResumeRoutines(Phase::Update);
+  }
+  {
+    TraceSpan span("animation", "engine");
+    ForEachActive([](Component* c) { c->AnimationUpdate(); });
+  }
   phase_ = Phase::Late;
-  ForEachActive([](Component* c) { c->LateUpdate(); });
+  {
+    TraceSpan span("late update", "engine");
+    ForEachActive([](Component* c) { c->LateUpdate(); });
+  }
   phase_ = Phase::Gui;
-  ForEachActive([](Component* c) { c->OnGUI(); });
+  {
+    TraceSpan span("gui", "engine");
+    ForEachActive([](Component* c) { c->OnGUI(); });
+  }
   phase_ = Phase::EndOfFrame;
-  ResumeRoutines(Phase::EndOfFrame);
-  RunEndOfFrame();
+  {
+    TraceSpan span("end of frame", "engine");
+    ResumeRoutines(Phase::EndOfFrame);
+    RunEndOfFrame();
+  }
   phase_ = Phase::Idle;
 
   SweepRoutines();

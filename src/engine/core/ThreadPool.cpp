@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Guard.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ void ThreadPool::Submit(std::function<void()> work) {
 }
 
 void ThreadPool::WorkerLoop() {
+  Trace::NameThisThread("worker");
   for (;;) {
     std::function<void()> work;
     {

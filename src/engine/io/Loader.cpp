@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/ThreadPool.h"
+#include "engine/core/Trace.h"
 #include "engine/io/Files.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/ZipArchive.h"
@@ -85,7 +86,11 @@ std::shared_ptr<LoadRequest> Loader::Load(std::string url) {
   auto request = std::make_shared<LoadRequest>(std::move(url));
   std::weak_ptr<MainThreadQueue> mainThread = Engine::Current().mainThreadQueue();
   ThreadPool::Shared().Submit([mainThread, request] {
-    Result result = ReadUrl(request->url());
+    Result result;
+    {
+      TraceSpan span("load", "io", request->url());
+      result = ReadUrl(request->url());
+    }
     auto queue = mainThread.lock();
     if (!queue) return;
     // Hand over on the main thread, where the routine waiting on it runs.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/render/Graphics.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ void RenderContext::Draw(BufferId vertices, BufferId indices, std::uint32_t firs
 }
 
 void RenderPipeline::Render() {
+  TraceSpan span("render", "render");
   cameras_.assign(Camera::enabledCameras().begin(), Camera::enabledCameras().end());
   // Stable, so that cameras of one depth keep the order they were enabled
   // in; by insertion, because std::stable_sort allocates and cameras are few.
@@ -30,6 +32,7 @@ void RenderPipeline::Render() {
 }
 
 void RenderPipeline::Render(Camera& camera) {
+  TraceSpan span("camera", "render", camera.gameObject()->name());
   effects_.clear();
   for (const auto& component : camera.gameObject()->components())
     if (auto* effect = dynamic_cast<CameraImageEffect*>(component.get()); effect && component->isActiveAndEnabled())

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "engine/core/Trace.h"
+
 namespace engine {
 namespace {
 
@@ -72,6 +74,7 @@ std::string GlDevice::VersionLine(GlApi api) {
 
 TextureId GlDevice::CreateTexture(int width, int height, std::span<const std::uint8_t> rgba, FilterMode filter,
                                   WrapMode wrap) {
+  TraceSpan span("texture upload", "render");
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
@@ -88,6 +91,7 @@ TextureId GlDevice::CreateTexture(int width, int height, std::span<const std::ui
 }
 
 void GlDevice::UpdateTexture(TextureId texture, std::span<const std::uint8_t> rgba) {
+  TraceSpan span("texture upload", "render");
   const Texture& t = textures_.at(texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
