@@ -33,18 +33,25 @@ struct Recorder {
   std::int64_t start = 0;
 };
 
+// Never destroyed: threads may still end (and so name themselves or record)
+// while the process's statics go.
 Recorder& TheRecorder() {
-  static Recorder recorder;
-  return recorder;
+  static Recorder* recorder = new Recorder;
+  return *recorder;
 }
 
+// The name this thread asked for, before or after it first recorded.
+thread_local std::string threadName;
+
+// Made when the thread first records, so that threads of a run without a
+// trace hold nothing.
 ThreadSpans& ThisThread() {
   thread_local std::shared_ptr<ThreadSpans> mine = [] {
     auto spans = std::make_shared<ThreadSpans>();
     auto& recorder = TheRecorder();
     std::lock_guard lock(recorder.mutex);
     spans->id = static_cast<int>(recorder.threads.size()) + 1;
-    spans->name = "thread " + std::to_string(spans->id);
+    spans->name = threadName.empty() ? "thread " + std::to_string(spans->id) : threadName;
     recorder.threads.push_back(spans);
     return spans;
   }();
@@ -89,6 +96,8 @@ void Trace::Start() {
 void Trace::Stop() { on_.store(false, std::memory_order_relaxed); }
 
 void Trace::NameThisThread(std::string_view name) {
+  threadName = name;
+  if (!on()) return;
   auto& mine = ThisThread();
   std::lock_guard lock(mine.mutex);
   mine.name = name;

@@ -170,7 +170,7 @@ std::unique_ptr<ProgressBar> ProgressBar::OnStderr(std::string label) {
 
 ErrorLog::ErrorLog() {
   listener_ = engine::Log::AddListener([this](engine::LogType type, std::string_view message) {
-    if (type == engine::LogType::Info || type == engine::LogType::Warning) return;
+    if (type < engine::LogType::Error) return;  // what a failure said, not the news before it
     std::lock_guard lock(mutex_);
     if (std::find(lines_.begin(), lines_.end(), message) == lines_.end()) lines_.emplace_back(message);
   });
