@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecording.h"
+#include "engine/input/TouchScreenKeyboard.h"
 #include "engine/io/Files.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/MachineInfo.h"
@@ -112,7 +113,11 @@ class FrameLoop final : public engine::DisplayListener {
   const std::shared_ptr<engine::Texture2D>& lastFrame() const { return lastFrame_; }
 
   void OnInput(const engine::InputEvent& event) override {
-    if (!replay_) Deliver(event);  // while replaying, the recording is the input
+    if (replay_) return;  // while replaying, the recording is the input
+    // An emulated phone is typed on through its on-screen keyboard's stand-in.
+    if (event.type == engine::InputEvent::Type::Text && engine::TouchScreenKeyboard::isSupported())
+      return Deliver(engine::InputEvent::KeyboardText(event.text));
+    Deliver(event);
   }
   void OnFocus(bool focused) override {
     windowFocused_ = focused;
