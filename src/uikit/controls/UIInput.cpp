@@ -114,8 +114,8 @@ void UIInput::SelectAll() {
 }
 
 void UIInput::Submit() {
-  engine::TouchScreenKeyboard::Close();
   if (auto tell = onSubmit) tell(editor_.text());
+  engine::TouchScreenKeyboard::Close();
 }
 
 void UIInput::LetGoOfKeyboard() {
