@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/InputRecording.h"
 #include "uikit/ControlsFixture.h"
 #include "uikit/TextFixtures.h"
 #include "uikit/UISpriteAnimation.h"
@@ -55,17 +54,12 @@ TEST_F(ControlsReplayTest, ARecordedRunTicksDragsPicksAndPlaysToTheEnd) {
       "8 time 0.1\n8 mouse-move 640 260\n8 key-down 323 640 260\n9 time 0.1\n9 key-up 323 640 260\n"
       "10 time 0.1\n10 mouse-move 640 213\n11 time 0.1\n11 key-down 323 640 213\n12 time 0.1\n"
       "12 key-up 323 640 213\n13 time 0.1\n14 time 0.1\n";
-  std::string error;
-  auto replay = engine::InputReplay::Parse(recording, "controls.rec", error);
-  ASSERT_TRUE(replay) << error;
   Frame();
   std::string shown;
-  for (std::int64_t frame = 1; frame <= 14; ++frame) {
-    for (const auto& recorded : replay->EventsOf(frame)) engine::Input::Inject(recorded.event);
-    Frame(*replay->FrameTime(frame));
+  Replay(recording, 14, [&](std::int64_t) {
     const std::string& name = coin->GetComponent<uikit::UISprite>()->spriteName();
     shown += name.empty() ? '-' : name.back();
-  }
+  });
   EXPECT_EQ(told, (std::vector<std::string>{"remember", "volume 0.25", "volume 0.50", "spun", "volume 0.75",
                                             "channel party"}));
   EXPECT_TRUE(remember->value());

@@ -323,7 +323,7 @@ TEST_F(InputFieldTest, ARecordedRunTypesIntoTheFieldWhenReplayed) {
 
 TEST_F(InputFieldTest, OnAPhoneTheOnScreenKeyboardOpensWithTheFieldAndReplaysTypeThroughIt) {
   namespace RuntimePlatform = engine::RuntimePlatform;
-  // Frames from the fixture's first: text on the keyboard before the field
+  // Frames from each case's start: text on the keyboard before the field
   // has it, a click on the field and a name typed, Return, typing while it
   // is closed, a click on the field again, more typing, a click elsewhere.
   const std::string recording =
@@ -347,16 +347,10 @@ TEST_F(InputFieldTest, OnAPhoneTheOnScreenKeyboardOpensWithTheFieldAndReplaysTyp
     Told();
     std::vector<std::string> heard;
     engine::TouchScreenKeyboard::onVisibilityChanged() = [&](bool open) { heard.push_back(open ? "open" : "close"); };
-    std::string error;
-    auto replay = engine::InputReplay::Parse(recording, "phone.rec", error);
-    ASSERT_TRUE(replay) << error;
-    // The recording's frames count from each case's start.
     std::vector<bool> visible;
-    for (std::int64_t frame = 3; frame <= 42; ++frame) {
-      for (const auto& recorded : replay->EventsOf(frame)) Input::Inject(recorded.event);
-      Frame(0.1);
+    Replay(recording, 42, [&](std::int64_t frame) {
       if (frame == 6 || frame == 8 || frame == 22 || frame == 42) visible.push_back(engine::TouchScreenKeyboard::visible());
-    }
+    });
     const bool phone = c.platform != RuntimePlatform::WindowsPlayer;
     EXPECT_EQ(heard, c.heard) << c.platform;
     EXPECT_EQ(visible, (std::vector<bool>{phone, false, phone, false})) << c.platform;
