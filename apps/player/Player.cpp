@@ -18,7 +18,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecording.h"
-#include "engine/input/TouchScreenKeyboard.h"
 #include "engine/io/Files.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/MachineInfo.h"
@@ -113,11 +112,7 @@ class FrameLoop final : public engine::DisplayListener {
   const std::shared_ptr<engine::Texture2D>& lastFrame() const { return lastFrame_; }
 
   void OnInput(const engine::InputEvent& event) override {
-    if (replay_) return;  // while replaying, the recording is the input
-    // An emulated phone is typed on through its on-screen keyboard's stand-in.
-    if (event.type == engine::InputEvent::Type::Text && engine::TouchScreenKeyboard::isSupported())
-      return Deliver(engine::InputEvent::KeyboardText(event.text));
-    Deliver(event);
+    if (!replay_) Deliver(event);  // while replaying, the recording is the input
   }
   void OnFocus(bool focused) override {
     windowFocused_ = focused;
