@@ -14,6 +14,7 @@
 #include <SDL2/SDL_clipboard.h>
 
 #include "engine/core/ClientContext.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/platform/sdl/WindowEvents.h"
@@ -255,6 +256,40 @@ TEST_F(DisplayDrawTest, AWindowsClipboardIsTheSystemsWhileItIsOpen) {
   EXPECT_EQ(engine::Clipboard::Current().GetText(), "from another program");
   display.reset();
   EXPECT_EQ(engine::Clipboard::Current().GetText(), "kept by the client") << "closed: the stand-in again";
+}
+
+// An off-screen surface that also keeps what it is told of the caret.
+class CaretHeard final : public engine::Surface {
+ public:
+  CaretHeard(std::unique_ptr<engine::Surface> drawn, std::vector<engine::Rect>& told)
+      : drawn_(std::move(drawn)), told_(told) {}
+  bool windowed() const override { return false; }
+  std::shared_ptr<engine::GlDevice> CreateDevice() const override { return drawn_->CreateDevice(); }
+  void SetTextInputRect(const engine::Rect& rect) override { told_.push_back(rect); }
+
+ private:
+  std::unique_ptr<engine::Surface> drawn_;
+  std::vector<engine::Rect>& told_;
+};
+
+TEST_F(DisplayDrawTest, TheSurfaceIsToldWhereTheCaretIsEachTimeItMoves) {
+  std::vector<engine::Rect> told;
+  engine::DisplayBackends backends = engine::DesktopBackends();
+  backends.offScreen = [&, offScreen = backends.offScreen](int width, int height, engine::GlApi api,
+                                                          std::string& error) -> std::unique_ptr<engine::Surface> {
+    auto drawn = offScreen(width, height, api, error);
+    return drawn ? std::make_unique<CaretHeard>(std::move(drawn), told) : nullptr;
+  };
+  std::string error;
+  auto display = Display::Open(backends, DisplayKind::OffScreen, "display test", 32, 32, error);
+  if (!display) SKIP_UNLESS_CI() << "no off-screen display: " << error;
+  Heard heard;
+  const engine::Rect at{10, 4, 2, 12}, on{16, 4, 2, 12};
+  for (const engine::Rect& caret : {at, at, on, engine::Rect{}}) {
+    engine::Input::SetTextInputRect(caret);
+    display->PollEvents(heard);
+  }
+  EXPECT_EQ(told, (std::vector<engine::Rect>{at, on, engine::Rect{}})) << "each change once, and the field let go";
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ TEST(InputRecordingTest, EveryKindOfEventAndFrameTimeComesBackExactly) {
       {10, InputEvent::Text("\xe5\x90\x8d\xff")},  // bytes as they are, valid UTF-8 or not
       {11, InputEvent::Composition("ni hao")},
       {11, InputEvent::Composition("")},
+      {11, InputEvent::KeyboardText("on the phone")},
       {12, InputEvent::Text(std::string(2000, ' '))},  // longer than a line's buffer
   };
   const std::vector<std::pair<std::int64_t, double>> times{{1, 1.0 / 30}, {2, 0}, {5, 0.1}, {9, 1e-9}};
@@ -89,6 +90,7 @@ TEST(InputRecordingTest, EveryKindOfEventAndFrameTimeComesBackExactly) {
   EXPECT_TRUE(replay->EventsOf(3).empty());
   EXPECT_TRUE(replay->EventsOf(13).empty());
   EXPECT_NE(first.str().find("10 text a%20b%25%0A%09%7F\n"), std::string::npos) << first.str();
+  EXPECT_NE(first.str().find("11 keyboard on%20the%20phone\n"), std::string::npos) << first.str();
 
   // Written again from what was read: the same text.
   std::ostringstream second;

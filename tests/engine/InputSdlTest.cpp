@@ -130,6 +130,19 @@ TEST_F(InputSdlTest, TypedAndComposedTextComeAsTheyAre) {
   EXPECT_EQ(composing->text, "\xe3\x81\x8b");
 }
 
+TEST_F(InputSdlTest, OnAnEmulatedPhoneTextIsTypedOnItsOnScreenKeyboard) {
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "hi");
+  for (int platform : {engine::RuntimePlatform::Android, engine::RuntimePlatform::IPhonePlayer}) {
+    engine::Application::SetPlatform(platform);
+    auto text = translator.Translate(typed);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->type, InputEvent::Type::KeyboardText) << platform;
+    EXPECT_EQ(text->text, "hi");
+  }
+}
+
 TEST_F(InputSdlTest, FingersGetTheLowestFreeSmallId) {
   auto finger = [&](Uint32 type, SDL_FingerID id) { return translator.Translate(FingerEvent(type, id, 0.5f, 0.5f)); };
   EXPECT_EQ(finger(SDL_FINGERDOWN, 90001)->fingerId, 0);

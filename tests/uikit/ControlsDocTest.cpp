@@ -106,6 +106,18 @@ TEST_F(ControlsDocTest, EachExampleRunsAndDoesWhatItSays) {
          Frame();
        },
        {"hello, Ann"}},
+      {"### The on-screen keyboard",
+       [&] {
+         engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+         Click(0, 0);
+         engine::Input::Inject(engine::InputEvent::KeyboardText("hi"));
+         engine::Input::Inject(engine::InputEvent::Key(engine::KeyCode::Return, true));
+         engine::Input::Inject(engine::InputEvent::Key(engine::KeyCode::Return, false));
+         Frame();
+         ASSERT_TRUE(lua->DoString("Engine.TouchScreenKeyboard.onVisibilityChanged = nil", "quiet"));
+         engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer);
+       },
+       {"keyboard up", "said: hi", "keyboard down"}},
       {"### Drop-down lists",
        [&] {
          Click(0, 0);

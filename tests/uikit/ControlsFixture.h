@@ -3,9 +3,12 @@
 // camera and panel (a UI unit a screen pixel, the origin at the centre):
 // widgets are plain tinted boxes of one white sprite, so that the pixel
 // tests can tell the parts apart by colour.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/InputRecording.h"
 #include "uikit/UISprite.h"
 #include "uikit/UiFixture.h"
 #include "uikit/controls/UIInput.h"
@@ -156,6 +159,22 @@ inline uikit::UIPopupList* Popup(engine::GameObject* parent, const std::shared_p
 class ControlsFixture : public ui_test::UiFixture {
  protected:
   ControlsFixture() { atlas = OneSpriteAtlas("atlas"); }
+
+  // Plays a recording (engine/input/InputRecording.h) back as the player
+  // does, its frames counted from 1 here: each frame's events, then the
+  // frame stepped by its recorded time (a thirtieth without one), then
+  // `after(frame)`.
+  void Replay(const std::string& recording, std::int64_t frames,
+              const std::function<void(std::int64_t)>& after = nullptr) {
+    std::string error;
+    auto replay = engine::InputReplay::Parse(recording, "replay.rec", error);
+    ASSERT_TRUE(replay) << error;
+    for (std::int64_t frame = 1; frame <= frames; ++frame) {
+      for (const auto& recorded : replay->EventsOf(frame)) engine::Input::Inject(recorded.event);
+      Frame(replay->FrameTime(frame).value_or(1.0 / 30));
+      if (after) after(frame);
+    }
+  }
 };
 
 }  // namespace controls_test

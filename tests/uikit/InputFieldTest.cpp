@@ -10,6 +10,7 @@
 
 #include "engine/assets/Content.h"
 #include "engine/input/InputRecording.h"
+#include "engine/input/TouchScreenKeyboard.h"
 #include "engine/platform/Clipboard.h"
 #include "startup/Bindings.h"
 #include "uikit/ControlsFixture.h"
@@ -318,6 +319,65 @@ TEST_F(InputFieldTest, ARecordedRunTypesIntoTheFieldWhenReplayed) {
   EXPECT_EQ(labels, (std::vector<std::string>{"", "", "", "hallo", "hall", "ha", "ha", "hap there", "hap there!?",
                                               "hap there", "hap there", "ok"}));
   EXPECT_EQ(field->value(), "ok");
+}
+
+TEST_F(InputFieldTest, OnAPhoneTheOnScreenKeyboardOpensWithTheFieldAndReplaysTypeThroughIt) {
+  namespace RuntimePlatform = engine::RuntimePlatform;
+  // Frames from each case's start: text on the keyboard before the field
+  // has it, a click on the field and a name typed, Return, typing while it
+  // is closed, a click on the field again, more typing, a click elsewhere.
+  const std::string recording =
+      "3 keyboard early\n4 key-down 323 640 360\n5 key-up 323 640 360\n6 keyboard ann\n"
+      "7 key-down 13\n7 key-up 13\n8 keyboard lost\n"
+      "20 key-down 323 640 360\n21 key-up 323 640 360\n22 keyboard e\n"
+      "40 key-down 323 640 560\n41 key-up 323 640 560\n42 keyboard gone\n";
+  struct Case {
+    int platform;
+    std::vector<std::string> heard;
+    std::string value;
+  };
+  const std::vector<Case> cases{
+      {RuntimePlatform::Android, {"open", "close", "open", "close"}, "anne"},
+      {RuntimePlatform::IPhonePlayer, {"open", "close", "open", "close"}, "anne"},
+      {RuntimePlatform::WindowsPlayer, {}, ""},  // no keyboard on the screen to type with
+  };
+  for (const Case& c : cases) {
+    engine::Application::SetPlatform(c.platform);
+    field->SetValue("");
+    Told();
+    std::vector<std::string> heard;
+    engine::TouchScreenKeyboard::onVisibilityChanged() = [&](bool open) { heard.push_back(open ? "open" : "close"); };
+    std::vector<bool> visible;
+    Replay(recording, 42, [&](std::int64_t frame) {
+      if (frame == 6 || frame == 8 || frame == 22 || frame == 42) visible.push_back(engine::TouchScreenKeyboard::visible());
+    });
+    const bool phone = c.platform != RuntimePlatform::WindowsPlayer;
+    EXPECT_EQ(heard, c.heard) << c.platform;
+    EXPECT_EQ(visible, (std::vector<bool>{phone, false, phone, false})) << c.platform;
+    EXPECT_EQ(field->value(), c.value) << c.platform;
+    EXPECT_FALSE(field->isSelected()) << c.platform;
+    engine::TouchScreenKeyboard::onVisibilityChanged() = nullptr;
+  }
+}
+
+TEST_F(InputFieldTest, TheWindowIsToldWhereTheCaretStandsWhileTheFieldHasTheKeyboard) {
+  EXPECT_EQ(Input::textInputRect(), engine::Rect{}) << "no field has it";
+  Click(0, 0);
+  std::vector<engine::Rect> places;
+  for (const char* typed : {"ab", "c"}) {
+    Type(typed);
+    places.push_back(Input::textInputRect());
+  }
+  // The UI's origin is the screen's centre, (640, 360); the caret is 2 wide.
+  ASSERT_EQ(caret()->boxes().size(), 1u);
+  const engine::Vector2 min = caret()->boxes()[0].min;
+  const float height = caret()->boxes()[0].max.y - min.y;
+  EXPECT_EQ(places, (std::vector<engine::Rect>{{640 + At("ab", 2), 360 + min.y, 2, height},
+                                               {640 + At("abc", 3), 360 + min.y, 2, height}}));
+  Frame(0.6);  // the caret blinks off: it still stands there
+  EXPECT_EQ(Input::textInputRect(), places.back());
+  Click(0, 200);
+  EXPECT_EQ(Input::textInputRect(), engine::Rect{}) << "let go of";
 }
 
 }  // namespace

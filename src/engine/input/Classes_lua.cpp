@@ -5,9 +5,11 @@
 namespace engine {
 
 void RegisterInput(ClassRegistry& registry);
+void RegisterTouchScreenKeyboard(ClassRegistry& registry);
 
 void RegisterInputClasses(ClassRegistry& registry) {
   RegisterInput(registry);
+  RegisterTouchScreenKeyboard(registry);
 }
 
 }  // namespace engine

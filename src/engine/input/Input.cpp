@@ -8,6 +8,7 @@
 #include "engine/core/ClientContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/TouchScreenKeyboard.h"
 
 namespace engine {
 namespace {
@@ -57,6 +58,7 @@ struct InputState {
   std::int64_t keystrokesFrame = -1;
   std::vector<Keystroke> none;  // what a frame without keystrokes reads
   std::string composition;
+  Rect textInputRect;
 };
 
 InputState& Raw() { return ClientContext::Current().Get<InputState>(); }
@@ -168,6 +170,11 @@ void Apply(const InputEvent& e) {
       s.composition.clear();  // committed
       break;
     case InputEvent::Type::Composition: s.composition = e.text; break;
+    case InputEvent::Type::KeyboardText:
+      if (!TouchScreenKeyboard::visible()) break;  // nothing on the screen to type it with
+      Stroke(s, frame, KeyCode::None, e.text);
+      s.composition.clear();
+      break;
     case InputEvent::Type::MouseMove: s.mouse = e.position; break;
     case InputEvent::Type::Gyro: s.gyro = e.gyro; break;
     default: ApplyTouch(s, e, frame); break;
@@ -220,6 +227,13 @@ InputEvent InputEvent::Text(std::string text) {
 InputEvent InputEvent::Composition(std::string text) {
   InputEvent e;
   e.type = Type::Composition;
+  e.text = std::move(text);
+  return e;
+}
+
+InputEvent InputEvent::KeyboardText(std::string text) {
+  InputEvent e;
+  e.type = Type::KeyboardText;
   e.text = std::move(text);
   return e;
 }
@@ -312,6 +326,8 @@ std::string Input::inputString() {
 }
 
 const std::string& Input::compositionString() { return State().composition; }
+Rect Input::textInputRect() { return State().textInputRect; }
+void Input::SetTextInputRect(Rect rect) { State().textInputRect = rect; }
 
 bool Input::gyroEnabled() { return State().gyroEnabled; }
 void Input::SetGyroEnabled(bool enabled) { State().gyroEnabled = enabled; }

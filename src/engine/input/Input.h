@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/RenderMath.h"
 
 namespace engine {
 
@@ -77,20 +78,26 @@ struct InputEvent {
   // KeyRepeat: the window repeating a held key. Text: text typed (a key's
   // character, or what an input method committed). Composition: the text an
   // input method is composing, not yet committed, in place of the last
-  // (empty: none any more).
-  enum class Type { KeyDown, KeyUp, MouseMove, TouchDown, TouchMove, TouchUp, TouchCancel, Gyro, KeyRepeat, Text, Composition };
+  // (empty: none any more). KeyboardText: text typed on a phone's on-screen
+  // keyboard, which counts as typed only while it is open
+  // (TouchScreenKeyboard), and is dropped otherwise.
+  enum class Type {
+    KeyDown, KeyUp, MouseMove, TouchDown, TouchMove, TouchUp, TouchCancel, Gyro, KeyRepeat, Text, Composition,
+    KeyboardText
+  };
   Type type = Type::KeyDown;
   KeyCode key = KeyCode::None;  // KeyDown/KeyUp/KeyRepeat; mouse buttons are Mouse0..Mouse2
   int fingerId = 0;             // touches
   Vector3 position;             // MouseMove, touches; for mouse buttons too when `hasPosition`
   bool hasPosition = false;
   GyroReading gyro;
-  std::string text;  // Text, Composition: UTF-8 as the window gives it
+  std::string text;  // Text, Composition, KeyboardText: UTF-8 as the window gives it
 
   static InputEvent Key(KeyCode key, bool down);
   static InputEvent KeyRepeat(KeyCode key);
   static InputEvent Text(std::string text);
   static InputEvent Composition(std::string text);
+  static InputEvent KeyboardText(std::string text);
   static InputEvent MouseButton(int button, bool down, Vector3 position);
   static InputEvent MouseMove(Vector3 position);
   static InputEvent TouchEvent(Type type, int fingerId, Vector3 position);
@@ -147,6 +154,12 @@ class Input {
   static std::string inputString();
   // The text the input method is composing; empty when it composes nothing.
   static const std::string& compositionString();
+  // Where the text field that has the keyboard shows its caret, in screen
+  // pixels (origin at the bottom left), for the window to place the input
+  // method's candidates beside; empty (zero size) while no field has it.
+  // The display tells its window each change before the next frame.
+  static Rect textInputRect();
+  static void SetTextInputRect(Rect rect);
 
   // The phone's back key arrives as Escape.
   static constexpr KeyCode backKey = KeyCode::Escape;

@@ -16,12 +16,13 @@ struct EventName {
   Type type;
   std::string_view name;
 };
-constexpr std::array<EventName, 11> kEventNames{{
+constexpr std::array<EventName, 12> kEventNames{{
     {Type::KeyDown, "key-down"},
     {Type::KeyUp, "key-up"},
     {Type::KeyRepeat, "key-repeat"},
     {Type::Text, "text"},
     {Type::Composition, "composition"},
+    {Type::KeyboardText, "keyboard"},
     {Type::MouseMove, "mouse-move"},
     {Type::TouchDown, "touch-down"},
     {Type::TouchMove, "touch-move"},
@@ -106,7 +107,8 @@ bool ReadValues(std::span<const std::string_view> values, InputEvent& event) {
       return true;
     }
     case Type::Text:
-    case Type::Composition: return values.size() <= 1 && (values.empty() || Unescape(values[0], event.text));
+    case Type::Composition:
+    case Type::KeyboardText: return values.size() <= 1 && (values.empty() || Unescape(values[0], event.text));
     case Type::KeyDown:
     case Type::KeyUp: {
       int key = 0;
@@ -149,7 +151,8 @@ std::string Takes(Type type) {
     case Type::KeyUp: return name + " takes a key number, then optionally x y";
     case Type::KeyRepeat: return name + " takes a key number";
     case Type::Text:
-    case Type::Composition: return name + " takes its text, with spaces, '%' and control characters written %XX";
+    case Type::Composition:
+    case Type::KeyboardText: return name + " takes its text, with spaces, '%' and control characters written %XX";
     case Type::MouseMove: return name + " takes x y";
     case Type::Gyro:
       return name + " takes 13 numbers: attitude x y z w, rotation rate, gravity and user acceleration x y z";
@@ -211,6 +214,7 @@ void InputRecorder::Record(std::int64_t frame, const InputEvent& event) {
     case Type::KeyRepeat: at = Put(at, end, static_cast<int>(event.key)); break;
     case Type::Text:
     case Type::Composition:
+    case Type::KeyboardText:
       if (!event.text.empty()) at = PutText(at, event.text);
       break;
     case Type::MouseMove: at = Put(Put(at, end, event.position.x), end, event.position.y); break;

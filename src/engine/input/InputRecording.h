@@ -9,7 +9,9 @@
 //                                          pointer position for mouse buttons
 //   <frame> key-repeat <key>               the window repeating a held key
 //   <frame> text [<text>]                  text typed; also composition, the
-//                                          input method's text in progress
+//                                          input method's text in progress, and
+//                                          keyboard, text typed on a phone's
+//                                          on-screen keyboard
 //   <frame> mouse-move <x> <y>
 //   <frame> touch-down <finger> <x> <y>    also touch-move, touch-up, touch-cancel
 //   <frame> gyro <attitude x y z w> <rotation rate x y z> <gravity x y z>

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -81,7 +82,11 @@ Display::~Display() {
   if (clipboard_ && &Clipboard::Current() == clipboard_.get()) Clipboard::Use(nullptr);
 }
 
-void Display::PollEvents(DisplayListener& listener) { surface_->PollEvents(listener); }
+void Display::PollEvents(DisplayListener& listener) {
+  const Rect caret = Input::textInputRect();
+  if (caret != textInputRect_) surface_->SetTextInputRect(textInputRect_ = caret);
+  surface_->PollEvents(listener);
+}
 
 void Display::Draw() {
   if (Camera::enabledCameras().empty()) {

@@ -34,7 +34,9 @@ class Display {
   GlApi api() const { return device_->api(); }
   GraphicsDevice& device() const { return *device_; }
 
-  // Between frames: the window's events; off-screen there are none.
+  // Between frames: the window's events (off-screen there are none), after
+  // telling the surface where the caret of the text being edited is now
+  // (Input::textInputRect), when it moved.
   void PollEvents(DisplayListener& listener);
   // The frame: every enabled camera, or the default background when there
   // is none, and over it the GUI frame of this engine frame.
@@ -54,6 +56,7 @@ class Display {
   std::unique_ptr<GuiRenderer> gui_;  // before the device and surface go
   int sizeListener_ = 0;
   std::shared_ptr<Clipboard> clipboard_;
+  Rect textInputRect_;  // as the surface was last told
 };
 
 }  // namespace engine

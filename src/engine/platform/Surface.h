@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/RenderMath.h"
 #include "engine/render/gl/GlDevice.h"
 
 namespace engine {
@@ -43,6 +44,11 @@ class Surface {
   virtual void Resize(int, int) {}
   // The system's clipboard the surface gives access to, or nullptr.
   virtual std::shared_ptr<Clipboard> clipboard() const { return nullptr; }
+  // Where the caret of the text being edited stands, in the surface's pixels
+  // with the origin at the bottom left (zero size: nothing is edited), so
+  // that an input method puts its candidates beside it; off-screen no one
+  // shows them.
+  virtual void SetTextInputRect(const Rect&) {}
 };
 
 // The surfaces a program can open. Each opener answers nullptr with `error`

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchScreenKeyboard.h"
 #include "engine/platform/Clipboard.h"
 #include "uikit/input/UICamera.h"
 
@@ -114,6 +115,24 @@ void UIInput::SelectAll() {
 
 void UIInput::Submit() {
   if (auto tell = onSubmit) tell(editor_.text());
+  engine::TouchScreenKeyboard::Close();
+}
+
+void UIInput::LetGoOfKeyboard() {
+  engine::TouchScreenKeyboard::Close();
+  engine::Input::SetTextInputRect({});
+}
+
+void UIInput::TellCaretPlace() {
+  const UICamera* camera = UICamera::ForLayer(gameObject()->layer);
+  UIInputCaret* caret = caret_.get();
+  if (!camera || !caret || caretBox_.min == caretBox_.max) return;
+  const engine::Transform& t = caret->transform();
+  const engine::Vector2 a = camera->WorldToScreen(t.TransformPoint({caretBox_.min.x, caretBox_.min.y, 0}));
+  const engine::Vector2 b = camera->WorldToScreen(t.TransformPoint({caretBox_.max.x, caretBox_.max.y, 0}));
+  // Whole pixels, as a window takes them.
+  engine::Input::SetTextInputRect(engine::Rect::MinMaxRect(std::round(std::min(a.x, b.x)), std::round(std::min(a.y, b.y)),
+                                                           std::round(std::max(a.x, b.x)), std::round(std::max(a.y, b.y))));
 }
 
 void UIInput::Changed() {
@@ -131,7 +150,12 @@ void UIInput::OnSelect(bool selected) {
   if (selected == selected_) return;
   selected_ = selected;
   composition_.clear();
-  if (selected) editor_.SetCaret(editor_.text().size(), false);
+  if (selected) {
+    editor_.SetCaret(editor_.text().size(), false);
+    engine::TouchScreenKeyboard::Open();
+  } else {
+    LetGoOfKeyboard();
+  }
   Moved();
   if (auto tell = onSelect) tell(selected);
 }
@@ -141,6 +165,7 @@ void UIInput::OnDisable() {
   // Told nothing by the camera now: let go of the keyboard here.
   selected_ = false;
   composition_.clear();
+  LetGoOfKeyboard();
   if (UICamera::selectedObject() == gameObject()) UICamera::SetSelectedObject(nullptr);
   Refresh();
   if (auto tell = onSelect) tell(false);
@@ -159,6 +184,7 @@ std::size_t UIInput::PointerIndex() {
 
 void UIInput::OnPress(bool pressed) {
   if (!pressed || !selected_) return;
+  engine::TouchScreenKeyboard::Open();  // again, after a submit closed it
   const bool shift = engine::Input::GetKey(engine::KeyCode::LeftShift) ||
                      engine::Input::GetKey(engine::KeyCode::RightShift);
   editor_.SetCaret(PointerIndex(), shift);
@@ -280,6 +306,7 @@ void UIInput::Update() {
     Refresh();
   else if (boxesDirty_)
     PlaceBoxes();
+  if (selected_) TellCaretPlace();
 }
 
 std::size_t UIInput::DisplayOf(std::size_t index) const {
@@ -416,6 +443,7 @@ void UIInput::PlaceBoxes() {
   caret->SetFont(l->font());
   caret->SetDepth(l->depth() + 1);
   boxes_.clear();
+  caretBox_ = {};
   if (shown_ && selected_) {
     const TextLayout& layout = l->layout();
     const engine::Vector2 origin = l->textOrigin();
@@ -442,7 +470,7 @@ void UIInput::PlaceBoxes() {
       const std::size_t composed = password_ ? TextEditor::CharacterCount(composition_) : composition_.size();
       span(local(end - composed), local(end), std::max(1.0f, std::round(settings.fontSize / 14.0f)), caretColor_);
     }
-    if (caretLit_) {
+    {
       float x = 0, top = 0, height = static_cast<float>(settings.fontSize);
       if (layout.lines.empty()) {
         // Nothing printed: where a first line would stand.
@@ -459,7 +487,8 @@ void UIInput::PlaceBoxes() {
         top = origin.y + line.top;
         height = line.height;
       }
-      boxes_.push_back({{x, top - height}, {x + kCaretWidth, top}, caretColor_});
+      caretBox_ = {{x, top - height}, {x + kCaretWidth, top}, caretColor_};
+      if (caretLit_) boxes_.push_back(caretBox_);
     }
   }
   caret->SetBoxes(boxes_);

@@ -23,6 +23,12 @@
 // onChange hears each change of the text, a player's or a script's (not the
 // text it starts with); onSubmit the text submitted; onSelect whether the
 // field took the keyboard or let go of it.
+//
+// On a phone, taking the keyboard opens the on-screen one
+// (TouchScreenKeyboard); letting go or submitting closes it, and a press on
+// the field opens it again. While selected the field tells where its caret
+// stands on the screen (Input::textInputRect), for the window to put an
+// input method's candidates beside it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,6 +100,10 @@ class UIInput : public engine::Component, public UIEventReceiver {
   void HandleKey(const engine::Keystroke& stroke);
   // After an edit: shown again, told.
   void Changed();
+  // The keyboard let go of: the on-screen one closed, no caret to place candidates at.
+  void LetGoOfKeyboard();
+  // The caret's place on the screen, to Input::textInputRect.
+  void TellCaretPlace();
   void Moved();
   void Paste();
   void MoveVertically(int lines, bool extend);
@@ -128,6 +138,7 @@ class UIInput : public engine::Component, public UIEventReceiver {
   int shownWidth_ = 0, shownHeight_ = 0;
   engine::Ref<UIInputCaret> caret_;
   std::vector<UIInputCaret::Box> boxes_;
+  UIInputCaret::Box caretBox_{};  // where the caret stands, lit or not; zero size when it does not show
 };
 
 }  // namespace uikit

@@ -101,6 +101,25 @@ engine::Vector3 UICamera::ScreenToWorld(engine::Vector2 screen) const {
   return t.rotation() * local + t.position();
 }
 
+engine::Vector2 UICamera::WorldToScreen(engine::Vector3 world) const {
+  const engine::Camera* cam = camera();
+  const float w = static_cast<float>(std::max(engine::Screen::width(), 1));
+  const float h = static_cast<float>(std::max(engine::Screen::height(), 1));
+  const float size = cam ? cam->orthographicSize : 1;
+  const engine::Transform& t = transform();
+  const engine::Vector3 local = engine::Quaternion::Inverse(t.rotation()) * (world - t.position());
+  return {(local.x / (size * w / h) + 1) * w / 2, (local.y / size + 1) * h / 2};
+}
+
+UICamera* UICamera::ForLayer(int layer) {
+  if (layer < 0 || layer >= 32) return nullptr;
+  for (UICamera* camera : S().cameras) {
+    const engine::Camera* cam = camera->camera();
+    if (!cam || ((cam->cullingMask >> layer) & 1)) return camera;
+  }
+  return nullptr;
+}
+
 engine::GameObject* UICamera::RaycastHere(engine::Vector2 screen, std::int64_t& depth) const {
   const engine::Camera* cam = camera();
   const int mask = eventReceiverMask & (cam ? cam->cullingMask : -1);

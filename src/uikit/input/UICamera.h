@@ -72,6 +72,10 @@ class UICamera : public engine::Component {
   static engine::GameObject* Raycast(engine::Vector2 screen);
   // A screen point on this camera's view plane (z of the camera).
   engine::Vector3 ScreenToWorld(engine::Vector2 screen) const;
+  // Where a point in the world shows on the screen, in pixels.
+  engine::Vector2 WorldToScreen(engine::Vector3 world) const;
+  // The first enabled UI camera that draws `layer`, or nullptr.
+  static UICamera* ForLayer(int layer);
   engine::Camera* camera() const;
 
   // Sends an event to every enabled receiver on `object`.

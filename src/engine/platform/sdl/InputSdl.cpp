@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/input/TouchScreenKeyboard.h"
 
 namespace engine {
 
@@ -76,7 +77,9 @@ std::optional<InputEvent> SdlInputTranslator::Translate(const SDL_Event& event) 
       if (event.key.repeat) return event.type == SDL_KEYDOWN ? std::optional(InputEvent::KeyRepeat(key)) : std::nullopt;
       return InputEvent::Key(key, event.type == SDL_KEYDOWN);
     }
-    case SDL_TEXTINPUT: return InputEvent::Text(event.text.text);
+    case SDL_TEXTINPUT:
+      return TouchScreenKeyboard::isSupported() ? InputEvent::KeyboardText(event.text.text)
+                                                : InputEvent::Text(event.text.text);
     case SDL_TEXTEDITING: return InputEvent::Composition(event.edit.text);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -20,6 +20,8 @@ class SdlInputTranslator {
   // The input event for `event`, or nothing for events that are no input
   // (mouse events SDL makes up from touches, window events). Key repeats
   // are KeyRepeat events; typed and composed text, Text and Composition.
+  // On an emulated phone (TouchScreenKeyboard::isSupported) typed text is
+  // typed on the phone's on-screen keyboard: KeyboardText.
   // Positions come out in screen pixels (Screen::width/height), origin at
   // the bottom left.
   std::optional<InputEvent> Translate(const SDL_Event& event);

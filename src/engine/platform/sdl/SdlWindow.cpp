@@ -78,6 +78,13 @@ void SdlWindow::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_))
 
 std::shared_ptr<Clipboard> SdlWindow::clipboard() const { return std::make_shared<SdlClipboard>(); }
 
+void SdlWindow::SetTextInputRect(const Rect& rect) {
+  if (rect.width <= 0 && rect.height <= 0) return;  // nothing edited: the input method keeps its place
+  SDL_Rect r{static_cast<int>(rect.x), height_ - static_cast<int>(rect.y + rect.height), static_cast<int>(rect.width),
+             static_cast<int>(rect.height)};
+  SDL_SetTextInputRect(&r);
+}
+
 void SdlWindow::Resize(int width, int height) {
   width_ = width;
   height_ = height;

@@ -39,6 +39,8 @@ class SdlWindow final : public Surface {
   void Resize(int width, int height) override;
   // The desktop's clipboard (SdlClipboard).
   std::shared_ptr<Clipboard> clipboard() const override;
+  // SDL_SetTextInputRect, in the window's pixels from its top left.
+  void SetTextInputRect(const Rect& rect) override;
 
  private:
   SdlWindow() = default;
