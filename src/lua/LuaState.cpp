@@ -268,6 +268,7 @@ bool State::DoString(std::string_view chunk, std::string_view chunkName, std::ve
 }
 
 bool State::DoFile(std::string_view name, std::vector<engine::Variant>* results) {
+  filesRun_.emplace(name);
   DrainReleased();
   const int top = lua_gettop(L_);
   const int handler = PushTraceback(L_);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,6 +98,8 @@ class State {
                 std::vector<engine::Variant>* results = nullptr, OnError onError = OnError::Log);
   // Runs a script file read by the loader.
   bool DoFile(std::string_view name, std::vector<engine::Variant>* results = nullptr);
+  // The script files DoFile ran, by the names it was given ("game.lua").
+  const std::set<std::string, std::less<>>& filesRun() const { return filesRun_; }
 
   // ---- functions ----
   // The function at a dotted path ("game.Main"), or nullptr; a missing one
@@ -257,6 +260,7 @@ class State {
   std::unordered_map<const engine::ClassInfo*, std::unique_ptr<detail::ClassSlot>> classes_;
   std::vector<std::unique_ptr<detail::Entry>> entries_;
   std::unordered_map<const void*, std::weak_ptr<LuaFunction>> functions_;
+  std::set<std::string, std::less<>> filesRun_;
   int tracebackRef_ = LUA_NOREF;
   int callPathRef_ = LUA_NOREF;
   int objectCacheRef_ = LUA_NOREF;

@@ -9,6 +9,8 @@
 #include "engine/reflect/Variant.h"
 #include "host/Facade.h"
 #include "host/Names.h"
+#include "engine/assets/AssetBundle.h"
+#include "lua/HotSwap.h"
 #include "lua/LuaState.h"
 #include "patch/GlobalPath.h"
 #include "script/LuaManager.h"
@@ -73,6 +75,9 @@ void ScriptWatcher::Update() {
   if (!host || !host->lua()) return;  // between two states: look again later
   auto stamps = Scan();
   if (stamps == seen_) return;
+  std::vector<std::string> changed;
+  for (const auto& [name, stamp] : stamps)
+    if (auto was = seen_.find(name); was == seen_.end() || !(was->second == stamp)) changed.push_back(name);
   seen_ = std::move(stamps);
 
   if (const std::string errors = CompileErrors(); !errors.empty()) {
@@ -83,14 +88,49 @@ void ScriptWatcher::Update() {
   try {
     auto packed = ScriptBundles::Pack(source_, bundleFolder_);
     ++reloads_;
-    engine::Log::Info("scripts changed: packed " + std::to_string(packed.scripts) + " scripts into " +
-                      std::to_string(packed.bundles.size()) + " bundles; restarting the scripts");
+    const std::string what = "scripts changed: packed " + std::to_string(packed.scripts) + " scripts into " +
+                             std::to_string(packed.bundles.size()) + " bundles; ";
     if (auto& display = errorDisplay()) display("");
-    host->Restart();
+    if (restartOnChange) {
+      engine::Log::Info(what + "restarting the scripts");
+      host->Restart();
+    } else {
+      engine::Log::Info(what + "swapping in the changed ones");
+      SwapIn(*host, changed, packed.bundles);
+    }
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("script reload failed, the running scripts stay: ") + e.what());
     if (auto& display = errorDisplay()) display(e.what());
   }
+}
+
+void ScriptWatcher::SwapIn(LuaManager& host, const std::vector<std::string>& paths,
+                           const std::vector<std::string>& bundles) {
+  for (const std::string& file : bundles) {
+    std::string error;
+    if (auto bundle = engine::AssetBundle::LoadFromFile(file, error))
+      host.loader()->AddBundleEx("lua/" + fs::path(file).filename().string(), std::move(bundle));
+    else
+      engine::Log::Error(error);
+  }
+  std::vector<lua::ChangedScript> scripts;
+  for (const std::string& path : paths)
+    if (auto text = engine::files::ReadText(source_ + "/" + path)) scripts.push_back({path, std::move(*text)});
+  const lua::SwapOutcome outcome = lua::HotSwap(*host.lua(), scripts);
+  for (const std::string& error : outcome.errors) {
+    engine::Log::Error("script reload skipped, the running one stays: " + error);
+    if (auto& display = errorDisplay()) display(error);
+  }
+  if (outcome.swapped.empty()) return;
+  std::string names;
+  engine::Variant::Array list;
+  for (const std::string& name : outcome.swapped) {
+    names += (names.empty() ? "" : ", ") + name;
+    list.emplace_back(name);
+  }
+  engine::Log::Info("scripts swapped in: " + names);
+  if (host.lua()->GetFunction("game.OnReload", false))
+    host.CallFunction("game.OnReload", {engine::Variant(std::move(list))});
 }
 
 }  // namespace Holmfast

@@ -2,7 +2,10 @@
 // Reloads the scripts while the game runs, for the desktop players: when a
 // Lua file below the watched source tree changes, every file of the tree is
 // compiled first; if all compile, the script bundles are packed again into
-// the folder the script host reads them from and the host restarts in the
+// the folder the script host reads them from, and the changed scripts are
+// swapped into the running state (lua/HotSwap.h), the game staying where it
+// was, and told by "game.OnReload(names)" when it has one. A game may ask
+// for the whole state to be restarted instead (restartOnChange), in the
 // dispatcher's next step. A file that does not compile is reported (in the
 // log, and to the on-screen hook when one is set) and the scripts that run
 // keep running; the next change is checked again.
@@ -11,10 +14,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
 namespace Holmfast {
+
+class LuaManager;
 
 class ScriptWatcher final : public engine::Component {
  public:
@@ -26,6 +32,8 @@ class ScriptWatcher final : public engine::Component {
   void Watch(std::string source);
   // Seconds of real time between two looks at the tree.
   double pollSeconds = 0.25;
+  // A change restarts the scripts rather than swapping them in.
+  bool restartOnChange = false;
   const std::string& bundleFolder() const { return bundleFolder_; }
   // Reloads started so far.
   int reloads() const { return reloads_; }
@@ -42,6 +50,9 @@ class ScriptWatcher final : public engine::Component {
   std::map<std::string, Stamp> Scan() const;
   // "" when every file compiles; otherwise the compiler's messages.
   std::string CompileErrors() const;
+  // Swaps the scripts at `paths` into the running state; the bundles just
+  // written replace the loader's, for the scripts required later.
+  void SwapIn(LuaManager& host, const std::vector<std::string>& paths, const std::vector<std::string>& bundles);
 
   std::string source_, bundleFolder_;
   std::map<std::string, Stamp> seen_;
