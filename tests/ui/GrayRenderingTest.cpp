@@ -206,6 +206,35 @@ TEST_P(GrayWindowPixels, AGrayWindowDrawsItsSpritesInShadesOfGray) {
   EXPECT_TRUE(ui_test::LooksLike(*image, kData, "gray_window.png"));
 }
 
+// The split draw calls of a clipped panel take the gray clipping shader.
+TEST_P(GrayWindowPixels, AGrayWindowInASoftClippedPanelStaysGray) {
+  panel->SetClipping(uikit::UIPanel::Clipping::SoftClip);
+  panel->SetClipRange({0, 0, 64, 24});  // the frame's middle: rows 20..43 from the top
+  panel->SetClipSoftness({0, 0});       // hard edges: the pixels beside them are whole
+  engine::GameObject* window = Child(panel->gameObject(), "window", {-14, 0, 0});
+  auto* frame = Child(window, "frame")->AddComponent<uikit::UISprite>();
+  frame->SetAtlas(FrameAtlas());
+  frame->SetSpriteName("frame");
+  frame->SetType(uikit::UISprite::Type::Sliced);
+  frame->SetDimensions(32, 32);
+  auto* blue = Child(panel->gameObject(), "blue", {18, 0, 0})->AddComponent<uikit::UISprite>();
+  blue->SetAtlas(OneSpriteAtlas("white"));
+  blue->SetSpriteName("box");
+  blue->SetDimensions(16, 16);
+  blue->SetColor({0, 0, 1, 1});
+  Holmfast::UtilColors::SetGameObjectGray(window, true, false);
+  auto image = RenderFrame();
+  std::vector<std::string> shaders;
+  for (const auto& dc : panel->drawCalls()) shaders.push_back(dc->material()->shader()->name());
+  EXPECT_EQ(shaders, (std::vector<std::string>{"Unlit/Transparent Gray (SoftClip)",
+                                               "Unlit/Transparent Colored (SoftClip)"}));
+  EXPECT_EQ(PixelAt(*image, 3, 30), (Rgba{76, 76, 76, 255})) << "red as 0.299, inside the clip";
+  EXPECT_EQ(PixelAt(*image, 18, 30), (Rgba{150, 150, 150, 255})) << "green as 0.587, inside the clip";
+  EXPECT_EQ(PixelAt(*image, 18, 18), PixelAt(*image, 0, 63)) << "above the clip: the background";
+  EXPECT_EQ(PixelAt(*image, 50, 32), (Rgba{0, 0, 255, 255})) << "the other sprite keeps its colour";
+  EXPECT_TRUE(ui_test::LooksLike(*image, kData, "gray_window_clipped.png"));
+}
+
 using testing_support::ApiName;
 INSTANTIATE_TEST_SUITE_P(Apis, GrayWindowPixels, ::testing::Values(engine::GlApi::Desktop33, engine::GlApi::Es30),
                          ApiName);
