@@ -40,6 +40,8 @@ void RegisterBuildVersionCfg(engine::ClassRegistry& registry) {
              [](BuildVersionCfg& b, const std::string& version) { b.SetVersion(version); });
   // Each entry as it stands; change entries through the record's operations.
   c.Property("config_list", [](const BuildVersionCfg& b) { return b.config_list(); });
+  // A copy of the record's Config: its version and entries.
+  c.Property("config", [](const BuildVersionCfg& b) { return b.config(); });
   c.Method("AddConfig", &BuildVersionCfg::AddConfig);
   c.Method("DelConfig", &BuildVersionCfg::DelConfig);
   c.Method("RollBackVersion", &BuildVersionCfg::RollBackVersion);
@@ -47,6 +49,12 @@ void RegisterBuildVersionCfg(engine::ClassRegistry& registry) {
   c.Method("UpVersion", &BuildVersionCfg::UpVersion);
   c.Method("ViewNextVersion", &BuildVersionCfg::ViewNextVersion);
   c.Method("SaveServerVersion", &BuildVersionCfg::SaveServerVersion);
+
+  using Config = BuildVersionCfg::Config;
+  auto& config = registry.Class<Config>("Config", "Holmfast.BuildVersionCfg");
+  config.Constructor<>();
+  config.Field("version", &Config::version);
+  config.Field("config_list", &Config::config_list);
 }
 
 }  // namespace Holmfast
