@@ -5,18 +5,9 @@
 namespace Holmfast {
 
 void RegisterBuildVersionCfg(engine::ClassRegistry& registry) {
+  // An entry has the client record's fields (VersionCfg.Config's) and its own.
   using Entry = BuildVersionCfg::BuildVersionConfig;
-  auto& e = registry.Class<Entry>("BuildVersionConfig", "Holmfast");
-  e.Field("version", &Entry::version);
-  e.Field("platform_type", &Entry::platform_type);
-  e.Field("package_name", &Entry::package_name);
-  e.Field("channel_id", &Entry::channel_id);
-  e.Field("chanel_name", &Entry::chanel_name);
-  e.Field("soft_version", &Entry::soft_version);
-  e.Field("bugly_appid", &Entry::bugly_appid);
-  e.Field("jpush_app_key", &Entry::jpush_app_key);
-  e.Field("server_info_url", &Entry::server_info_url);
-  e.Field("server_info_channel", &Entry::server_info_channel);
+  auto& e = registry.Class<Entry, VersionConfig>("BuildVersionConfig", "Holmfast");
   e.Field("is_editor", &Entry::is_editor);
   e.Field("is_build", &Entry::is_build);
   e.Field("is_debug", &Entry::is_debug);

@@ -199,8 +199,8 @@ TEST_F(PatchBindingsTest, BuildWindowTextThatIsNoRecordIsAnErrorAndEmptyTextTheD
 
 namespace {
 
-// The version records' Config and the data directory's clearing, as scripts use them.
-TEST_F(PatchBindingsTest, RecordsGiveTheirConfigAndScriptsClearADataDirectory) {
+// The version records' Config, the package's MD5 list and the data directory's clearing, as scripts use them.
+TEST_F(PatchBindingsTest, RecordsGiveTheirConfigThePackageListIsATableAndScriptsClearADataDirectory) {
   Run("v = Holmfast.VersionCfg.Create('{\"version\":\"1.2.3\",\"chanel_name\":\"demo\"}')\n"
       "c = v.config c.version = '9.9.9'\n"
       "b = Holmfast.BuildVersionCfg.New() b.version = '2.0.0' b:AddConfig()\n");
@@ -209,6 +209,11 @@ TEST_F(PatchBindingsTest, RecordsGiveTheirConfigAndScriptsClearADataDirectory) {
           {"b.config.version", "2.0.0"},
           {"#b.config.config_list", "1"},
           {"b.config.config_list[1].version", "2.0.0"}});
+
+  Run("Holmfast.GlobalPath.packageMd5Infos = {['lua/lua.bundle3d'] = '0123abcd'}");
+  Expect({{"Holmfast.GlobalPath.packageMd5Infos['lua/lua.bundle3d']", "0123abcd"},
+          {"Holmfast.GlobalPath.PackageExists('lua/lua.bundle3d\t0123abcd\t1')", "true"},
+          {"Holmfast.GlobalPath.PackageExists('lua/lua.bundle3d\tffff\t1')", "false"}});
 
   dir.Write("clear/version.json", "{}");
   dir.Write("clear/lua/lua.bundle3d", "old");
