@@ -32,11 +32,11 @@ namespace pack = Holmfast::pack;
 
 int BundleLua(const std::string& source, const std::string& out) {
   auto result = Holmfast::ScriptBundles::Pack(source, out);
-  for (auto& key : result.unknownDirs)
-    std::cerr << "holmfast-pack: warning: " << key
-              << ".bundle3d is not one of the 25 script bundles; its scripts could never be found\n";
   std::cout << "packed " << result.scripts << " scripts into " << result.bundles.size() << " bundles in " << out
             << "\n";
+  if (!result.listed.empty())
+    std::cout << result.listed.size() << " of them beyond the 25, listed in "
+              << Holmfast::ScriptBundles::kListName << "\n";
   return 0;
 }
 

@@ -318,10 +318,12 @@ void ProfilerLog::OnGUI() {
   TakePending();
   if (!AllowDebugging) return;
   engine::GuiLayer::Instance().BeginFrame();
+  if (skin) skin->Push();
   if (expansion)
     DrawMaxWindow();
   else
     DrawMinWindow();
+  if (skin) engine::GUISkin::Pop();
 }
 
 void ProfilerLog::DrawMinWindow() {

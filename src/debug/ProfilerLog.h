@@ -8,6 +8,7 @@
 // "HandleCommand"; they answer by setting the console's flags and report texts.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "debug/SystemFacts.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/gui/GUISkin.h"
 
 namespace Holmfast {
 
@@ -43,6 +45,8 @@ class ProfilerLog final : public engine::Component {
   // Script-visible.
   bool AllowDebugging = true;
   int baseFontSize = 25;  // at a screen width of 1280
+  // The console's look; the GUI's own without one.
+  std::shared_ptr<engine::GUISkin> skin;
   bool logOpen = false, showMsgLog = false, showTrace = false;
   std::string luaUpdateInfo, effectPoolInfo, texturePoolInfo, assetPoolInfo, tpPoolInfo, soundPoolInfo, uiPoolInfo;
   std::string doLuaToolString;

@@ -8,6 +8,7 @@ void RegisterProfilerLog(engine::ClassRegistry& registry) {
   auto& log = registry.Class<ProfilerLog, engine::Component>("ProfilerLog", "Holmfast");
   log.Field("AllowDebugging", &ProfilerLog::AllowDebugging);
   log.Field("_baseFontSize", &ProfilerLog::baseFontSize);
+  log.Field("_skin", &ProfilerLog::skin);
   log.Field("logOpen", &ProfilerLog::logOpen);
   log.Field("showMsgLog", &ProfilerLog::showMsgLog);
   log.Field("showTrace", &ProfilerLog::showTrace);

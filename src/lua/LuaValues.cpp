@@ -221,6 +221,17 @@ void State::Push(lua_State* L, const engine::Variant& v) {
       }
       return;
     }
+    case T::Table: {
+      const auto& keyed = v.AsTable();
+      lua_createtable(L, 0, static_cast<int>(keyed.size()));
+      for (const auto& [key, item] : keyed) {
+        if (key.isNil()) continue;  // no table holds one
+        Push(L, key);
+        Push(L, item);
+        lua_rawset(L, -3);
+      }
+      return;
+    }
     case T::Callable: PushCallable(L, v.AsCallable()); return;
     case T::Object: PushObject(L, v.AsObject()); return;
     case T::Value: PushValue(L, *v.AsValue().type, v.AsValue().bytes); return;
@@ -368,8 +379,16 @@ engine::Variant State::ToVariant(lua_State* L, int index, int depth) {
         return engine::Variant(value);
       }
       if (depth >= detail::kMaxDepth) return {};
-      engine::Variant::Array items;
       std::size_t n = lua_objlen(L, index);
+      // Without a sequence part, the entries keyed by names and numbers.
+      if (n == 0) {
+        engine::Variant::Table keyed;
+        for (lua_pushnil(L); lua_next(L, index) != 0; lua_pop(L, 1))
+          if (const int key = lua_type(L, -2); key == LUA_TSTRING || key == LUA_TNUMBER)
+            keyed.emplace_back(ToVariant(L, -2, depth + 1), ToVariant(L, -1, depth + 1));
+        if (!keyed.empty()) return engine::Variant(std::move(keyed));
+      }
+      engine::Variant::Array items;
       items.reserve(n);
       for (std::size_t i = 1; i <= n; ++i) {
         lua_rawgeti(L, index, static_cast<int>(i));

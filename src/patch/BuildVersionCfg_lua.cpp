@@ -5,18 +5,9 @@
 namespace Holmfast {
 
 void RegisterBuildVersionCfg(engine::ClassRegistry& registry) {
+  // An entry has the client record's fields (VersionCfg.Config's) and its own.
   using Entry = BuildVersionCfg::BuildVersionConfig;
-  auto& e = registry.Class<Entry>("BuildVersionConfig", "Holmfast");
-  e.Field("version", &Entry::version);
-  e.Field("platform_type", &Entry::platform_type);
-  e.Field("package_name", &Entry::package_name);
-  e.Field("channel_id", &Entry::channel_id);
-  e.Field("chanel_name", &Entry::chanel_name);
-  e.Field("soft_version", &Entry::soft_version);
-  e.Field("bugly_appid", &Entry::bugly_appid);
-  e.Field("jpush_app_key", &Entry::jpush_app_key);
-  e.Field("server_info_url", &Entry::server_info_url);
-  e.Field("server_info_channel", &Entry::server_info_channel);
+  auto& e = registry.Class<Entry, VersionConfig>("BuildVersionConfig", "Holmfast");
   e.Field("is_editor", &Entry::is_editor);
   e.Field("is_build", &Entry::is_build);
   e.Field("is_debug", &Entry::is_debug);
@@ -40,6 +31,8 @@ void RegisterBuildVersionCfg(engine::ClassRegistry& registry) {
              [](BuildVersionCfg& b, const std::string& version) { b.SetVersion(version); });
   // Each entry as it stands; change entries through the record's operations.
   c.Property("config_list", [](const BuildVersionCfg& b) { return b.config_list(); });
+  // A copy of the record's Config: its version and entries.
+  c.Property("config", [](const BuildVersionCfg& b) { return b.config(); });
   c.Method("AddConfig", &BuildVersionCfg::AddConfig);
   c.Method("DelConfig", &BuildVersionCfg::DelConfig);
   c.Method("RollBackVersion", &BuildVersionCfg::RollBackVersion);
@@ -47,6 +40,12 @@ void RegisterBuildVersionCfg(engine::ClassRegistry& registry) {
   c.Method("UpVersion", &BuildVersionCfg::UpVersion);
   c.Method("ViewNextVersion", &BuildVersionCfg::ViewNextVersion);
   c.Method("SaveServerVersion", &BuildVersionCfg::SaveServerVersion);
+
+  using Config = BuildVersionCfg::Config;
+  auto& config = registry.Class<Config>("Config", "Holmfast.BuildVersionCfg");
+  config.Constructor<>();
+  config.Field("version", &Config::version);
+  config.Field("config_list", &Config::config_list);
 }
 
 }  // namespace Holmfast

@@ -9,6 +9,7 @@ void RegisterBuildVersionCfg(engine::ClassRegistry& registry);
 void RegisterGameBuildCfg(engine::ClassRegistry& registry);
 void RegisterGlobalPath(engine::ClassRegistry& registry);
 void RegisterUtilMd5(engine::ClassRegistry& registry);
+void RegisterUtilFiles(engine::ClassRegistry& registry);
 void RegisterDownLoadMgr(engine::ClassRegistry& registry);
 void RegisterZipInterface(engine::ClassRegistry& registry);
 
@@ -18,6 +19,7 @@ void RegisterPatchClasses(engine::ClassRegistry& registry) {
   RegisterGameBuildCfg(registry);
   RegisterGlobalPath(registry);
   RegisterUtilMd5(registry);
+  RegisterUtilFiles(registry);
   RegisterDownLoadMgr(registry);
   RegisterZipInterface(registry);
 }

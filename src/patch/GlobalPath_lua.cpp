@@ -9,6 +9,7 @@ namespace Holmfast {
 void RegisterGlobalPath(engine::ClassRegistry& registry) {
   auto& c = registry.Class<GlobalPath>("GlobalPath", "Holmfast");
   c.StaticField("localPaths", &GlobalPath::localPaths);
+  c.StaticField("packageMd5Infos", &GlobalPath::packageMd5Infos);
   c.Static("LocalExists", &GlobalPath::LocalExists);
   c.Static("PackageExists", &GlobalPath::PackageExists);
   c.Static("GetRelPath", &GlobalPath::GetRelPath);

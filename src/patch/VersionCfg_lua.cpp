@@ -29,6 +29,22 @@ void RegisterVersionCfg(engine::ClassRegistry& registry) {
   c.Property("jpush_app_key", [](const VersionCfg& v) { return v.jpush_app_key(); });
   c.Property("server_info_url", [](const VersionCfg& v) { return v.server_info_url(); });
   c.Property("server_info_channel", &VersionCfg::server_info_channel);
+  // Reading gives a copy of the record's Config.
+  c.Property("config", [](const VersionCfg& v) { return v.config(); });
+
+  using Config = VersionCfg::Config;
+  auto& config = registry.Class<Config>("Config", "Holmfast.VersionCfg");
+  config.Constructor<>();
+  config.Field("version", &Config::version);
+  config.Field("platform_type", &Config::platform_type);
+  config.Field("package_name", &Config::package_name);
+  config.Field("channel_id", &Config::channel_id);
+  config.Field("chanel_name", &Config::chanel_name);
+  config.Field("soft_version", &Config::soft_version);
+  config.Field("bugly_appid", &Config::bugly_appid);
+  config.Field("jpush_app_key", &Config::jpush_app_key);
+  config.Field("server_info_url", &Config::server_info_url);
+  config.Field("server_info_channel", &Config::server_info_channel);
 
   registry.Class<UtilClass>("Util", "Holmfast").Static("CompareVersion", &Util::CompareVersion);
 }

@@ -71,7 +71,31 @@ void LuaManager::InitLuaBundle(std::function<void()> complate) {
     complate();
     return;
   }
-  StartRoutine(LoadLuaBundle({ScriptBundles::kNames.begin(), ScriptBundles::kNames.end()}, std::move(complate)));
+  // The list of the game's other bundles is asked for with the 25, so that a
+  // game without any starts as early; those are loaded after the 25.
+  auto list = engine::Loader::Load(GlobalPath::GetRelPath(ScriptBundles::kListName));
+  engine::Ref<LuaManager> self(this);
+  StartRoutine(LoadLuaBundle({ScriptBundles::kNames.begin(), ScriptBundles::kNames.end()},
+                             [self, list, complate = std::move(complate)] {
+                               LuaManager* m = self.get();
+                               if (!m || !m->loader_) return;
+                               m->StartRoutine(m->LoadListedBundles(list, complate));
+                             }));
+}
+
+engine::Routine LuaManager::LoadListedBundles(std::shared_ptr<engine::LoadRequest> list, std::function<void()> complate) {
+  co_await list;
+  std::vector<std::string> names, refused;
+  // A package without the list has only the 25.
+  if (list->error().empty()) names = ScriptBundles::ParseList(list->text(), refused);
+  for (const std::string& line : refused)
+    engine::Log::Error(std::string(ScriptBundles::kListName) + ": \"" + line +
+                       "\" is not a script bundle of the lua/ folder beyond the 25; skipped");
+  if (names.empty()) {
+    if (complate) complate();
+  } else {
+    StartRoutine(LoadLuaBundle(std::move(names), std::move(complate)));
+  }
 }
 
 engine::Routine LuaManager::LoadLuaBundle(std::vector<std::string> names, std::function<void()> complate) {

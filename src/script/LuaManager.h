@@ -14,6 +14,10 @@
 #include "host/Base.h"
 #include "script/LuaLoader.h"
 
+namespace engine {
+class LoadRequest;
+}  // namespace engine
+
 namespace lua {
 class State;
 class LuaLooper;
@@ -54,6 +58,8 @@ class LuaManager final : public Manager {
   void InitLuaPath();
   void InitLuaBundle(std::function<void()> complate);
   engine::Routine LoadLuaBundle(std::vector<std::string> names, std::function<void()> complate);
+  // The bundles that `list` (a request for ScriptBundles::kListName) names, then `complate`.
+  engine::Routine LoadListedBundles(std::shared_ptr<engine::LoadRequest> list, std::function<void()> complate);
   void StartMain();
   void StartLooper();
 

@@ -39,7 +39,17 @@ const std::array<const char*, 25> kNames = {
     "lua/lua_plauerguidecontinue.bundle3d",
 };
 
+const char* const kListName = "lua/bundleList.txt";
+
 namespace {
+
+constexpr std::string_view kFolder = "lua/", kExtension = ".bundle3d";
+
+// A key that names a file directly in the lua/ folder.
+bool IsListableKey(std::string_view key) {
+  return key.starts_with("lua_") && key.size() > 4 &&
+         std::none_of(key.begin(), key.end(), [](unsigned char c) { return c == '/' || c == '\\' || c < 0x20; });
+}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -78,27 +88,65 @@ ScriptLocation Locate(const std::string& path) {
   return location;
 }
 
+std::string ListedName(const std::string& key) { return std::string(kFolder) + key + std::string(kExtension); }
+
+std::vector<std::string> ParseList(const std::string& text, std::vector<std::string>& refused) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.ends_with('\r')) line.pop_back();
+    if (line.empty()) continue;
+    std::string_view key(line);
+    const bool shaped = key.starts_with(kFolder) && key.ends_with(kExtension);
+    if (shaped) key = key.substr(kFolder.size(), key.size() - kFolder.size() - kExtension.size());
+    if (!shaped || !IsListableKey(key) || key != Lower(std::string(key)) || IsKnownKey(std::string(key)) ||
+        std::find(names.begin(), names.end(), line) != names.end())
+      refused.push_back(line);
+    else
+      names.push_back(line);
+  }
+  return names;
+}
+
 PackResult Pack(const std::string& sourceDir, const std::string& outDir) {
   if (!fs::is_directory(sourceDir)) throw std::runtime_error(sourceDir + ": not a directory");
   std::map<std::string, engine::AssetBundle::Assets> bundles;
+  std::map<std::string, std::string> sourceOf;  // "key/entry" -> the script packed there
   PackResult result;
   for (auto& item : fs::recursive_directory_iterator(sourceDir)) {
     if (!item.is_regular_file() || item.path().extension() != ".lua") continue;
     std::string relative = fs::relative(item.path(), sourceDir).generic_string();
     ScriptLocation location = Locate(relative);
+    if (!IsKnownKey(location.key) && !IsListableKey(location.key))
+      throw std::runtime_error(relative + ": its folder makes the bundle key " + location.key +
+                               ", which cannot name a file of the lua/ folder");
+    auto [at, fresh] = sourceOf.emplace(location.key + "/" + location.entry, relative);
+    if (!fresh)
+      throw std::runtime_error(relative + " and " + at->second + " would both be " + location.entry + " of " +
+                               ListedName(location.key) + "; rename one of their folders");
     auto bytes = engine::files::ReadBytes(item.path().string());
     if (!bytes) throw std::runtime_error(item.path().string() + ": cannot read");
     bundles[location.key][location.entry] = std::move(*bytes);
     ++result.scripts;
   }
   engine::files::CreateDirectories(outDir);
+  std::string list;
   for (auto& [key, assets] : bundles) {
-    if (!IsKnownKey(key)) result.unknownDirs.push_back(key);
+    if (!IsKnownKey(key)) {
+      result.listed.push_back(ListedName(key));
+      list += result.listed.back() + "\n";
+    }
     std::string path = outDir + "/" + key + ".bundle3d";
     auto bytes = engine::AssetBundle::Serialize(assets);
     engine::files::WriteAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     result.bundles.push_back(path);
   }
+  // Written even when empty, so that a list of an earlier pack names no bundle that is gone.
+  engine::files::WriteAtomic(outDir + "/" + fs::path(kListName).filename().string(), list);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/audio/Classes.h"
 #include "engine/core/Classes.h"
 #include "engine/device/Classes.h"
+#include "engine/gui/Classes.h"
 #include "engine/input/Classes.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/reflect/Classes.h"
@@ -45,6 +46,7 @@ void RegisterHostClasses() {
            &engine::RegisterInputClasses,
            &engine::RegisterAudioClasses,
            &engine::RegisterVideoClasses,
+           &engine::RegisterGuiClasses,
            &engine::RegisterReflectClasses,
            // toolkit
            &uikit::RegisterUikitClasses,

@@ -28,6 +28,9 @@ void BindClicks(engine::ClassDef<W>& c) {
   // The list itself, entries shared: a script may reorder or copy it.
   c.Property("onClick", [](W& w) { return H::Of(w).onClick; },
              [](W& w, EventHandlerList list) { H::Of(w).onClick = std::move(list); });
+  // The registry of functions, keyed by function key, entries shared with the lists.
+  c.Property("funcMap", [](W& w) { return H::Of(w).funcMap; },
+             [](W& w, EventHandlerMap map) { H::Of(w).funcMap = std::move(map); });
 }
 
 // The press callback and the long press of sprites, textures and labels.

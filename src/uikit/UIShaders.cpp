@@ -29,50 +29,56 @@ void main() {
 // @fragment
 )";
 
-std::string Source() {
-  std::string source(R"(
-// @shader Unlit/Transparent Colored (SoftClip)
+enum class Clip { None, Soft, Texture };
+
+// A UI shader, or one of its clipping variants: `colour` is what it draws
+// at a fragment of texture times vertex colour `c` (and of the texture `t`
+// and the vertex colour), before a clip's fade.
+std::string UIShader(std::string_view name, Clip clip, std::string_view colour) {
+  std::string source = std::string("\n// @shader ").append(name);
+  source.append(clip == Clip::Soft ? " (SoftClip)" : clip == Clip::Texture ? " (TextureClip)" : "");
+  source.append(R"(
 // @queue Transparent
 // @blend alpha
 // @zwrite off
 // @property _MainTex texture white
-// @property _ClipRange vector 0 0 1 1
+)");
+  if (clip == Clip::Texture) source.append("// @property _ClipTex texture white\n");
+  source.append(R"(// @property _ClipRange vector 0 0 1 1
 // @property _ClipArgs vector 1000 1000 0 0
 )");
-  source.append(kClipVertex).append(R"(uniform sampler2D _MainTex;
-uniform vec4 _ClipArgs;
+  source.append(kClipVertex).append("uniform sampler2D _MainTex;\n");
+  if (clip == Clip::Texture) source.append("uniform sampler2D _ClipTex;\n");
+  source.append(R"(uniform vec4 _ClipArgs;
 in vec2 v_TexCoord;
 in vec4 v_Color;
 in vec2 v_Clip;
 out vec4 fragColor;
 void main() {
   vec2 fade = (vec2(1.0) - abs(v_Clip)) * _ClipArgs.xy;
-  fragColor = texture(_MainTex, v_TexCoord) * v_Color;
-  fragColor.a *= clamp(min(fade.x, fade.y), 0.0, 1.0);
+  vec4 t = texture(_MainTex, v_TexCoord);
+  vec4 c = t * v_Color;
+  fragColor = )").append(colour).append(";\n");
+  if (clip != Clip::None) source.append("  fragColor.a *= clamp(min(fade.x, fade.y), 0.0, 1.0)");
+  if (clip == Clip::Texture) source.append(" * texture(_ClipTex, v_Clip * 0.5 + 0.5).a");
+  source.append(clip != Clip::None ? ";\n}\n" : "}\n");
+  return source;
 }
 
-// @shader Unlit/Transparent Colored (TextureClip)
-// @queue Transparent
-// @blend alpha
-// @zwrite off
-// @property _MainTex texture white
-// @property _ClipTex texture white
-// @property _ClipRange vector 0 0 1 1
-// @property _ClipArgs vector 1000 1000 0 0
-)");
-  source.append(kClipVertex).append(R"(uniform sampler2D _MainTex;
-uniform sampler2D _ClipTex;
-uniform vec4 _ClipArgs;
-in vec2 v_TexCoord;
-in vec4 v_Color;
-in vec2 v_Clip;
-out vec4 fragColor;
-void main() {
-  vec2 fade = (vec2(1.0) - abs(v_Clip)) * _ClipArgs.xy;
-  fragColor = texture(_MainTex, v_TexCoord) * v_Color;
-  fragColor.a *= clamp(min(fade.x, fade.y), 0.0, 1.0) * texture(_ClipTex, v_Clip * 0.5 + 0.5).a;
-}
-)");
+// The clipping variants of the normal and the gray UI shader (a gray widget
+// in a clipped panel stays gray), and the label's shader with its own.
+std::string Source() {
+  constexpr std::string_view kGrayOf = "vec4(vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), c.a)";
+  // The printer marks an expression's picture by its vertex colour: the
+  // picture draws in the font texture's own colours, the text tinted.
+  constexpr std::string_view kTextOf =
+      "all(lessThan(abs(v_Color - vec4(0.2, 0.4, 0.6, 0.8)), vec4(0.002))) ? t : c";
+  std::string source;
+  for (Clip clip : {Clip::Soft, Clip::Texture}) {
+    source += UIShader("Unlit/Transparent Colored", clip, "c");
+    source += UIShader("Unlit/Transparent Gray", clip, kGrayOf);
+  }
+  for (Clip clip : {Clip::None, Clip::Soft, Clip::Texture}) source += UIShader(kTextShaderName, clip, kTextOf);
   return source;
 }
 

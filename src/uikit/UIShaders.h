@@ -1,7 +1,8 @@
 #pragma once
 // The toolkit's clipping shaders: "Unlit/Transparent Colored (SoftClip)"
 // fades the alpha towards the edges of a panel's clip region,
-// "Unlit/Transparent Colored (TextureClip)" multiplies it by a mask's.
+// "Unlit/Transparent Colored (TextureClip)" multiplies it by a mask's; the
+// same two of "Unlit/Transparent Gray" draw in shades of gray.
 #include <memory>
 
 #include "engine/render/Shader.h"
@@ -27,6 +28,10 @@ class UIShaderChoice {
   mutable std::shared_ptr<engine::Shader> normal_, gray_;
   int type_ = 0;
 };
+
+// The label's shader: texture times vertex colour, except for the vertices
+// of an expression's picture, which show the font texture's own colours.
+inline constexpr const char* kTextShaderName = "Unlit/Transparent Text";
 
 // Adds them to the shader registry, once.
 void RegisterUIShaders();

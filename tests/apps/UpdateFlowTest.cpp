@@ -28,12 +28,12 @@ namespace fs = std::filesystem;
 using testing_support::ProgramOutcome;
 using testing_support::TempDir;
 
-// The game around the updater: it says which scripts run, updates, and quits
-// once it plays.
+// The game around the updater: it says which scripts run (as the module
+// MARKER says), updates, and quits once it plays.
 constexpr const char* kGame = R"(game = {}
 local function say(what)
   print(string.format("test: %s %s with %s", what, Holmfast.GameManager.versionCfg.version,
-                      require("network/marker").text))
+                      require("MARKER").text))
 end
 function game.OnApplicationQuit() end
 function game.Main(kind)
@@ -51,11 +51,15 @@ std::string Marker(const std::string& text) { return "return { text = \"" + text
 
 class UpdateFlowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { MakeRelease("network/marker"); }
+
+  // Both builds, the release between them and the installed package, with
+  // the marker module at `marker` (a script path without ".lua").
+  void MakeRelease(const std::string& marker) {
     std::string error;
     if (!testing_support::CanDrawOffscreen(error)) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
-    MakeBuild("1.0.0", Marker("scripts v1"), "");
-    MakeBuild("1.1.0", Marker("scripts v2"), "build-1.1.0/notes.txt");
+    MakeBuild("1.0.0", marker, Marker("scripts v1"), "");
+    MakeBuild("1.1.0", marker, Marker("scripts v2"), "build-1.1.0/notes.txt");
     Pack({"release", "--from", dir_ / "build-1.0.0", "--to", dir_ / "build-1.1.0", "--out", dir_ / "release"});
     // The installed package: the 1.0.0 build as the assets of a zip.
     std::map<std::string, std::string> entries;
@@ -73,10 +77,13 @@ class UpdateFlowTest : public ::testing::Test {
   }
 
   // Both builds carry the package's record at 1.0.0; the release steps it.
-  void MakeBuild(const std::string& name, const std::string& marker, const std::string& extra) {
+  void MakeBuild(const std::string& name, const std::string& markerPath, const std::string& marker,
+                 const std::string& extra) {
     const std::string lua = "lua-" + name;
-    dir_.Write(lua + "/game.lua", kGame);
-    dir_.Write(lua + "/network/marker.lua", marker);
+    std::string game = kGame;
+    game.replace(game.find("MARKER"), 6, markerPath);
+    dir_.Write(lua + "/game.lua", game);
+    dir_.Write(lua + "/" + markerPath + ".lua", marker);
     dir_.Write(lua + "/common/updater.lua", *ReadFile(HOLMFAST_DEMO_DIR "/lua/common/updater.lua"));
     dir_.Write("build-" + name + "/version.json", R"({"version":"1.0.0","chanel_name":"test"})");
     if (!extra.empty()) dir_.Write(extra, "a file the new build adds");
@@ -201,6 +208,22 @@ TEST_F(UpdateFlowTest, TheWebServerBlockOfTheDocsServesTheUpdate) {
   EXPECT_TRUE(Has(run, "test: playing 1.1.0 with scripts v2")) << run.err;
   EXPECT_EQ(DataVersion(), "1.1.0");
   EXPECT_EQ(dir_.Read("data/patchMd5.lua"), dir_.Read("release/patchMd5.lua"));
+}
+
+// The same loop with the changed module three folders deep, in a bundle
+// beyond the 25 that the package's list names.
+class DeepModuleUpdateFlowTest : public UpdateFlowTest {
+ protected:
+  void SetUp() override { MakeRelease("ui/shop/item/marker"); }
+};
+
+TEST_F(DeepModuleUpdateFlowTest, TheUpdateReplacesTheDeepModule) {
+  EXPECT_NE(dir_.Read("release/patchMd5.lua").find("lua/lua_ui_shop_item.bundle3d\t"), std::string::npos);
+  auto run = Start(ServeRelease());
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Has(run, "test: started (game) at 1.0.0 with scripts v1")) << run.err;
+  EXPECT_TRUE(Has(run, "demo: update to 1.1.0 installed (2 files); restarting the scripts")) << run.err;
+  EXPECT_TRUE(Has(run, "test: playing 1.1.0 with scripts v2")) << run.err;
 }
 
 TEST_F(UpdateFlowTest, ADamagedPatchIsRefusedAndTheOldVersionKeepsWorking) {

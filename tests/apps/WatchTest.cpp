@@ -1,6 +1,7 @@
 // holmfast-player --watch as a developer uses it: the player runs, a script
-// of the watched tree is edited, and the game restarts with it; a script that
-// does not compile is reported and the running scripts go on.
+// of the watched tree is edited, and the running game takes it in, its frame
+// count going on; a script that does not compile is reported and the running
+// scripts go on.
 #include <gtest/gtest.h>
 
 #include "support/BackgroundProgram.h"
@@ -58,8 +59,8 @@ TEST_F(WatchTest, AChangedScriptReloadsAndOneThatDoesNotCompileLeavesTheRunningS
   std::size_t at = player_.WaitFor("test: tick one");
 
   dir_.Write("src/common/marker.lua", Marker("two"));
-  at = player_.WaitFor("scripts changed: packed 2 scripts into 2 bundles; restarting the scripts", at);
-  at = player_.WaitFor("test: main ReStart two", at);
+  at = player_.WaitFor("scripts changed: packed 2 scripts into 2 bundles; swapping in the changed ones", at);
+  at = player_.WaitFor("scripts swapped in: common/marker", at);
   at = player_.WaitFor("test: tick two", at);
 
   dir_.Write("src/common/marker.lua", "return { text = \"three\"\n");
@@ -69,8 +70,8 @@ TEST_F(WatchTest, AChangedScriptReloadsAndOneThatDoesNotCompileLeavesTheRunningS
   EXPECT_EQ(player_.Log().substr(at, afterError - at).find("ReStart"), std::string::npos);
 
   dir_.Write("src/common/marker.lua", Marker("four"));
-  at = player_.WaitFor("test: main ReStart four", afterError);
-  player_.WaitFor("test: tick four", at);
+  at = player_.WaitFor("test: tick four", afterError);
+  EXPECT_EQ(player_.Log().find("ReStart"), std::string::npos) << "the game was never restarted";
 }
 
 TEST(WatchCommandLine, OnlyTheDesktopPlatformsWatch) {

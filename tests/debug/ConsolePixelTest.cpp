@@ -77,6 +77,19 @@ TEST_F(ConsolePixelTest, TheCollapsedConsoleMatchesTheReference) {
   EXPECT_TRUE(testing_support::MatchesReference(*frame, kData / "console_collapsed.png", 8));
 }
 
+// A skin dresses the console: its window and button in the skin's colours.
+TEST_F(ConsolePixelTest, TheConsoleWearsItsSkin) {
+  auto* console = engine::GameObject::Create("GameManager")->AddComponent<Holmfast::ProfilerLog>();
+  console->skin = std::make_shared<engine::GUISkin>();
+  console->skin->window = {0.5f, 0, 0, 1};
+  console->skin->button = {0, 0.5f, 0, 1};
+  Frame(1.0 / 32);
+  display->Draw();
+  auto frame = display->ReadFrame();
+  EXPECT_TRUE(Near(testing_support::PixelAt(*frame, 14, 144), {0, 128, 0, 255}, 2)) << "the button";
+  EXPECT_TRUE(Near(testing_support::PixelAt(*frame, 5, 200), {128, 0, 0, 255}, 2)) << "the window";
+}
+
 // The first frame draws with the font texture it makes on the way: it is not
 // blank.
 TEST_F(ConsolePixelTest, TheFirstFrameIsDrawnWhole) {

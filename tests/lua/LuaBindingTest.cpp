@@ -44,6 +44,15 @@ TEST_F(LuaBindingTest, ScriptsUseClassesThroughTheirDescription) {
       {"select('#', Test.Counter.TryParse('12'))", Variant(2.0)},
       {"select(2, Test.Counter.TryParse('12'))", Variant(12.0)},
       {"(Test.Counter.TryParse('x'))", Variant(false)},
+      // maps as tables keyed by names or numbers, an empty table an empty map
+      {"(function() local d = Test.Counter.Doubled({a = 1, b = 20}) return d.a .. ',' .. d.b end)()", Variant("2,40")},
+      {"next(Test.Counter.Doubled({}))", Variant()},
+      {"next(Test.Counter.Doubled(nil))", Variant()},
+      {"Test.Counter.ByNumber({[7] = 'x', [3] = 'y'})", Variant("3y7x")},
+      {"(pcall(Test.Counter.Doubled, {1, 2}))", Variant(false)},
+      {"(pcall(Test.Counter.Doubled, {a = 'text'}))", Variant(false)},
+      // a table of names only where a list is wanted is an empty list, as ever
+      {"Test.Counter.Sum({a = 1})", Variant(0.0)},
       // enums: nested in a class and at namespace level
       {"Test.Counter.Color.Green", Variant(2.0)},
       {"Test.Color.Red", Variant(1.0)},

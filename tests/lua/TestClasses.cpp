@@ -1,7 +1,9 @@
 #include "TestClasses.h"
 
+#include <map>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/core/ClientContext.h"
 
@@ -43,6 +45,16 @@ void RegisterTestClasses(engine::ClassRegistry& registry) {
     int sum = 0;
     for (int i : items) sum += i;
     return sum;
+  });
+  c.Static("Doubled", [](std::map<std::string, int> items) {
+    for (auto& [name, value] : items) value *= 2;
+    return items;
+  });
+  c.Static("ByNumber", [](std::unordered_map<int, std::string> items) {
+    std::map<int, std::string> ordered(items.begin(), items.end());
+    std::string out;
+    for (auto& [key, text] : ordered) out += std::to_string(key) + text;
+    return out;
   });
   c.Static("Damage", [](Health* h, int d) { h->Damage(d); });
   c.StaticField("active", &Counter::active);

@@ -102,6 +102,37 @@ TEST_F(LuaManagerTest, ABundleMissingFromThePackageIsSkipped) {
   EXPECT_EQ(Eval("ok"), "false") << "its scripts are missing";
 }
 
+// Folders beyond the 25 (a screen three folders deep, a team's own lib/)
+// come from the list the pack wrote, after the 25.
+TEST_F(LuaManagerTest, ScriptsOfAnyFolderAreRequiredThroughTheList) {
+  Package({{"game.lua", "game = {} function game.Main(k) started = k .. ':0:0' "
+                        "price = require('ui.shop.item.price').text .. ' ' .. require('lib.strings').join('a', 'b') end"},
+           {"ui/shop/item/price.lua", "return { text = 'deep price' }"},
+           {"lib/strings.lua", "return { join = function(a, b) return a .. '+' .. b end }"}});
+  Start();
+  ASSERT_TRUE(StartedWith("game:0:0")) << testing::PrintToString(Messages(engine::LogType::Error));
+  EXPECT_EQ(Eval("price"), "deep price a+b");
+  EXPECT_TRUE(lua()->loader()->bundles().contains("lua_ui_shop_item"));
+  EXPECT_TRUE(Messages(engine::LogType::Error).empty());
+}
+
+// A list line naming a file outside the lua/ folder is refused: a patch list
+// or package cannot make the host read other files as scripts.
+TEST_F(LuaManagerTest, AListedNameOutsideTheLuaFolderIsRefusedAndTheRestLoad) {
+  Package({{"game.lua", "game = {} function game.Main(k) started = k .. ':0:0' "
+                        "ok, secret = pcall(require, 'secret') lib = require('lib.x') end"},
+           {"lib/x.lua", "return 'lib'"}});
+  auto secret = engine::AssetBundle::Serialize({{"secret.lua.bytes", {'r', 'e', 't', 'u', 'r', 'n', ' ', '1'}}});
+  dir.Write("app/secret.bundle3d", std::string(secret.begin(), secret.end()));
+  dir.Write("app/StreamingAssets/lua/bundleList.txt", "lua/../../secret.bundle3d\nlua/lua_lib.bundle3d\n");
+  Start();
+  ASSERT_TRUE(StartedWith("game:0:0"));
+  EXPECT_EQ(Eval("ok"), "false");
+  EXPECT_EQ(Eval("lib"), "lib");
+  EXPECT_TRUE(Logged(engine::LogType::Error, "lua/bundleList.txt: \"lua/../../secret.bundle3d\" is not a script "
+                                             "bundle of the lua/ folder beyond the 25; skipped"));
+}
+
 TEST_F(LuaManagerTest, CloseTwiceAndBeforeTheScriptsStartIsHarmless) {
   Package({{"game.lua", kGame}});
   Start();
@@ -204,6 +235,31 @@ TEST_F(LuaManagerTest, APatchedBundleIsReadFromTheDataDirectoryOnAPhone) {
   ASSERT_TRUE(StartedWith("game:0:0"));
   EXPECT_EQ(Eval("panel"), "patched");
   EXPECT_EQ(Eval("require('ai.brain')"), "package ai");
+}
+
+// A patch may change a deep module's bundle, and add a folder by patching the list too.
+TEST_F(LuaManagerTest, PatchedBundlesBeyondThe25AndAPatchedListAreReadFromTheDataDirectory) {
+  const std::string version = "{\"version\":\"1.0.0\",\"soft_version\":\"1\"}\n";
+  testing_support::WriteZip(
+      dir / "game.apk",
+      {{"assets/version.json", version},
+       {"assets/lua/lua.bundle3d",
+        BundleBytes("game.lua.bytes", "game = {} function game.Main(k) started = k .. ':0:0' "
+                                      "price = require('ui.shop.item.price') added = require('lib.added') end")},
+       {"assets/lua/bundleList.txt", "lua/lua_ui_shop_item.bundle3d\n"},
+       {"assets/lua/lua_ui_shop_item.bundle3d", BundleBytes("price.lua.bytes", "return 'package price'")}});
+  dir.Write("data/version.json", version);
+  dir.Write("data/patchMd5.lua",
+            "lua/lua_ui_shop_item.bundle3d\tmd5\t10\nlua/bundleList.txt\tmd5\t10\nlua/lua_lib.bundle3d\tmd5\t10\n");
+  dir.Write("data/lua/lua_ui_shop_item.bundle3d", BundleBytes("price.lua.bytes", "return 'patched price'"));
+  dir.Write("data/lua/bundleList.txt", "lua/lua_ui_shop_item.bundle3d\nlua/lua_lib.bundle3d\n");
+  dir.Write("data/lua/lua_lib.bundle3d", BundleBytes("added.lua.bytes", "return 'added by the patch'"));
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  engine::Application::SetFolders(dir / "game.apk", dir / "data", "");
+  engine::GameObject::Create("GameManager")->AddComponent<Holmfast::Main>();
+  ASSERT_TRUE(StartedWith("game:0:0")) << testing::PrintToString(Messages(engine::LogType::Error));
+  EXPECT_EQ(Eval("price"), "patched price");
+  EXPECT_EQ(Eval("added"), "added by the patch");
 }
 
 }  // namespace

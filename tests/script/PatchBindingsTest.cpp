@@ -2,6 +2,7 @@
 // HTTP server, and keep the build window's settings (Holmfast.GameBuildCfg).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,35 @@ TEST_F(PatchBindingsTest, BuildWindowTextThatIsNoRecordIsAnErrorAndEmptyTextTheD
       {"errorOf(function() build.m_Config = 3 end)",
        "eval:1: Holmfast.GameBuildCfg.m_Config: Holmfast.GameBuildCfg.Config expected, got number"},
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The version records' Config, the package's MD5 list and the data directory's clearing, as scripts use them.
+TEST_F(PatchBindingsTest, RecordsGiveTheirConfigThePackageListIsATableAndScriptsClearADataDirectory) {
+  Run("v = Holmfast.VersionCfg.Create('{\"version\":\"1.2.3\",\"chanel_name\":\"demo\"}')\n"
+      "c = v.config c.version = '9.9.9'\n"
+      "b = Holmfast.BuildVersionCfg.New() b.version = '2.0.0' b:AddConfig()\n");
+  Expect({{"c.chanel_name", "demo"},
+          {"v.version", "1.2.3"},  // the Config read is a copy
+          {"b.config.version", "2.0.0"},
+          {"#b.config.config_list", "1"},
+          {"b.config.config_list[1].version", "2.0.0"}});
+
+  Run("Holmfast.GlobalPath.packageMd5Infos = {['lua/lua.bundle3d'] = '0123abcd'}");
+  Expect({{"Holmfast.GlobalPath.packageMd5Infos['lua/lua.bundle3d']", "0123abcd"},
+          {"Holmfast.GlobalPath.PackageExists('lua/lua.bundle3d\t0123abcd\t1')", "true"},
+          {"Holmfast.GlobalPath.PackageExists('lua/lua.bundle3d\tffff\t1')", "false"}});
+
+  dir.Write("clear/version.json", "{}");
+  dir.Write("clear/lua/lua.bundle3d", "old");
+  dir.Write("clear/clientcatch/kept.txt", "cache");
+  Run("Holmfast.Util.deleteTmpFiles('" + dir / "clear" + "')");
+  EXPECT_FALSE(std::filesystem::exists(dir / "clear/version.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "clear/lua"));
+  EXPECT_EQ(dir.Read("clear/clientcatch/kept.txt"), "cache");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/assets/AssetBundle.h"
 #include "script/ScriptBundles.h"
 #include "support/TempDir.h"
@@ -28,17 +30,25 @@ TEST(ScriptBundles, KeysAndLocations) {
   EXPECT_FALSE(ScriptBundles::IsKnownKey("lua_extra"));
 }
 
-TEST(ScriptBundles, PacksOneBundlePerDirectoryAndReportsUnknownOnes) {
+TEST(ScriptBundles, PacksOneBundlePerDirectoryAndListsThoseBeyondThe25) {
   testing_support::TempDir dir;
   dir.Write("src/game.lua", "print('game')");
   dir.Write("src/ui/a.lua", "return 1");
   dir.Write("src/ui/b.lua", "return 2");
   dir.Write("src/extra/c.lua", "return 3");
+  dir.Write("src/ui/shop/item/price.lua", "return 4");
   dir.Write("src/ui/readme.txt", "not a script");
+  dir.Write("out/bundleList.txt", "lua/lua_gone.bundle3d\n");
   auto result = ScriptBundles::Pack(dir / "src", dir / "out");
-  EXPECT_EQ(result.scripts, 4);
-  EXPECT_EQ(result.bundles.size(), 3u);
-  EXPECT_EQ(result.unknownDirs, (std::vector<std::string>{"lua_extra"}));
+  EXPECT_EQ(result.scripts, 5);
+  EXPECT_EQ(result.bundles.size(), 4u);
+  const std::vector<std::string> listed{"lua/lua_extra.bundle3d", "lua/lua_ui_shop_item.bundle3d"};
+  EXPECT_EQ(result.listed, listed);
+  EXPECT_EQ(dir.Read("out/bundleList.txt"), "lua/lua_extra.bundle3d\nlua/lua_ui_shop_item.bundle3d\n")
+      << "the list of an earlier pack is replaced";
+  std::vector<std::string> refused;
+  EXPECT_EQ(ScriptBundles::ParseList(dir.Read("out/bundleList.txt"), refused), listed) << "the host reads it back";
+  EXPECT_TRUE(refused.empty());
   std::string error;
   auto ui = engine::AssetBundle::LoadFromFile(dir / "out/lua_ui.bundle3d", error);
   ASSERT_TRUE(ui) << error;
@@ -46,6 +56,42 @@ TEST(ScriptBundles, PacksOneBundlePerDirectoryAndReportsUnknownOnes) {
   auto* b = ui->Find("b.lua.bytes");
   ASSERT_TRUE(b);
   EXPECT_EQ(std::string(b->begin(), b->end()), "return 2");
+}
+
+TEST(ScriptBundles, TwoScriptsOfOneEntryArePackedNeither) {
+  testing_support::TempDir dir;
+  dir.Write("src/ui/shop/a.lua", "return 'deep'");
+  dir.Write("src/ui_shop/a.lua", "return 'flat'");
+  try {
+    ScriptBundles::Pack(dir / "src", dir / "out");
+    FAIL() << "packed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("would both be a.lua.bytes of lua/lua_ui_shop.bundle3d"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "nothing is written";
+}
+
+// The list comes from a package or a patch: only names of bundles directly
+// in the lua/ folder beyond the 25 are taken.
+TEST(ScriptBundles, TheListTakesOnlyBundlesOfTheLuaFolderBeyondThe25) {
+  std::vector<std::string> refused;
+  auto names = ScriptBundles::ParseList(
+      "lua/lua_ui_shop.bundle3d\r\n"
+      "\n"
+      "lua/../../secret.bundle3d\n"
+      "lua/lua_a/../../b.bundle3d\n"
+      "lua/lua_ui.bundle3d\n"
+      "lua/lua_ui_shop.bundle3d\n"
+      "lua/Lua_Lib.bundle3d\n"
+      "ui/lua_lib.bundle3d\n"
+      "lua/lua_.bundle3d\n"
+      "lua/lua_lib.bundle3d",
+      refused);
+  EXPECT_EQ(names, (std::vector<std::string>{"lua/lua_ui_shop.bundle3d", "lua/lua_lib.bundle3d"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"lua/../../secret.bundle3d", "lua/lua_a/../../b.bundle3d",
+                                               "lua/lua_ui.bundle3d", "lua/lua_ui_shop.bundle3d",
+                                               "lua/Lua_Lib.bundle3d", "ui/lua_lib.bundle3d", "lua/lua_.bundle3d"}));
 }
 
 TEST(AssetBundleFormat, RejectsDamagedFiles) {

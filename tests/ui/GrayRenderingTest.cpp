@@ -182,28 +182,51 @@ TEST_F(GrayRendering, UtilGraysAWindowAndRecoloursItsWidgets) {
 
 const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
 
-class GrayWindowPixels : public ui_test::PixelFixture {};
+class GrayWindowPixels : public ui_test::PixelFixture {
+ protected:
+  // A red-framed green window, grayed, and a blue sprite beside it.
+  void GrayWindowBesideABlueSprite() {
+    engine::GameObject* window = Child(panel->gameObject(), "window", {-14, 0, 0});
+    auto* frame = Child(window, "frame")->AddComponent<uikit::UISprite>();
+    frame->SetAtlas(FrameAtlas());
+    frame->SetSpriteName("frame");
+    frame->SetType(uikit::UISprite::Type::Sliced);
+    frame->SetDimensions(32, 32);
+    auto* blue = Child(panel->gameObject(), "blue", {18, 0, 0})->AddComponent<uikit::UISprite>();
+    blue->SetAtlas(OneSpriteAtlas("white"));
+    blue->SetSpriteName("box");
+    blue->SetDimensions(16, 16);
+    blue->SetColor({0, 0, 1, 1});
+    Holmfast::UtilColors::SetGameObjectGray(window, true, false);
+  }
+};
 
 TEST_P(GrayWindowPixels, AGrayWindowDrawsItsSpritesInShadesOfGray) {
-  // A red-framed green window and a white one beside it; the first grayed.
-  engine::GameObject* window = Child(panel->gameObject(), "window", {-14, 0, 0});
-  auto* frame = Child(window, "frame")->AddComponent<uikit::UISprite>();
-  frame->SetAtlas(FrameAtlas());
-  frame->SetSpriteName("frame");
-  frame->SetType(uikit::UISprite::Type::Sliced);
-  frame->SetDimensions(32, 32);
-  auto* white = Child(panel->gameObject(), "white", {18, 0, 0})->AddComponent<uikit::UISprite>();
-  white->SetAtlas(OneSpriteAtlas("white"));
-  white->SetSpriteName("box");
-  white->SetDimensions(16, 16);
-  white->SetColor({0, 0, 1, 1});
-  Holmfast::UtilColors::SetGameObjectGray(window, true, false);
+  GrayWindowBesideABlueSprite();
   auto image = RenderFrame();
   // The window covers x 2..33, y 16..47 (rows from the top).
   EXPECT_EQ(PixelAt(*image, 3, 30), (Rgba{76, 76, 76, 255})) << "red as 0.299";
   EXPECT_EQ(PixelAt(*image, 18, 30), (Rgba{150, 150, 150, 255})) << "green as 0.587";
   EXPECT_EQ(PixelAt(*image, 50, 32), (Rgba{0, 0, 255, 255})) << "the other sprite keeps its colour";
   EXPECT_TRUE(ui_test::LooksLike(*image, kData, "gray_window.png"));
+}
+
+// The split draw calls of a clipped panel take the gray clipping shader.
+TEST_P(GrayWindowPixels, AGrayWindowInASoftClippedPanelStaysGray) {
+  panel->SetClipping(uikit::UIPanel::Clipping::SoftClip);
+  panel->SetClipRange({0, 0, 64, 24});  // the frame's middle: rows 20..43 from the top
+  panel->SetClipSoftness({0, 0});       // hard edges: the pixels beside them are whole
+  GrayWindowBesideABlueSprite();
+  auto image = RenderFrame();
+  std::vector<std::string> shaders;
+  for (const auto& dc : panel->drawCalls()) shaders.push_back(dc->material()->shader()->name());
+  EXPECT_EQ(shaders, (std::vector<std::string>{"Unlit/Transparent Gray (SoftClip)",
+                                               "Unlit/Transparent Colored (SoftClip)"}));
+  EXPECT_EQ(PixelAt(*image, 3, 30), (Rgba{76, 76, 76, 255})) << "red as 0.299, inside the clip";
+  EXPECT_EQ(PixelAt(*image, 18, 30), (Rgba{150, 150, 150, 255})) << "green as 0.587, inside the clip";
+  EXPECT_EQ(PixelAt(*image, 18, 18), PixelAt(*image, 0, 63)) << "above the clip: the background";
+  EXPECT_EQ(PixelAt(*image, 50, 32), (Rgba{0, 0, 255, 255})) << "the other sprite keeps its colour";
+  EXPECT_TRUE(ui_test::LooksLike(*image, kData, "gray_window_clipped.png"));
 }
 
 using testing_support::ApiName;

@@ -347,4 +347,30 @@ TEST_F(WidgetHandlers, ScriptsRegisterWithExtraArgumentsAndUtilAddClick) {
   EXPECT_FLOAT_EQ(ButtonHandlers::Of(*engine::GameObject::Find("b")->GetComponent<uikit::UIButton>())._pressTime, 0.25f);
 }
 
+// funcMap is the registry the duplicate check reads: the entries the list
+// holds, and cleared by a script, the same function registers again.
+TEST_F(WidgetHandlers, ScriptsReadAndReplaceTheRegistryOfFunctions) {
+  Button(panel->gameObject(), "b", 1, {});
+  Frame();
+  Holmfast::RegisterHostClasses();
+  lua::State lua;
+  ASSERT_TRUE(lua.DoString(R"(
+    local sprite = Engine.GameObject.Find("b"):GetComponent("UISprite")
+    local function record() end
+    sprite:AddClick(record, "first")
+    local key, entry = next(sprite.funcMap)
+    sameEntry = entry.args[1] == "first" and type(key) == "number" and next(sprite.funcMap, key) == nil
+    sprite.funcMap = {}
+    emptied = next(sprite.funcMap) == nil
+    sprite:AddClick(record, "second")
+    listed = #sprite.onClick
+  )")) << testing::PrintToString(Messages(engine::LogType::Error));
+  std::vector<Variant> result;
+  ASSERT_TRUE(lua.DoString("return sameEntry, emptied, listed", "check", &result));
+  EXPECT_TRUE(result[0].AsBool());
+  EXPECT_TRUE(result[1].AsBool());
+  EXPECT_EQ(result[2].AsInteger(), 2) << "registered again once the registry forgot it";
+  EXPECT_FALSE(Logged(engine::LogType::Warning, "添加事件重复 sprite name:b "));
+}
+
 }  // namespace

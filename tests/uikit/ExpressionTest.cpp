@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/ScriptHostFixture.h"
+#include "uikit/PixelFixture.h"
 #include "uikit/TextFixtures.h"
 #include "uikit/text/TextPrinter.h"
 #include "uikit/text/UILabel.h"
@@ -153,5 +154,47 @@ TEST_F(ExpressionScriptTest, ScriptsRegisterDelimitersAndKeys) {
   EXPECT_EQ(label->width(), 12 + 18);
   EXPECT_EQ(label->height(), 18);
 }
+
+// The picture in the font texture's own colours, the letters in the label's.
+class ExpressionPixels : public ui_test::PixelFixture {};
+
+TEST_P(ExpressionPixels, ThePictureDrawsUntintedBesideTintedText) {
+  // The blocks font over a texture white on the left, yellow on the right.
+  std::vector<std::uint8_t> rgba(16 * 16 * 4, 255);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 8; x < 16; ++x) rgba[(y * 16 + x) * 4 + 2] = 0, rgba[(y * 16 + x) * 4 + 1] = 200;
+  auto texture = std::make_shared<engine::Texture2D>(16, 16, rgba);
+  texture->filterMode = engine::FilterMode::Point;
+  std::ifstream in(text_test::kData / "blocks.json");
+  std::stringstream table;
+  table << in.rdbuf();
+  std::string error;
+  std::shared_ptr<uikit::BitmapFont> font = uikit::BitmapFont::FromTable(table.str(), texture, error);
+  ASSERT_TRUE(font) << error;
+  TextPrinter::SetExpressionPrefixAndSuffix("{", "}");  // shared by the process, and other tests change them
+  TextPrinter::AddExpressionInfo("yellowsquare", 0.5f, 0, 0.5f);
+
+  auto* label = Child(panel->gameObject(), "label")->AddComponent<uikit::UILabel>();
+  label->SetFont(font);
+  label->SetFontSize(10);
+  label->SetDimensions(40, 20);
+  label->SetColor({0, 0.5f, 1, 1});
+  label->SetText("a{yellowsquare}");
+  auto image = RenderFrame();
+  int picture = 0, letter = 0;
+  for (int y = 0; y < ui_test::kSize; ++y)
+    for (int x = 0; x < ui_test::kSize; ++x) {
+      const auto p = ui_test::PixelAt(*image, x, y);
+      picture += p == ui_test::Rgba{255, 200, 0, 255};
+      letter += p == ui_test::Rgba{0, 128, 255, 255};
+    }
+  EXPECT_EQ(picture, 18 * 18) << "the square of the font texture, untinted";
+  EXPECT_EQ(letter, 5 * 8) << "the letter in the label's colour";
+  EXPECT_TRUE(ui_test::LooksLike(*image, text_test::kData, "expression_picture.png"));
+}
+
+using testing_support::ApiName;
+INSTANTIATE_TEST_SUITE_P(Apis, ExpressionPixels, ::testing::Values(engine::GlApi::Desktop33, engine::GlApi::Es30),
+                         ApiName);
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <unordered_map>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -231,15 +233,16 @@ template <class T>
 struct Converter<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t> && !std::is_same_v<T, Variant>>>
     : NonObject<std::vector<T>> {
   static std::string Name() { return "table of " + Converter<T>::Name(); }
+  // A table with names only has no items, as it always had.
   static Match Check(const Variant& v) {
-    if (v.isNil()) return Match::Convertible;
+    if (v.isNil() || v.isTable()) return Match::Convertible;
     if (!v.isArray()) return Match::No;
     Match m = Match::Exact;
     for (auto& item : v.AsArray()) m = Worst(m, Converter<T>::Check(item));
     return m;
   }
   static std::vector<T> From(const Variant& v) {
-    if (v.isNil()) return {};
+    if (v.isNil() || v.isTable()) return {};
     if (!v.isArray()) throw ConversionError(detail::Mismatch(Name(), v));
     std::vector<T> out;
     out.reserve(v.AsArray().size());
@@ -254,15 +257,49 @@ struct Converter<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_
   }
 };
 
+// A map is a Lua table keyed by its keys (names or numbers); an empty table
+// is an empty map.
+template <class Map>
+struct MapConverter : NonObject<Map> {
+  using Key = typename Map::key_type;
+  using Value = typename Map::mapped_type;
+  static std::string Name() { return "table of " + Converter<Key>::Name() + " to " + Converter<Value>::Name(); }
+  static Match Check(const Variant& v) {
+    if (v.isNil()) return Match::Convertible;
+    if (v.isArray()) return v.AsArray().empty() ? Match::Exact : Match::No;
+    if (!v.isTable()) return Match::No;
+    Match m = Match::Exact;
+    for (auto& [key, item] : v.AsTable()) m = Worst(m, Worst(Converter<Key>::Check(key), Converter<Value>::Check(item)));
+    return m;
+  }
+  static Map From(const Variant& v) {
+    if (v.isNil() || (v.isArray() && v.AsArray().empty())) return {};
+    if (!v.isTable()) throw ConversionError(detail::Mismatch(Name(), v));
+    Map out;
+    for (auto& [key, item] : v.AsTable()) out.emplace(Converter<Key>::From(key), Converter<Value>::From(item));
+    return out;
+  }
+  static Variant To(const Map& items) {
+    Variant::Table out;
+    out.reserve(items.size());
+    for (auto& [key, item] : items) out.emplace_back(Converter<Key>::To(key), Converter<Value>::To(item));
+    return Variant(std::move(out));
+  }
+};
+template <class K, class T>
+struct Converter<std::map<K, T>> : MapConverter<std::map<K, T>> {};
+template <class K, class T>
+struct Converter<std::unordered_map<K, T>> : MapConverter<std::unordered_map<K, T>> {};
+
 template <>
 struct Converter<Variant::Array> : NonObject<Variant::Array> {
   static std::string Name() { return "table"; }
   static Match Check(const Variant& v) {
     if (v.isArray()) return Match::Exact;
-    return v.isNil() ? Match::Convertible : Match::No;
+    return v.isNil() || v.isTable() ? Match::Convertible : Match::No;
   }
   static Variant::Array From(const Variant& v) {
-    if (v.isNil()) return {};
+    if (v.isNil() || v.isTable()) return {};
     if (!v.isArray()) throw ConversionError(detail::Mismatch(Name(), v));
     return v.AsArray();
   }

@@ -15,7 +15,8 @@ std::string Variant::TypeName() const {
     case Type::Integer: return "number";
     case Type::String: return "string";
     case Type::Bytes: return "byte array";
-    case Type::Array: return "table";
+    case Type::Array:
+    case Type::Table: return "table";
     case Type::Callable: return "function";
     case Type::Object: {
       const ObjectHandle& h = AsObject();
@@ -39,6 +40,7 @@ bool Variant::operator==(const Variant& other) const {
     case Type::String: return AsString() == other.AsString();
     case Type::Bytes: return AsBytes() == other.AsBytes();
     case Type::Array: return AsArray() == other.AsArray();
+    case Type::Table: return AsTable() == other.AsTable();
     case Type::Callable: return AsCallable() == other.AsCallable();
     case Type::Object: return AsObject().identity == other.AsObject().identity;
     case Type::Value:

@@ -59,8 +59,11 @@ struct InlineValue {
 
 class Variant {
  public:
-  enum class Type : std::uint8_t { Nil, Bool, Number, Integer, String, Bytes, Array, Callable, Object, Value };
+  enum class Type : std::uint8_t { Nil, Bool, Number, Integer, String, Bytes, Array, Callable, Object, Value, Table };
   using Array = std::vector<Variant>;
+  // A table keyed by names or numbers (a Lua table without a sequence part):
+  // its keys (strings or numbers) and values.
+  using Table = std::vector<std::pair<Variant, Variant>>;
 
   Variant() = default;
   Variant(std::nullptr_t) {}
@@ -79,6 +82,7 @@ class Variant {
     if (bytes) v_ = std::move(bytes);
   }
   Variant(Array array) : v_(std::move(array)) {}
+  Variant(Table table) : v_(std::move(table)) {}
   Variant(CallablePtr f) {
     if (f) v_ = std::move(f);
   }
@@ -115,6 +119,7 @@ class Variant {
   bool isCallable() const { return type() == Type::Callable; }
   bool isObject() const { return type() == Type::Object; }
   bool isValue() const { return type() == Type::Value; }
+  bool isTable() const { return type() == Type::Table; }
 
   bool AsBool() const { return isBool() && std::get<bool>(v_); }
   double AsNumber() const {
@@ -165,6 +170,10 @@ class Variant {
     static const InlineValue none;
     return isValue() ? std::get<InlineValue>(v_) : none;
   }
+  const Table& AsTable() const {
+    static const Table empty;
+    return isTable() ? std::get<Table>(v_) : empty;
+  }
 
   // What scripts would call the type: "nil", "boolean", "number", "string",
   // "byte array", "table", "function", or the full name of the host class.
@@ -175,7 +184,7 @@ class Variant {
 
  private:
   std::variant<std::monostate, bool, double, std::int64_t, std::string, ByteArrayPtr, Array, CallablePtr,
-               ObjectHandle, InlineValue>
+               ObjectHandle, InlineValue, Table>
       v_;
   bool unsigned_ = false;
 };

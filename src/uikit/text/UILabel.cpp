@@ -5,6 +5,8 @@
 #include <span>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Shader.h"
+#include "uikit/UIShaders.h"
 
 namespace uikit {
 
@@ -134,6 +136,14 @@ void UILabel::OnFill(UIGeometry& geometry) {
   geometry.verts.insert(geometry.verts.end(), printed_.verts.begin(), printed_.verts.end());
   geometry.uvs.insert(geometry.uvs.end(), printed_.uvs.begin(), printed_.uvs.end());
   geometry.cols.insert(geometry.cols.end(), printed_.cols.begin(), printed_.cols.end());
+}
+
+std::shared_ptr<engine::Shader> UILabel::shader() const {
+  if (!textShader_) {
+    RegisterUIShaders();
+    textShader_ = engine::Shader::Find(kTextShaderName);
+  }
+  return textShader_;
 }
 
 void UILabel::Update() {

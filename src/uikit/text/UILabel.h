@@ -97,6 +97,8 @@ class UILabel : public UIWidget, public UIEventReceiver, public UIExtensible {
   void OnPress(bool pressed) override { ExtendPress(pressed); }
   void OnClick() override { ExtendClick(); }
   engine::Texture* mainTexture() const override { return font_ ? font_->texture() : nullptr; }
+  // The toolkit's text shader, which draws expressions' pictures untinted.
+  std::shared_ptr<engine::Shader> shader() const override;
   // Lays a changed text out (resizing the widget as its overflow method
   // says), and marks the label changed when its font's texture grew: the
   // glyphs it printed before point at old places.
@@ -118,6 +120,7 @@ class UILabel : public UIWidget, public UIEventReceiver, public UIExtensible {
   engine::Vector2 Origin() const;
 
   std::string text_;
+  mutable std::shared_ptr<engine::Shader> textShader_;  // looked up on first use
   std::shared_ptr<Font> font_;
   int fontSize_ = 16;
   Overflow overflow_ = Overflow::ShrinkContent;
