@@ -10,8 +10,11 @@
 //   Ring4KTwoThreads       producer and consumer on two threads (the real use)
 // All report bytes per second of blocks delivered. Between two cores the
 // bytes themselves travel through the shared cache, so the two-thread lines
-// depend on where the threads run (two logical CPUs of one core share theirs).
+// depend on where the threads run (two logical CPUs of one core share theirs);
+// each side runs on a CPU of its own, the first two the process may use
+// (`taskset -c A,B` picks them).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdint>
@@ -99,6 +102,34 @@ void WaitFor(Ready ready) {
   }
 }
 
+// Puts the calling thread on the index-th CPU the process may use, for as
+// long as it lives. Left to the scheduler, the two sides of a run sometimes
+// start on one CPU and stay there, taking turns at every yield: 1.2 GB/s
+// instead of 13, in about half the runs of a process pinned to two CPUs.
+class OnCpuOfItsOwn {
+ public:
+  explicit OnCpuOfItsOwn(int index) {
+    if (sched_getaffinity(0, sizeof(allowed_), &allowed_) != 0) return;
+    for (int cpu = 0, seen = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &allowed_) || seen++ != index) continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      pinned_ = sched_setaffinity(0, sizeof(one), &one) == 0;
+      return;
+    }
+  }
+  ~OnCpuOfItsOwn() {
+    if (pinned_) sched_setaffinity(0, sizeof(allowed_), &allowed_);
+  }
+  OnCpuOfItsOwn(const OnCpuOfItsOwn&) = delete;
+  OnCpuOfItsOwn& operator=(const OnCpuOfItsOwn&) = delete;
+
+ private:
+  cpu_set_t allowed_{};
+  bool pinned_ = false;
+};
+
 // Thread 0 produces, thread 1 consumes. Both run the same number of
 // iterations, so every block written is read and the ring ends empty.
 KvCore::KvStreamBuffer* sharedRing = nullptr;
@@ -117,6 +148,7 @@ Slots* sharedSlots = nullptr;
 void BM_Memcpy4KTwoThreads(benchmark::State& state) {
   static Slots slots16k(16384), slots64k(65536);
   const bool producer = state.thread_index() == 0;
+  const OnCpuOfItsOwn cpu(state.thread_index());
   PlacedBuffer block(kBlock, producer ? 0 : 1024);
   if (producer) {
     sharedSlots = state.range(0) == 16384 ? &slots16k : &slots64k;
@@ -145,6 +177,7 @@ BENCHMARK(BM_Memcpy4KTwoThreads)->ArgName("ring")->Arg(16384)->Arg(65536)->Threa
 void BM_Ring4KTwoThreads(benchmark::State& state) {
   static KvCore::KvStreamBuffer ring16k(16384), ring64k(65536);
   const bool producer = state.thread_index() == 0;
+  const OnCpuOfItsOwn cpu(state.thread_index());
   PlacedBuffer block(kBlock, producer ? 0 : 1024);
   if (producer) {
     sharedRing = state.range(0) == 16384 ? &ring16k : &ring64k;

@@ -115,6 +115,11 @@ ROWS = [
     BenchPair("ring, 4 KiB blocks, two threads against one, from bytes/s",
               "BM_Ring4KTwoThreads/ring:65536/real_time/threads:2", "BM_Ring4KOneThread/ring:65536",
               "bytes_per_second", "<= 2"),
+    # The floor of the row above: the same blocks moved between the same two
+    # cores with nothing but a counter per side. What the ring adds is this ratio.
+    BenchPair("ring, 4 KiB blocks, two threads against the same blocks copied between two cores, from bytes/s",
+              "BM_Ring4KTwoThreads/ring:65536/real_time/threads:2", "BM_Memcpy4KTwoThreads/ring:65536/real_time/threads:2",
+              "bytes_per_second", "<= 1.1"),
     BenchPair("frame parser, 64 B bursts, against copy + decipher + queue", "BM_ParseFrames/64/0",
               "BM_CopyDecipherQueue/64", "items_per_second", "<= 1/0.7"),
     BenchPair("UPK extract against tar -xf", "BM_UpkExtract_Holmfast/iterations:5/real_time",
