@@ -30,7 +30,9 @@ void RegisterVersionCfg(engine::ClassRegistry& registry) {
   c.Property("server_info_url", [](const VersionCfg& v) { return v.server_info_url(); });
   c.Property("server_info_channel", &VersionCfg::server_info_channel);
 
-  registry.Class<UtilClass>("Util", "Holmfast").Static("CompareVersion", &Util::CompareVersion);
+  registry.Class<UtilClass>("Util", "Holmfast")
+      .Static("CompareVersion", &Util::CompareVersion)
+      .Doc("CompareVersion", "Whether the version `new` is higher than `old`, numerically part by part.");
 }
 
 }  // namespace Holmfast

@@ -249,6 +249,7 @@ class AnnotationWriter {
         Enum(c->fullName, c->values);
       else
         Class(*c);
+      out_ += "\n";
     }
     out_ += kRuntimeAnnotations;
     Hooks();
@@ -260,7 +261,7 @@ class AnnotationWriter {
     out_ += "---@enum " + path + "\n" + path + " = {\n";
     for (const auto& [name, value] : values)
       out_ += "  " + (IsIdentifier(name) ? name : "[\"" + name + "\"]") + " = " + std::to_string(value) + ",\n";
-    out_ += "}\n\n";
+    out_ += "}\n";
   }
 
   void Class(const engine::ClassInfo& c) {
@@ -276,7 +277,6 @@ class AnnotationWriter {
     if (!c.constructor.overloads.empty()) Function(c, c.constructor, false, c.fullName);
     for (const engine::FunctionInfo& f : c.statics) Function(c, f, false, "");
     for (const engine::FunctionInfo& f : c.methods) Function(c, f, true, "");
-    out_ += "\n";
   }
 
   void Field(const engine::PropertyInfo& p) {
@@ -378,39 +378,49 @@ struct FieldTree {
   }
 };
 
-// What an object of the class answers: its methods, and its properties,
-// whose own fields are left unchecked.
-void AddInstanceFields(const engine::ClassInfo& c, FieldTree& node) {
-  for (const engine::ClassInfo* k = &c; k; k = k->BaseClass()) {
-    for (const auto& f : k->methods) node.fields[f.name];
-    for (const auto& p : k->properties) {
-      FieldTree& field = node.fields[p.name];
-      field.settable |= !p.readOnly();
-      field.otherFields = true;
-    }
+// The fields luacheck checks below the host's globals: a class table's
+// statics, and through static properties the members of the objects they
+// hold, two objects deep ("Engine.Camera.main.transform.position"). Only an
+// object of a class that no other class derives from is checked: one typed
+// by a base may be any of its derived classes.
+class LintFields {
+ public:
+  explicit LintFields(const engine::ClassRegistry& registry) : registry_(registry) {
+    for (const auto& c : registry.classes())
+      if (const engine::ClassInfo* base = c->BaseClass()) bases_.insert(base);
   }
-}
 
-// What a class table answers: its own statics, static properties (an object
-// with its members), enums and constructor, then its bases'.
-void AddClassFields(const engine::ClassInfo& c, FieldTree& node) {
-  for (const engine::ClassInfo* k = &c; k; k = k->BaseClass()) {
-    if (!k->constructor.overloads.empty()) node.fields["New"];
-    for (const auto& f : k->statics) node.fields[f.name];
-    for (const auto& p : k->staticProperties) {
-      FieldTree& field = node.fields[p.name];
-      field.settable |= !p.readOnly();
-      const engine::ClassInfo* type = p.describe ? c.registry.Find(p.describe()) : nullptr;
-      if (type && type->kind == engine::ClassInfo::Kind::Class)
-        AddInstanceFields(*type, field);
-      else
-        field.otherFields = true;
+  // What a class table answers: its own statics, static properties, enums
+  // and constructor, then its bases'.
+  void AddClass(const engine::ClassInfo& c, FieldTree& node) const {
+    for (const engine::ClassInfo* k = &c; k; k = k->BaseClass()) {
+      if (!k->constructor.overloads.empty()) node.fields["New"];
+      for (const auto& f : k->statics) node.fields[f.name];
+      for (const auto& p : k->staticProperties) AddProperty(p, node.fields[p.name], 2);
+      for (const auto& e : k->enums)
+        for (const auto& [value, number] : e.values) node.fields[e.name].fields[value];
+      for (const auto& [value, number] : k->values) node.fields[value];
     }
-    for (const auto& e : k->enums)
-      for (const auto& [value, number] : e.values) node.fields[e.name].fields[value];
-    for (const auto& [value, number] : k->values) node.fields[value];
   }
-}
+
+ private:
+  // A property's value: an object's members while `depth` lasts, else unchecked.
+  void AddProperty(const engine::PropertyInfo& p, FieldTree& field, int depth) const {
+    field.settable |= !p.readOnly();
+    const engine::ClassInfo* type = p.describe ? registry_.Find(p.describe()) : nullptr;
+    if (depth == 0 || !type || type->kind != engine::ClassInfo::Kind::Class || bases_.contains(type)) {
+      field.otherFields = true;
+      return;
+    }
+    for (const engine::ClassInfo* k = type; k; k = k->BaseClass()) {
+      for (const auto& f : k->methods) field.fields[f.name];
+      for (const auto& member : k->properties) AddProperty(member, field.fields[member.name], depth - 1);
+    }
+  }
+
+  const engine::ClassRegistry& registry_;
+  std::set<const engine::ClassInfo*> bases_;
+};
 
 }  // namespace
 
@@ -420,7 +430,8 @@ std::string LuaLsAnnotations(const engine::ClassRegistry& registry) { return Ann
 
 std::string LuacheckConfig(const engine::ClassRegistry& registry) {
   FieldTree host;
-  for (const auto& c : registry.classes()) AddClassFields(*c, host.At(c->fullName));
+  const LintFields lint(registry);
+  for (const auto& c : registry.classes()) lint.AddClass(*c, host.At(c->fullName));
   for (const RuntimeGlobal& g : RuntimeGlobals())
     for (std::string_view field : g.fields) host.At(std::string(g.path)).fields[std::string(field)];
   // (luacheck adds coroutine's fields here to those of its std.)
