@@ -162,7 +162,7 @@ std::vector<Param> ParamsOf(const engine::Overload& o) {
   std::vector<Param> params;
   for (const std::string& type : Split(text, ", ")) {
     if (type == "...")
-      params.push_back({"...", "any"});
+      params.push_back({"...", "any"});  // "fun(...: any)", "---@param ... any"
     else
       params.push_back({"arg" + std::to_string(params.size() + 1), LuaType(type)});
   }
@@ -181,26 +181,18 @@ std::vector<std::string> ResultsOf(const engine::Overload& o, const std::string&
   return results;
 }
 
-std::string ParamText(const Param& p) {
-  // Optional when nil is taken ("string?"): the language server's `name? type`.
-  if (p.type.ends_with("?") && p.name != "...") return p.name + "? " + p.type.substr(0, p.type.size() - 1);
-  return p.name + " " + p.type;
-}
+// A parameter that takes nil ("string?") is optional: "arg1?" of type string.
+std::string NameOf(const Param& p) { return p.type.ends_with("?") ? p.name + "?" : p.name; }
+std::string TypeOf(const Param& p) { return p.type.ends_with("?") ? p.type.substr(0, p.type.size() - 1) : p.type; }
 
 // fun(arg1: number, arg2?: string): boolean
 std::string FunType(const std::vector<Param>& params, const std::vector<std::string>& results, bool method,
                     const std::string& self) {
+  std::vector<std::string> list;
+  if (method) list.push_back("self: " + self);
+  for (const Param& p : params) list.push_back(NameOf(p) + ": " + TypeOf(p));
   std::string out = "fun(";
-  if (method) out += "self: " + self;
-  for (const Param& p : params) {
-    if (out.size() > 4) out += ", ";
-    if (p.name == "...")
-      out += "...: any";
-    else if (p.type.ends_with("?"))
-      out += p.name + "?: " + p.type.substr(0, p.type.size() - 1);
-    else
-      out += p.name + ": " + p.type;
-  }
+  for (std::size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + list[i];
   out += ")";
   for (std::size_t i = 0; i < results.size(); ++i) out += (i ? ", " : ": ") + results[i];
   return out;
@@ -313,7 +305,7 @@ class AnnotationWriter {
     if (f.overloads.empty()) return;
     if (!f.doc.empty()) out_ += "---" + f.doc + "\n";
     const std::vector<Param> params = ParamsOf(f.overloads.front());
-    for (const Param& p : params) out_ += "---@param " + ParamText(p) + "\n";
+    for (const Param& p : params) out_ += "---@param " + NameOf(p) + " " + TypeOf(p) + "\n";
     for (const std::string& r : ResultsOf(f.overloads.front(), constructed)) out_ += "---@return " + r + "\n";
     for (std::size_t i = 1; i < f.overloads.size(); ++i)
       out_ += "---@overload " + FunType(ParamsOf(f.overloads[i]), ResultsOf(f.overloads[i], constructed), method,
