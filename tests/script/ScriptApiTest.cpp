@@ -8,7 +8,9 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -275,6 +277,49 @@ TEST_F(ScriptApiTest, TheLintGlobalsLoadAndListEveryClassWithItsStatics) {
     }
   }
   EXPECT_EQ(missing, "");
+}
+
+// Every call of the host into a script function, found in src/ by the forms
+// the host's code makes them in, is one of the functions the annotations
+// give the scripts, so that a new call cannot go undescribed.
+TEST_F(ScriptApiTest, EveryScriptFunctionTheHostCallsIsAnnotated) {
+  struct Form {
+    std::regex call;    // its first group the function, or the module then the function
+    const char* table;  // the module, when the form names only the function
+  };
+  const std::vector<Form> forms = {
+      {std::regex(R"re(CallMethod\("(\w*)", "(\w+)")re"), nullptr},
+      {std::regex(R"re(CallScript\("(\w+)"\))re"), "networkmgr"},
+      {std::regex(R"re(func = "(On\w+)")re"), "networkmgr"},
+      {std::regex(R"re(ReportStatistics\("(\w+)")re"), "statistics"},
+      {std::regex(R"re(CallGlobal\("(\w+)")re"), ""},
+      {std::regex(R"re(CommandFunction = "(\w+)")re"), ""},
+  };
+  std::set<std::string> annotated;
+  for (const auto& hook : Holmfast::pack::ScriptHooks())
+    annotated.insert(hook.table.empty() ? std::string(hook.function)
+                                        : std::string(hook.table) + "." + std::string(hook.function));
+  const std::filesystem::path src =
+      std::filesystem::path(HOLMFAST_SCRIPT_API_DOC).parent_path().parent_path() / "src";
+  std::set<std::string> called;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(src)) {
+    if (file.path().extension() != ".cpp" && file.path().extension() != ".h") continue;
+    std::ifstream in(file.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const Form& form : forms)
+      for (std::sregex_iterator m(text.begin(), text.end(), form.call), end; m != end; ++m) {
+        std::string table = form.table ? form.table : (*m)[1].str();
+        const std::string function = form.table ? (*m)[1].str() : (*m)[2].str();
+        called.insert(table.empty() ? function : table + "." + function);
+      }
+  }
+  ASSERT_TRUE(called.contains("game.OnApplicationQuit") && called.contains("networkmgr.OnConnected"));
+  std::string missing;
+  for (const std::string& name : called)
+    if (!annotated.contains(name)) missing += name + "\n";
+  EXPECT_EQ(missing, "") << "the host calls these script functions, which ScriptHooks() does not describe";
+  const std::string text = LuaLsAnnotations(registry);
+  for (const std::string& name : annotated) EXPECT_NE(text.find("function " + name + "("), std::string::npos) << name;
 }
 
 // docs/script-api.md and the registry agree: every class its names blocks
