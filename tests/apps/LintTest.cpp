@@ -83,4 +83,27 @@ end
   EXPECT_EQ(warnings, 4u) << lint.out;
 }
 
+// The command replaces what it wrote, and never a team's own configuration:
+// with one in the way it writes nothing and says which file.
+TEST(ScriptApiCommand, ReplacesItsOwnFilesAndNoTeamsOwn) {
+  TempDir game;
+  const std::vector<std::string> api = {HOLMFAST_PACK, "api", game.path()};
+  for (int run = 0; run < 2; ++run) {
+    auto written = testing_support::RunProgram(api, game.path());
+    ASSERT_EQ(written.code, 0) << written.err;
+  }
+  for (const char* own : {".luacheckrc", ".luarc.json"}) {
+    TempDir team;
+    const std::string mine = own == std::string(".luarc.json") ? "{\"diagnostics.disable\": [\"lowercase-global\"]}\n"
+                                                                : "std = \"max\"\n";
+    team.Write(own, mine);
+    auto refused = testing_support::RunProgram({HOLMFAST_PACK, "api", team.path()}, team.path());
+    EXPECT_EQ(refused.code, 1) << own;
+    EXPECT_NE(refused.err.find(team / own), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("not written by holmfast-pack api"), std::string::npos) << refused.err;
+    EXPECT_EQ(team.Read(own), mine);
+    EXPECT_FALSE(fs::exists(team / ".holmfast")) << "written beside a file in the way";
+  }
+}
+
 }  // namespace

@@ -5,8 +5,11 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/io/Files.h"
@@ -443,20 +446,30 @@ std::string LuacheckConfig(const engine::ClassRegistry& registry) {
 
 ScriptApiFiles WriteScriptApi(const engine::ClassRegistry& registry, const std::string& outDir) {
   namespace fs = std::filesystem;
+  const fs::path root(outDir);
   ScriptApiFiles files;
   files.classes = registry.classes().size();
-  const fs::path root(outDir);
-  engine::files::CreateDirectories((root / ".holmfast").string());
   files.annotations = (root / ".holmfast" / "holmfast-api.lua").string();
   files.luarc = (root / ".luarc.json").string();
   files.luacheckrc = (root / ".luacheckrc").string();
-  engine::files::WriteAtomic(files.annotations, LuaLsAnnotations(registry));
-  engine::files::WriteAtomic(files.luacheckrc, LuacheckConfig(registry));
-  engine::files::WriteAtomic(files.luarc,
-                             "{\n"
-                             "  \"runtime.version\": \"LuaJIT\",\n"
-                             "  \"workspace.library\": [\".holmfast\"]\n"
-                             "}\n");
+  const std::vector<std::pair<std::string, std::string>> contents = {
+      {files.annotations, LuaLsAnnotations(registry)},
+      {files.luacheckrc, LuacheckConfig(registry)},
+      {files.luarc, "{\n  \"runtime.version\": \"LuaJIT\",\n  \"workspace.library\": [\".holmfast\"]\n}\n"}};
+  // A team's own configuration in the folder is never replaced: only a file
+  // this command wrote (its mark, or for the JSON, which has no comments,
+  // its very text), and nothing at all while one is in the way.
+  auto writtenHere = [](const std::string& old, const std::string& text) {
+    return old == text || old.starts_with(kGeneratedBy) || old.starts_with("---@meta\n" + std::string(kGeneratedBy));
+  };
+  for (const auto& [path, text] : contents) {
+    const std::optional<std::string> old = engine::files::ReadText(path);
+    if (old && !writtenHere(*old, text))
+      throw std::runtime_error(path + ": not written by holmfast-pack api; move it aside (and merge what it sets "
+                               "into the new one) before writing the script API here");
+  }
+  engine::files::CreateDirectories((root / ".holmfast").string());
+  for (const auto& [path, text] : contents) engine::files::WriteAtomic(path, text);
   return files;
 }
 

@@ -42,7 +42,9 @@ struct ScriptApiFiles {
   std::size_t classes = 0;
   std::string annotations, luarc, luacheckrc;  // the paths written
 };
-// Writes the three files below `outDir`, creating it when missing.
+// Writes the three files below `outDir`, creating it when missing. Throws
+// std::runtime_error, writing nothing, when one of them is there and was
+// not written by this function (a team's own .luacheckrc).
 ScriptApiFiles WriteScriptApi(const engine::ClassRegistry& registry, const std::string& outDir);
 
 }  // namespace Holmfast::pack
