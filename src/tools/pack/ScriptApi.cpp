@@ -140,6 +140,9 @@ bool IsIdentifier(std::string_view name) {
   return !keywords.contains(name);
 }
 
+// A key as a table constructor and an annotation write it: ["end"] for a keyword.
+std::string Key(const std::string& name) { return IsIdentifier(name) ? name : "[\"" + name + "\"]"; }
+
 // The registry's script type ("table of string", "Engine.Vector3 or nil",
 // "byte array") in the language server's notation.
 std::string LuaType(std::string_view type) {
@@ -255,7 +258,7 @@ class AnnotationWriter {
   void Enum(const std::string& path, const std::vector<std::pair<std::string, std::int64_t>>& values) {
     out_ += "---@enum " + path + "\n" + path + " = {\n";
     for (const auto& [name, value] : values)
-      out_ += "  " + (IsIdentifier(name) ? name : "[\"" + name + "\"]") + " = " + std::to_string(value) + ",\n";
+      out_ += "  " + Key(name) + " = " + std::to_string(value) + ",\n";
     out_ += "}\n";
   }
 
@@ -275,11 +278,9 @@ class AnnotationWriter {
   }
 
   void Field(const engine::PropertyInfo& p) {
-    std::string type = LuaType(p.describe ? p.describe() : "");
     std::string note = p.doc;
     if (p.readOnly()) note += note.empty() ? "(read-only)" : " (read-only)";
-    if (!p.get) note += note.empty() ? "(write-only)" : " (write-only)";
-    out_ += "---@field " + (IsIdentifier(p.name) ? p.name : "[\"" + p.name + "\"]") + " " + type;
+    out_ += "---@field " + Key(p.name) + " " + LuaType(p.describe ? p.describe() : "");
     out_ += (note.empty() ? "" : " " + note) + "\n";
   }
 
@@ -360,7 +361,7 @@ struct FieldTree {
   void Write(std::string& out, int depth) const {
     const std::string indent(2 * depth, ' ');
     for (const auto& [name, node] : fields) {
-      out += indent + (IsIdentifier(name) ? name : "[\"" + name + "\"]") + " = {";
+      out += indent + Key(name) + " = {";
       if (node.settable) out += " read_only = false,";
       if (node.otherFields) out += " other_fields = true,";
       if (!node.fields.empty()) {
