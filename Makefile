@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 10
 
-.PHONY: deps build test demo bench bench-compare test-asan test-tsan test-tsan-threaded test-clang cross-test fuzz clean
+.PHONY: deps build test demo lint bench bench-compare test-asan test-tsan test-tsan-threaded test-clang cross-test fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,6 +22,10 @@ test: build
 
 demo: build
 	bash demo/run.sh $(BUILD)
+
+# The demo's scripts through luacheck, with the host's script API as its globals.
+lint: build
+	$(MAKE) -C demo lint HOLMFAST_PACK=$(abspath $(BUILD))/apps/holmfast-pack
 
 bench: build
 	$(BUILD)/bench/holmfast-bench --benchmark_min_time=0.2

@@ -30,7 +30,7 @@ packages=(
   libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libvorbis-dev
   libtinygltf-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
-  xz-utils tar zip luajit
+  xz-utils tar zip luajit lua-check
   nginx-light
 )
 

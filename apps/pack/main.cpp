@@ -9,6 +9,7 @@
 //   holmfast-pack atlas SRC OUT                     a UI atlas from a folder of PNG sprites
 //   holmfast-pack release --from OLD --to NEW --out DIR   what a patch server publishes
 //   holmfast-pack model IN.gltf OUT                 a glTF model as the engine's model text
+//   holmfast-pack api OUT                           editor annotations and lint globals of the script API
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -20,11 +21,14 @@
 #include "common/Usage.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/reflect/ClassRegistry.h"
 #include "script/ScriptBundles.h"
+#include "startup/Bindings.h"
 #include "tools/pack/AssetBundleBuilder.h"
 #include "tools/pack/GltfImport.h"
 #include "tools/pack/PackCommands.h"
 #include "tools/pack/ReleaseBuilder.h"
+#include "tools/pack/ScriptApi.h"
 #include "tools/pack/UIAtlasPacker.h"
 
 namespace {
@@ -76,6 +80,15 @@ int ImportModel(const std::string& in, const std::string& out) {
   engine::files::WriteAtomic(out, text);
   fmt::print("imported {} nodes, {} meshes and {} clips into {}\n", model->nodes.size(), model->meshes.size(),
              model->clips.size(), out);
+  return 0;
+}
+
+int ScriptApi(const std::string& out) {
+  // What the host binds into a client's state: every folder's classes.
+  Holmfast::RegisterHostClasses();
+  const auto files = pack::WriteScriptApi(engine::ClassRegistry::Instance(), out);
+  fmt::print("described {} classes in {}, {} and {}\n", files.classes, files.annotations, files.luarc,
+             files.luacheckrc);
   return 0;
 }
 
@@ -196,6 +209,14 @@ int main(int argc, char** argv) {
   model->add_option("IN", modelIn, "the .gltf or .glb file")->required()->check(CLI::ExistingFile);
   model->add_option("OUT", modelOut, "the model text to write (a text asset of a bundle: NAME.model.json)")->required();
 
+  auto* api = cli.add_subcommand("api", "the script API for editors and the linter: annotations, .luarc.json, .luacheckrc");
+  std::string apiOut;
+  api->add_option("OUT", apiOut, "the game folder to write them into (created when missing)")->required();
+  api->footer(
+      "Writes OUT/.holmfast/holmfast-api.lua (every class, namespace and global the host binds, in the Lua\n"
+      "language server's annotation format), OUT/.luarc.json (points the language server at it) and\n"
+      "OUT/.luacheckrc (the same names as luacheck globals with their fields). See docs/editor.md.");
+
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
   // The archive commands' errors reach the user as exceptions; their engine log (every
   // frame of a patch routine, every folder packed) only with --verbose.
@@ -213,6 +234,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (*model) return ImportModel(modelIn, modelOut);
+    if (*api) return ScriptApi(apiOut);
     if (*upkPack) {
       auto s = holmfast_app::WithProgressBar("pack", [&](auto p) { return pack::UpkPack(first, second, p); });
       fmt::print("packed {} files ({} bytes) into {} ({} bytes)\n", s.files, s.bytes, second, s.archiveBytes);

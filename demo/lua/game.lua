@@ -14,7 +14,7 @@ function schedule.InvokeCallBack(id, last)
   print(string.format("demo: timer %d fired (%d so far%s)", id, ticks, last and ", last" or ""))
 end
 
-local function onUpdate(dt, unscaled)
+local function onUpdate(_dt, unscaled)
   frames = frames + 1
   if frames % 30 == 0 then
     print(string.format("demo: %d frames, last frame %.3f s", frames, unscaled))
@@ -73,7 +73,8 @@ function game.Main(startType, p1, p2)
   if version then print("demo: version " .. version:ToString()) end
   local patchServer = os.getenv("HOLMFAST_DEMO_PATCH_URL")
   if Holmfast.Util.IsResearchPlatform() or not patchServer then
-    print("demo: no update check (" .. (patchServer and "a desktop player runs its build as it is" or "no patch server given") .. ")")
+    local why = patchServer and "a desktop player runs its build as it is" or "no patch server given"
+    print("demo: no update check (" .. why .. ")")
     return play()
   end
   if startType ~= "ReStart" then require("common/autoplay").screenshot("start") end

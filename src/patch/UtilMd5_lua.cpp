@@ -17,6 +17,7 @@ void RegisterUtilMd5(engine::ClassRegistry& registry) {
     std::string sum = Util::md5file(file, length);
     return std::make_tuple(sum, length);
   });
+  c.Doc("md5file", "The MD5 of the file at path, and its length.");
 }
 
 }  // namespace Holmfast

@@ -46,7 +46,9 @@ void RegisterVersionCfg(engine::ClassRegistry& registry) {
   config.Field("server_info_url", &Config::server_info_url);
   config.Field("server_info_channel", &Config::server_info_channel);
 
-  registry.Class<UtilClass>("Util", "Holmfast").Static("CompareVersion", &Util::CompareVersion);
+  registry.Class<UtilClass>("Util", "Holmfast")
+      .Static("CompareVersion", &Util::CompareVersion)
+      .Doc("CompareVersion", "Whether the version `new` is higher than `old`, numerically part by part.");
 }
 
 }  // namespace Holmfast

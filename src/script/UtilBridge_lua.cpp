@@ -17,6 +17,9 @@ void RegisterUtilBridge(engine::ClassRegistry& registry) {
   c.Static("DoPath", &Util::DoPath);
   c.Static("DoUrl", &Util::DoUrl);
   c.Static("ChlxorDoPath", &Util::ChlxorDoPath);
+  c.Doc("CallMethod", "Calls the script function module.func with the values of args.");
+  c.Doc("DoPath", "Fetches the text at a URL (file:// for a local file) and runs it on a later frame.");
+  c.Doc("ChlxorDoPath", "Fetches the bytes at a URL, deciphers them with Chlxor and runs them.");
 }
 
 }  // namespace Holmfast

@@ -50,6 +50,7 @@ void RegisterUtilGeneral(engine::ClassRegistry& registry) {
   c.Static("IsButtonDown_Fire1", &Util::IsButtonDown_Fire1);
   c.Static("SetAudioSourceRolloffMode", &Util::SetAudioSourceRolloffMode);
   c.Static("ClearMemory", [] { engine::Resources::UnloadUnusedAssets(); });
+  c.Doc("ClearMemory", "Releases the assets of bundles unloaded without their objects that nothing uses any more.");
 }
 
 }  // namespace Holmfast

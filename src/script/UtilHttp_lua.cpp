@@ -12,6 +12,9 @@ void RegisterUtilHttp(engine::ClassRegistry& registry) {
   c.Static("isHttps", &Util::isHttps);
   c.Static("DownLoadText", &Util::DownLoadText);
   c.Static("DownLoadTexture2D", &Util::DownLoadTexture2D);
+  c.Doc("HttpPost", "Posts formData to url; callback(isError, text) on a later frame, failures as \"error:\" + message.");
+  c.Doc("DownLoadText", "Downloads url (a copy kept at localPath unless empty); callback(ok, text).");
+  c.Doc("DownLoadTexture2D", "Downloads an image from url (a copy kept at localPath unless empty); callback(ok, texture).");
 }
 
 }  // namespace Holmfast

@@ -11,6 +11,8 @@ void RegisterUtilInvoke(engine::ClassRegistry& registry) {
   c.Static("CancelInvokeFunc", &Util::CancelInvokeFunc);
   c.Static("CancelAllInvokeFunc", &Util::CancelAllInvokeFunc);
   c.Static("UpdateInvokeFunc", &Util::UpdateInvokeFunc);
+  c.Doc("InvokeFunc", "Calls schedule.InvokeCallBack(id, last) every `milliseconds`, `count` times (scaled time or real).");
+  c.Doc("CancelInvokeFunc", "Cancels the timer `id`.");
 }
 
 }  // namespace Holmfast

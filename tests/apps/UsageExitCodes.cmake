@@ -32,6 +32,8 @@ set(cases
   "PACK|bundle,assets,/no/such/folder,/tmp/out|2"
   "PACK|atlas,--help|0"
   "PACK|atlas,/tmp|2"
+  "PACK|api,--help|0"
+  "PACK|api|2"
   "PACK|atlas,/no/such/folder,/tmp/out|2"
   "PACK|atlas,/tmp,/tmp/out,--spacing,-1|2"
   "SERVER|--help|0"

@@ -6,9 +6,10 @@
 //   Holmfast.VersionCfg = <expression>   the sample object of a class
 //   Holmfast.VersionCfg:ToString         read on the sample object
 //   Holmfast.DownLoadMgr.allbyes=        write-only: reading it is the write-only error
+//   UIButton.current?                    may read nil, but without an error
 //   -- a comment
 //
-// A name must read as a value other than nil. A block opened with
+// A name must read as a value other than nil, unless it ends in "?". A block opened with
 // "```names console" lists names of the debug console, read only in a
 // client built with it.
 #include <gtest/gtest.h>
@@ -23,26 +24,15 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/reflect/ObjectConversion.h"
 #include "engine/render/Texture2D.h"
+#include "uikit/input/UICamera.h"
 #include "script/ScriptHostFixture.h"
+#include "support/DocNames.h"
 
 namespace {
 
 using testing_support::ScriptHostFixture;
-
-// A sample object (`subject = expression`) or a documented name, in the
-// order the page gives them.
-struct Entry {
-  enum Kind { Sample, Value, Member, WriteOnly } kind;
-  std::string subject;     // the class, or for a Value the whole expression
-  std::string expression;  // Sample: its expression; Member: the member name
-  std::string text() const {
-    switch (kind) {
-      case Member: return subject + ":" + expression;
-      case WriteOnly: return subject + "=";
-      default: return subject;
-    }
-  }
-};
+using Entry = testing_support::DocName;
+using Page = testing_support::DocNamesPage;
 
 #ifdef HOLMFAST_DEBUG_CONSOLE
 constexpr bool kConsoleBuiltIn = true;
@@ -50,80 +40,8 @@ constexpr bool kConsoleBuiltIn = true;
 constexpr bool kConsoleBuiltIn = false;
 #endif
 
-struct Page {
-  std::vector<Entry> entries;
-  std::vector<std::string> sectionsWithoutNames;
-};
+Page Parse(std::istream& in) { return testing_support::ParseDocNames(in, kConsoleBuiltIn); }
 
-std::string Trim(const std::string& s) {
-  auto begin = s.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return "";
-  return s.substr(begin, s.find_last_not_of(" \t\r") - begin + 1);
-}
-
-void ParseNamesLine(const std::string& line, std::string& subject, std::vector<Entry>& out) {
-  if (auto eq = line.find(" = "); eq != std::string::npos) {
-    out.push_back({Entry::Sample, Trim(line.substr(0, eq)), Trim(line.substr(eq + 3))});
-    return;
-  }
-  std::istringstream words(line);
-  std::string word;
-  while (words >> word) {
-    bool relative = word[0] == '.' || word[0] == ':';
-    if (relative) word = subject + word;
-    Entry e{Entry::Value, word, ""};
-    if (word.back() == '=') {
-      e.kind = Entry::WriteOnly;
-      e.subject = word.substr(0, word.size() - 1);
-    } else if (auto colon = word.find(':'); colon != std::string::npos) {
-      e.kind = Entry::Member;
-      e.subject = word.substr(0, colon);
-      e.expression = word.substr(colon + 1);
-      if (!relative) subject = e.subject;
-    } else if (!relative) {
-      subject = word;
-    }
-    out.push_back(e);
-  }
-}
-
-// The names blocks of a page, and the `## ` sections that have none.
-Page Parse(std::istream& in) {
-  Page page;
-  std::string line, heading, subject;
-  bool inNames = false, inCode = false, sectionHasNames = true, skipping = false;
-  auto endSection = [&] {
-    if (!sectionHasNames) page.sectionsWithoutNames.push_back(heading);
-  };
-  while (std::getline(in, line)) {
-    if (inNames) {
-      if (Trim(line) == "```") {
-        inNames = false;
-      } else if (std::string t = Trim(line); !skipping && !t.empty() && !t.starts_with("--")) {
-        ParseNamesLine(t, subject, page.entries);
-      }
-      continue;
-    }
-    if (line.starts_with("```")) {
-      if (!inCode && (Trim(line) == "```names" || Trim(line) == "```names console")) {
-        inNames = true;
-        sectionHasNames = true;
-        subject.clear();
-        skipping = Trim(line) == "```names console" && !kConsoleBuiltIn;
-      } else {
-        inCode = !inCode;
-      }
-      continue;
-    }
-    if (!inCode && line.starts_with("## ")) {
-      endSection();
-      heading = line.substr(3);
-      sectionHasNames = false;
-    }
-  }
-  endSection();
-  return page;
-}
 
 // Reads each name in the running state; one line per name that does not
 // resolve, with what it read instead.
@@ -133,14 +51,14 @@ class DocumentedNamesTest : public ScriptHostFixture {
     Package({{"game.lua",
               "game = {} function game.Main(k) started = k .. ':0:0' end\n"
               "docSamples = {}\n"
-              "function docCheck(get, writeOnly)\n"
+              "function docCheck(get, writeOnly, mayBeNil)\n"
               "  local ok, v = pcall(get)\n"
               "  if writeOnly then\n"
               "    if ok then return 'reads without the write-only error' end\n"
               "    return tostring(v):find('write-only', 1, true) and '' or tostring(v)\n"
               "  end\n"
               "  if not ok then return tostring(v) end\n"
-              "  return v == nil and 'nil' or ''\n"
+              "  return v == nil and not mayBeNil and 'nil' or ''\n"
               "end\n"}});
     // What scripts can only get by waiting: an image downloaded the way they download one.
     std::vector<std::uint8_t> png = engine::Texture2D(1, 1, {255, 0, 0, 255}).EncodeToPNG();
@@ -160,6 +78,9 @@ class DocumentedNamesTest : public ScriptHostFixture {
             {"AssetBundleManifest", {engine::AssetKind::Manifest, {manifest.begin(), manifest.end()}}}});
     ASSERT_TRUE(lua()->DoString("function giveDoc(key, value) given[key] = value end", "given"));
     lua()->CallFunction("giveDoc", {engine::Variant("bundle"), engine::Variant(engine::MakeHandle(bundle))});
+    // A pointer, which scripts see only during a UI event (UICamera.currentTouch).
+    lua()->CallFunction("giveDoc", {engine::Variant("touch"),
+                                    engine::Variant(engine::MakeHandle(std::make_shared<uikit::UICamera::Touch>(3)))});
   }
 
   std::string Result(const std::string& chunk) {
@@ -187,14 +108,16 @@ class DocumentedNamesTest : public ScriptHostFixture {
         (found.empty() ? samples : failedSamples).push_back(e.subject);
       } else {
         std::string value = e.subject;
-        if (e.kind == Entry::Member) {
+        if (!e.expression.empty()) {  // a member, read (or written) on the sample
           // The sample's own failure is reported once, not for each member.
           if (listed(failedSamples, e.subject)) continue;
           withoutSample = !listed(samples, e.subject);
-          value = (withoutSample ? "(" + e.subject + ")" : "docSamples['" + e.subject + "']") + "." + e.expression;
+          // Indexed with a string: a member may be named as a Lua keyword ("end").
+          value = (withoutSample ? "(" + e.subject + ")" : "docSamples['" + e.subject + "']") + "[\"" +
+                  e.expression + "\"]";
         }
         found = Result("return docCheck(function() return " + value + " end, " +
-                       (e.kind == Entry::WriteOnly ? "true" : "false") + ")");
+                       (e.kind == Entry::WriteOnly ? "true" : "false") + ", " + (e.mayBeNil ? "true" : "false") + ")");
       }
       if (found.empty()) continue;
       problems += "  " + e.text() + (e.kind == Entry::Sample ? " (sample)" : "") + ": " + found;
@@ -224,7 +147,8 @@ TEST_F(DocumentedNamesTest, TheCheckNamesWhatIsMissing) {
       "-- a comment\n"
       "Holmfast.Util .md5 .NoSuchOperation\n"
       "Holmfast.VersionCfg = Holmfast.VersionCfg.New()\n"
-      "Holmfast.VersionCfg:ToString :version :noSuchField\n"
+      "Holmfast.VersionCfg:ToString :version :noSuchField :version=\n"
+      "UIButton.current? Holmfast.Nothing.either?\n"
       "Holmfast.DownLoadMgr .allbyes= .taskFlag=\n"
       "UpdateBeat:Add :Nothing\n"
       "Holmfast.Nothing = Holmfast.Nothing.New()\n"
@@ -236,6 +160,8 @@ TEST_F(DocumentedNamesTest, TheCheckNamesWhatIsMissing) {
             "  section \"Without names\" has no names block\n"
             "  Holmfast.Util.NoSuchOperation: nil\n"
             "  Holmfast.VersionCfg:noSuchField: nil\n"
+            "  Holmfast.VersionCfg:version=: reads without the write-only error\n"
+            "  Holmfast.Nothing.either: names:1: attempt to index field 'Nothing' (a nil value)\n"
             "  Holmfast.DownLoadMgr.taskFlag=: reads without the write-only error\n"
             "  UpdateBeat:Nothing: nil (read on UpdateBeat itself: it has no sample object)\n"
             "  Holmfast.Nothing (sample): names:1: attempt to index field 'Nothing' (a nil value)\n");

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <sstream>
@@ -26,7 +28,20 @@ std::vector<std::string> ThroughEmulator(std::vector<std::string> words) {
 }
 
 ProgramOutcome RunProgram(const std::vector<std::string>& words, const std::string& scratch, int stderrFd) {
-  std::vector<std::string> owned = ThroughEmulator(words);
+  return RunMachineProgram(ThroughEmulator(words), scratch, stderrFd);
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');)
+    if (const std::string candidate = folder + "/" + name; !folder.empty() && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  return "";
+}
+
+ProgramOutcome RunMachineProgram(const std::vector<std::string>& words, const std::string& scratch, int stderrFd) {
+  std::vector<std::string> owned = words;
   std::vector<char*> argv;
   for (auto& w : owned) argv.push_back(w.data());
   argv.push_back(nullptr);

@@ -19,5 +19,11 @@ std::vector<std::string> ThroughEmulator(std::vector<std::string> words);
 // files of the folder `scratch` (stderr on `stderrFd` instead when given, and
 // `err` left empty). A program that cannot start is a test failure.
 ProgramOutcome RunProgram(const std::vector<std::string>& words, const std::string& scratch, int stderrFd = -1);
+// The same for a program of the machine itself (make, a tool on its PATH),
+// never through the emulator; `words` start with the program's full path.
+ProgramOutcome RunMachineProgram(const std::vector<std::string>& words, const std::string& scratch,
+                                 int stderrFd = -1);
+// The full path of `name` on PATH, or empty.
+std::string FindOnPath(const std::string& name);
 
 }  // namespace testing_support

@@ -52,12 +52,13 @@ local function onUpdate()
   if framesToRelease < 0 then return end
   framesToRelease = framesToRelease - 1
   if framesToRelease == 0 then
-    print("demo: lobby and fonts released (the clone is " .. (tostring(lobby):find("destroyed") and "destroyed" or "still on screen") .. ")")
+    local clone = tostring(lobby):find("destroyed") and "destroyed" or "still on screen"
+    print("demo: lobby and fonts released (the clone is " .. clone .. ")")
     usage("after the release")
   end
 end
 
-local function onLobby(name, object)
+local function onLobby(_name, object)
   lobby = object
   print("demo: loaded a clone of " .. describe(object))
   local coin = object.transform:Find("Window/Coin").gameObject:GetComponent("UITexture")
@@ -77,7 +78,7 @@ end
 local function loadAll(list, done)
   local function step(i)
     if i > #list then return done() end
-    tasks[#tasks + 1] = res:LoadRes(list[i][1], list[i][2], false, function(name, asset)
+    tasks[#tasks + 1] = res:LoadRes(list[i][1], list[i][2], false, function(_name, asset)
       loaded[list[i][2]] = asset
       step(i + 1)
     end)
@@ -105,7 +106,7 @@ function M.start(playerName, loginAction)
       screens.setFonts(text, pixel)
       screens.setSparkTexture(loaded.spark)
       require("common/story").play(loaded.story, function()
-        loginTask = res:LoadRes("ui/login", "login", true, function(name, object)
+        loginTask = res:LoadRes("ui/login", "login", true, function(_name, object)
           login = object
           screens.showLogin(object, playerName, loginAction)
         end)

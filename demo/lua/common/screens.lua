@@ -219,10 +219,11 @@ function screens.setSparkTexture(texture) sparkTexture = texture end
 
 -- The lobby's volume slider and channel list, for the autoplay.
 function screens.lobbyControls()
-  return find(lobby, "Window/Volume"):GetComponent("UISlider"), find(lobby, "Window/Channel"):GetComponent("UIPopupList")
+  return find(lobby, "Window/Volume"):GetComponent("UISlider"),
+    find(lobby, "Window/Channel"):GetComponent("UIPopupList")
 end
 
-function screens.showLobby(object, me)
+function screens.showLobby(object)
   lobby = object
   setFonts(lobby)
   if login then login:SetActive(false) end
@@ -265,7 +266,8 @@ function screens.showLobby(object, me)
   if early.players then screens.showPlayers(early.players[1], early.players[2]) end
   for _, line in ipairs(early.lines) do screens.addChatLine(line[1], line[2]) end
   if screens.onShown then screens.onShown("lobby") end
-  print("demo: the lobby is up: chat and its channel, players, the volume, sparkles, a locked button, a link, a gem to drag")
+  print("demo: the lobby is up: chat and its channel, players, the volume, sparkles, a locked button, a link, "
+    .. "a gem to drag")
 end
 
 return screens

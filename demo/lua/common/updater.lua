@@ -101,7 +101,7 @@ local function download(run, base, stage, archives, files, recordText, version)
       function(bytes, all)
         loading(bytes / all, string.format("Downloading %d/%d: %d of %d bytes", finished + 1, #archives, bytes, all))
       end,
-      function(state, message, remaining, url)
+      function(state, _message, _remaining, url)
         if state ~= 0 then return fail(run, url .. " did not download (" .. state .. ")") end
         local sum = Util.md5file(stage .. name)
         if sum ~= md5 then

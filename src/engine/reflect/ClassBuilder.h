@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -187,6 +188,7 @@ class ClassDef : public ClassInfo {
   ClassDef& StaticProperty(std::string name, G getter) {
     auto& p = PropertySlot(staticProperties, std::move(name));
     p.get = MakeStaticGetter(std::move(getter));
+    p.describe = &StaticGetterType<G>;
     p.set = nullptr;
     return *this;
   }
@@ -194,6 +196,7 @@ class ClassDef : public ClassInfo {
   ClassDef& StaticProperty(std::string name, G getter, S setter) {
     auto& p = PropertySlot(staticProperties, std::move(name));
     p.get = MakeStaticGetter(std::move(getter));
+    p.describe = &StaticGetterType<G>;
     MakeStaticSetter(p, std::move(setter));
     return *this;
   }
@@ -223,6 +226,22 @@ class ClassDef : public ClassInfo {
     EnumInfo e{std::move(name), {}};
     for (auto& [key, value] : list) e.values.emplace_back(std::string(key), value);
     enums.push_back(std::move(e));
+    return *this;
+  }
+
+  // The one-line description of the member `member` (a method, static or
+  // property of this class), which editors show. A name the class lacks is
+  // a mistake of the registration.
+  ClassDef& Doc(std::string_view member, std::string text) {
+    std::string* doc = nullptr;
+    for (auto* list : {&methods, &statics})
+      for (auto& f : *list)
+        if (f.name == member) doc = &f.doc;
+    for (auto* list : {&properties, &staticProperties})
+      for (auto& p : *list)
+        if (p.name == member) doc = &p.doc;
+    if (!doc) throw std::logic_error(fullName + " has no member " + std::string(member) + " to describe");
+    *doc = std::move(text);
     return *this;
   }
 
@@ -273,6 +292,7 @@ class ClassDef : public ClassInfo {
     };
     p.get = [read](void* self) { return ToVariant(read(self)); };
     using R = std::remove_cvref_t<decltype(read(nullptr))>;
+    p.describe = &Converter<R>::Name;  // a setter, if any, names what it takes
     if constexpr (kIsValueType<R>) p.valueType = &ClassInfoOf<R>;
   }
 
@@ -324,6 +344,15 @@ class ClassDef : public ClassInfo {
     } else {
       return [getter](void*) { return ToVariant(getter()); };
     }
+  }
+
+  // What a static getter gives, by its script type.
+  template <class G>
+  static std::string StaticGetterType() {
+    if constexpr (std::is_pointer_v<G> && !std::is_function_v<std::remove_pointer_t<G>>)
+      return Converter<std::remove_cv_t<std::remove_pointer_t<G>>>::Name();
+    else
+      return Converter<std::remove_cvref_t<std::invoke_result_t<G>>>::Name();
   }
 
   template <class S>

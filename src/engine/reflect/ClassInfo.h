@@ -31,12 +31,14 @@ struct Overload {
   int arity = 0;
   Match (*check)(std::span<const Variant> args) = nullptr;
   std::string (*describe)() = nullptr;  // "(number, string)", for messages
+  std::string (*describeResults)() = nullptr;  // "number, string"; empty for none; nullptr: not known
   Invoker invoke;
 };
 
 struct FunctionInfo {
   std::string name;
   std::vector<Overload> overloads;
+  std::string doc{};  // one line for editors, where the script API page has one
 
   // The first overload that takes the arguments exactly, else the first that
   // takes them with conversions; nullptr when none does.
@@ -51,6 +53,7 @@ struct PropertyInfo {
   std::function<void(void* self, const Variant&)> set;     // empty: read-only
   Match (*check)(const Variant& value) = nullptr;          // what `set` takes
   std::string (*describe)() = nullptr;                     // its script type
+  std::string doc;                                         // as FunctionInfo::doc
   // Why a value read from a file does not fit (a number beyond the range of
   // the type `set` takes), or empty; scripts' values are not held to it.
   std::string (*rangeFault)(const Variant& value) = nullptr;

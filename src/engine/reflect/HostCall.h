@@ -97,6 +97,24 @@ std::string DescribeArgs() {
   return out + ")";
 }
 
+// "number, string": the script types of what a function returning R gives.
+template <class R>
+struct DescribeResults {
+  static std::string Names() { return Converter<std::remove_cvref_t<R>>::Name(); }
+};
+template <>
+struct DescribeResults<void> {
+  static std::string Names() { return ""; }
+};
+template <class... T>
+struct DescribeResults<std::tuple<T...>> {
+  static std::string Names() {
+    std::string out;
+    ((out += (out.empty() ? "" : ", ") + Converter<std::remove_cvref_t<T>>::Name()), ...);
+    return out;
+  }
+};
+
 // A result by its declared type: an object returned by reference is the
 // host's own object (borrowed); by value it is a copy the script owns.
 template <class R>
@@ -146,6 +164,7 @@ struct Caller<R, std::tuple<A...>> {
   }
   static Match Check(std::span<const Variant> args) { return CheckArgs<A...>(args); }
   static std::string Describe() { return DescribeArgs<A...>(); }
+  static std::string Results() { return DescribeResults<std::remove_cvref_t<R>>::Names(); }
   static constexpr int arity = static_cast<int>(sizeof...(A));
 };
 
@@ -156,6 +175,7 @@ Overload MakeOverload(Invoker invoke) {
   o.arity = Call::arity;
   o.check = &Call::Check;
   o.describe = &Call::Describe;
+  o.describeResults = &Call::Results;
   o.invoke = std::move(invoke);
   return o;
 }
