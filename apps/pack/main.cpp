@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "script/ScriptBundles.h"
+#include "startup/Bindings.h"
 #include "tools/pack/AssetBundleBuilder.h"
 #include "tools/pack/GltfImport.h"
 #include "tools/pack/PackCommands.h"
@@ -41,6 +42,7 @@ int BundleLua(const std::string& source, const std::string& out) {
 }
 
 int BundleAssets(const std::string& source, const std::string& out) {
+  Holmfast::RegisterHostClasses();  // templates and scenes are checked against every class the client knows
   auto s = holmfast_app::WithProgressBar("bundle", [&](auto p) { return Holmfast::BuildAssetBundles(source, out, p); });
   fmt::print("packed {} assets into {} bundles and {} manifests in {}\n", s.assets, s.bundles, s.manifests, out);
   return 0;
