@@ -111,7 +111,7 @@ TEST(AssetBundleFormat, CorruptInputsAreErrors) {
       {"no magic", Of("HFBUNDLX\x02\0\0\0"), "not a bundle"},
       {"version 0", RawBundle().Int<std::uint32_t>(0).bytes, "version 0"},
       {"version 3", RawBundle().Int<std::uint32_t>(3).Text("x").Int<std::uint32_t>(0).bytes, "version 3"},
-      {"unknown kind", v2().Int<std::uint32_t>(1).Asset("a", 6, "").bytes, "unknown kind 6"},
+      {"unknown kind", v2().Int<std::uint32_t>(1).Asset("a", 9, "").bytes, "unknown kind 9"},
       {"twice", v2().Int<std::uint32_t>(2).Asset("a", 1, "1").Asset("a", 1, "2").bytes, "occurs twice"},
       {"trailing", v2().Int<std::uint32_t>(1).Asset("a", 1, "1").Int<std::uint8_t>(0).bytes, "bytes after"},
       {"count past the end", v2().Int<std::uint32_t>(3).Asset("a", 1, "1").bytes, "truncated"},

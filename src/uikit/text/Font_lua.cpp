@@ -56,6 +56,8 @@ void RegisterFont(engine::ClassRegistry& registry) {
   engine::AssetBundle::SetMaker(engine::AssetKind::Font, &OutlineFontAsset);
   engine::AssetBundle::SetMaker(engine::AssetKind::BitmapFont, &BitmapFontAsset);
   auto& font = registry.Class<Font>("UIFont");
+  registry.ImplementedBy<Font, FontFace>();
+  registry.ImplementedBy<Font, BitmapFont>();
   font.Field("name", &Font::name);
   font.Static("Load", [](const std::string& path) {
     std::string error;

@@ -1,0 +1,144 @@
+// Sound and type from content: a template that names a bundle's WAV and
+// font, packed by the pack tool's library and loaded from the bundle file,
+// plays the samples the WAV holds (on the loopback device) and prints its
+// label in the font (drawn off-screen, compared with a reference image).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Files.h"
+#include "engine/platform/egl/EglContext.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "startup/Bindings.h"
+#include "support/EngineFixture.h"
+#include "support/PixelCompare.h"
+#include "support/SetupSkip.h"
+#include "support/TempDir.h"
+#include "support/Wav.h"
+#include "tools/pack/AssetBundleBuilder.h"
+#include "uikit/UIPanel.h"
+#include "uikit/text/FontFace.h"
+#include "uikit/text/UILabel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kData = fs::path(__FILE__).parent_path() / "data";
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kWidth = 48, kHeight = 20;
+
+// A template of a shop's title: a label in the bundle's font, a click sound.
+constexpr const char* kShop = R"({
+  "name": "Shop",
+  "components": [{"type": "UIPanel"}],
+  "children": [
+    {"name": "title",
+     "components": [
+       {"type": "UILabel",
+        "fields": {"font": {"asset": "ui/shop/title"}, "fontSize": 16, "text": "Hi",
+                   "width": 48, "height": 20, "color": [1, 0.5, 0, 1]}},
+       {"type": "Engine.AudioSource",
+        "fields": {"clip": {"asset": "ui/shop/click"}, "playOnAwake": false, "loop": true}}]}
+  ]})";
+
+class BundledSoundAndFontTest : public testing_support::EngineFixture {
+ protected:
+  void SetUp() override {
+    Holmfast::RegisterHostClasses();
+    auto font = engine::files::ReadBytes(kDejaVuSans);
+    ASSERT_TRUE(font) << kDejaVuSans << " (scripts/install-deps.sh installs fonts-dejavu-core)";
+    tmp.Write("src/ui/shop/title.ttf", std::string(font->begin(), font->end()));
+    const auto wav = testing_support::Wav({.rate = 22050, .data = testing_support::Pcm16(kSamples)});
+    tmp.Write("src/ui/shop/click.wav", std::string(wav.begin(), wav.end()));
+    tmp.Write("src/ui/shop/shop.template.json", kShop);
+    Holmfast::BuildAssetBundles(tmp / "src", tmp / "out");
+    std::string error;
+    bundle = engine::AssetBundle::LoadFromFile(tmp / "out/ui/shop.bundle3d", error);
+    ASSERT_TRUE(bundle) << error;
+    ASSERT_TRUE(engine::AssetBundle::AddLoaded(bundle, error)) << error;
+  }
+
+  // The shop made from its template, as a script's Instantiate makes it.
+  engine::GameObject* Shop() {
+    auto original = std::dynamic_pointer_cast<engine::GameObject>(bundle->LoadAsset("shop"));
+    EXPECT_TRUE(original);
+    return original ? engine::GameObject::Instantiate(*original) : nullptr;
+  }
+
+  const std::vector<std::int16_t> kSamples = {0, 12000, 24000, 12000, 0, -12000, -24000, -12000};
+  testing_support::TempDir tmp;
+  std::shared_ptr<engine::AssetBundle> bundle;
+};
+
+TEST_F(BundledSoundAndFontTest, TheBundlesKindsLoadAsTheirAssets) {
+  EXPECT_EQ(bundle->KindOf("click"), engine::AssetKind::AudioClip);
+  EXPECT_EQ(bundle->KindOf("title"), engine::AssetKind::Font);
+  auto clip = std::dynamic_pointer_cast<engine::AudioClip>(bundle->LoadAsset("click"));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->name, "click");
+  EXPECT_EQ(clip->frequency(), 22050);
+  EXPECT_EQ(clip->pcm(), kSamples);
+  auto font = std::dynamic_pointer_cast<uikit::FontFace>(bundle->LoadAsset("title"));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->name, "title");
+  EXPECT_EQ(bundle->LoadAsset("Click"), clip);  // made once, found without regard to case
+}
+
+TEST_F(BundledSoundAndFontTest, TheTemplatesSourcePlaysTheBundlesSamples) {
+  engine::AudioDevice::PreferLoopback();
+  engine::GameObject* shop = Shop();
+  ASSERT_TRUE(shop);
+  Frame();
+  auto* source = shop->transform().Find("title")->gameObject()->GetComponent<engine::AudioSource>();
+  ASSERT_TRUE(source && source->clip);
+  EXPECT_EQ(source->clip, bundle->LoadAsset("click"));
+  EXPECT_EQ(source->clip->pcm(), kSamples);
+  EXPECT_FALSE(source->isPlaying());  // playOnAwake false, as the template says
+  source->Play();
+  Frame();
+  EXPECT_TRUE(source->isPlaying());
+  if (engine::AudioDevice::Get().output() != engine::AudioOutput::Loopback) return;  // opened by an earlier case
+  // The looped clip reaches the mix: a swing between its peaks, not silence.
+  const std::vector<float> mix = engine::AudioDevice::Get().Mix(4096);
+  float low = 0, high = 0;
+  for (float f : mix) low = std::min(low, f), high = std::max(high, f);
+  EXPECT_GT(high - low, 0.5f);
+}
+
+TEST_F(BundledSoundAndFontTest, TheTemplatesLabelPrintsInTheBundlesFont) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  std::string error;
+  auto context = engine::EglContext::Create(engine::GlApi::Es30, kWidth, kHeight, error);
+  if (!context) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
+  auto device = context->CreateDevice();
+  engine::Graphics::SetDevice(device);
+  engine::RenderPipeline pipeline(*device);
+  auto* eye = engine::GameObject::Create("camera");
+  eye->transform().localPosition = {0, 0, -10};
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = kHeight / 2.0f;
+
+  engine::GameObject* shop = Shop();
+  ASSERT_TRUE(shop);
+  auto* label = shop->transform().Find("title")->gameObject()->GetComponent<uikit::UILabel>();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->font(), bundle->LoadAsset("title"));
+  Frame();
+  pipeline.Render();
+  auto frame = engine::Graphics::ReadPixels(*device, nullptr);
+  engine::Graphics::SetDevice(nullptr);
+  EXPECT_TRUE(testing_support::MatchesReference(*frame, kData / "bundled_font_label.png", 8));
+}
+
+}  // namespace
