@@ -1,7 +1,8 @@
-// Sound and type from content: a template that names a bundle's WAV and
-// font, packed by the pack tool's library and loaded from the bundle file,
-// plays the samples the WAV holds (on the loopback device) and prints its
-// label in the font (drawn off-screen, compared with a reference image).
+// Sound and type from content, as docs/content.md shows them: the page's
+// template naming a bundle's WAV and fonts, packed by the pack tool's library
+// and loaded from the bundle file, plays the samples the WAV holds (on the
+// loopback device) and prints its label in the font (drawn off-screen,
+// compared with a reference image); the page's script runs in a real state.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,14 +20,18 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
 #include "startup/Bindings.h"
-#include "support/EngineFixture.h"
+#include "res/ContentPage.h"
+#include "script/ScriptStateFixture.h"
+#include "support/DocBlocks.h"
 #include "support/PixelCompare.h"
 #include "support/SetupSkip.h"
 #include "support/TempDir.h"
 #include "support/Wav.h"
 #include "tools/pack/AssetBundleBuilder.h"
 #include "uikit/UIPanel.h"
+#include "uikit/text/BitmapFont.h"
 #include "uikit/text/FontFace.h"
 #include "uikit/text/UILabel.h"
 
@@ -37,35 +42,29 @@ const fs::path kData = fs::path(__FILE__).parent_path() / "data";
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kWidth = 48, kHeight = 20;
 
-// A template of a shop's title: a label in the bundle's font, a click sound.
-constexpr const char* kShop = R"({
-  "name": "Shop",
-  "components": [{"type": "UIPanel"}],
-  "children": [
-    {"name": "title",
-     "components": [
-       {"type": "UILabel",
-        "fields": {"font": {"asset": "ui/shop/title"}, "fontSize": 16, "text": "Hi",
-                   "width": 48, "height": 20, "color": [1, 0.5, 0, 1]}},
-       {"type": "Engine.AudioSource",
-        "fields": {"clip": {"asset": "ui/shop/click"}, "playOnAwake": false, "loop": true}}]}
-  ]})";
+const std::string kSection = "## Sound, fonts and colours";
 
-class BundledSoundAndFontTest : public testing_support::EngineFixture {
+class BundledSoundAndFontTest : public testing_support::ScriptStateFixture {
  protected:
   void SetUp() override {
-    Holmfast::RegisterHostClasses();
+    const content_page::Page page = content_page::Read();
+    for (const char* file : {"ui/shop/shop.template.json", "ui/shop/digits.font.json"}) {
+      ASSERT_TRUE(page.sources.contains(file)) << file;
+      tmp.Write(std::string("src/") + file, page.sources.at(file));
+    }
     auto font = engine::files::ReadBytes(kDejaVuSans);
     ASSERT_TRUE(font) << kDejaVuSans << " (scripts/install-deps.sh installs fonts-dejavu-core)";
     tmp.Write("src/ui/shop/title.ttf", std::string(font->begin(), font->end()));
     const auto wav = testing_support::Wav({.rate = 22050, .data = testing_support::Pcm16(kSamples)});
     tmp.Write("src/ui/shop/click.wav", std::string(wav.begin(), wav.end()));
-    tmp.Write("src/ui/shop/shop.template.json", kShop);
+    const auto glyphs = engine::Texture2D(32, 16, std::vector<std::uint8_t>(32 * 16 * 4, 255)).EncodeToPNG();
+    tmp.Write("src/ui/shop/digits_glyphs.png", std::string(glyphs.begin(), glyphs.end()));
     Holmfast::BuildAssetBundles(tmp / "src", tmp / "out");
     std::string error;
     bundle = engine::AssetBundle::LoadFromFile(tmp / "out/ui/shop.bundle3d", error);
     ASSERT_TRUE(bundle) << error;
     ASSERT_TRUE(engine::AssetBundle::AddLoaded(bundle, error)) << error;
+    Run("function setBundle(b) bundle = b end");
   }
 
   // The shop made from its template, as a script's Instantiate makes it.
@@ -92,6 +91,38 @@ TEST_F(BundledSoundAndFontTest, TheBundlesKindsLoadAsTheirAssets) {
   ASSERT_TRUE(font);
   EXPECT_EQ(font->name, "title");
   EXPECT_EQ(bundle->LoadAsset("Click"), clip);  // made once, found without regard to case
+
+  // The bitmap font prints with the bundle's texture it names.
+  EXPECT_EQ(bundle->KindOf("digits"), engine::AssetKind::BitmapFont);
+  auto digits = std::dynamic_pointer_cast<uikit::BitmapFont>(bundle->LoadAsset("digits"));
+  ASSERT_TRUE(digits);
+  EXPECT_EQ(digits->name, "digits");
+  EXPECT_EQ(digits->texture(), bundle->LoadAsset("digits_glyphs").get());
+  uikit::GlyphQuad one;
+  ASSERT_TRUE(digits->Glyph('1', 16, false, one));
+  EXPECT_FLOAT_EQ(one.uv0.x, 0.25f);  // x 8 of 32
+  EXPECT_FLOAT_EQ(one.uv1.x, 0.5f);
+
+  // The template's fields: colours and vectors of both forms, the fonts it names.
+  engine::GameObject* shop = Shop();
+  ASSERT_TRUE(shop);
+  auto* title = shop->transform().Find("title")->gameObject()->GetComponent<uikit::UILabel>();
+  auto* price = shop->transform().Find("price")->gameObject()->GetComponent<uikit::UILabel>();
+  ASSERT_TRUE(title && price);
+  EXPECT_EQ(title->color(), (engine::Color{1, 0.5f, 0, 1}));
+  EXPECT_EQ(price->color(), (engine::Color{1, 1, 1, 0.5f}));  // only the alpha named
+  EXPECT_EQ(price->effectDistance(), (engine::Vector2{2, 1}));
+  EXPECT_EQ(price->font(), digits);
+}
+
+TEST_F(BundledSoundAndFontTest, ThePagesScriptRuns) {
+  engine::AudioDevice::PreferLoopback();
+  ASSERT_TRUE(state->Call("setBundle", engine::Variant(engine::MakeHandle(bundle))));
+  Run(testing_support::CodeBlockOf(HOLMFAST_CONTENT_DOC, kSection, "lua"));
+  Frame();
+  auto* title = engine::GameObject::Find("Shop(Clone)/title");
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->GetComponent<engine::AudioSource>()->isPlaying());
 }
 
 TEST_F(BundledSoundAndFontTest, TheTemplatesSourcePlaysTheBundlesSamples) {

@@ -29,7 +29,8 @@ std::shared_ptr<engine::Object> OutlineFontAsset(const std::string& name, std::s
   return font;
 }
 
-// The glyph table names its texture, an asset of the same bundle: {"texture": "digits", ...}.
+// The glyph table names its texture, an asset of the same bundle: {"texture": "digits_glyphs", ...}.
+// Like every asset, the font is named after its asset.
 std::shared_ptr<engine::Object> BitmapFontAsset(const std::string& name, std::span<const std::uint8_t> data,
                                                 const engine::AssetResolver& sibling, std::string& error) {
   const std::string table(data.begin(), data.end());
@@ -46,7 +47,7 @@ std::shared_ptr<engine::Object> BitmapFontAsset(const std::string& name, std::sp
     return nullptr;
   }
   auto font = BitmapFont::FromTable(table, std::move(image), error);
-  if (font && font->name.empty()) font->name = name;
+  if (font) font->name = name;
   return font;
 }
 
