@@ -115,14 +115,20 @@ TEST_F(BundledSoundAndFontTest, TheBundlesKindsLoadAsTheirAssets) {
   EXPECT_EQ(price->font(), digits);
 }
 
-TEST_F(BundledSoundAndFontTest, ThePagesScriptRuns) {
+// The scripts of docs/content.md and of docs/script-api.md's section on these assets.
+TEST_F(BundledSoundAndFontTest, ThePagesScriptsRun) {
   engine::AudioDevice::PreferLoopback();
   ASSERT_TRUE(state->Call("setBundle", engine::Variant(engine::MakeHandle(bundle))));
   Run(testing_support::CodeBlockOf(HOLMFAST_CONTENT_DOC, kSection, "lua"));
+  Run(testing_support::CodeBlockOf(HOLMFAST_SCRIPT_API_DOC, "## Sounds and fonts from bundles", "lua"));
   Frame();
   auto* title = engine::GameObject::Find("Shop(Clone)/title");
   ASSERT_TRUE(title);
   EXPECT_TRUE(title->GetComponent<engine::AudioSource>()->isPlaying());
+  auto* speaker = engine::GameObject::Find("speaker");
+  ASSERT_TRUE(speaker);
+  EXPECT_EQ(speaker->GetComponent<engine::AudioSource>()->clip, bundle->LoadAsset("click"));
+  EXPECT_EQ(engine::GameObject::Find("caption")->GetComponent<uikit::UILabel>()->font(), bundle->LoadAsset("title"));
 }
 
 TEST_F(BundledSoundAndFontTest, TheTemplatesSourcePlaysTheBundlesSamples) {
