@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,15 +15,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Files.h"
-#include "engine/platform/egl/EglContext.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture2D.h"
-#include "startup/Bindings.h"
 #include "res/ContentPage.h"
 #include "script/ScriptStateFixture.h"
 #include "support/DocBlocks.h"
+#include "support/OffscreenFrame.h"
 #include "support/PixelCompare.h"
 #include "support/SetupSkip.h"
 #include "support/TempDir.h"
@@ -44,7 +40,7 @@ constexpr int kWidth = 48, kHeight = 20;
 
 const std::string kSection = "## Sound, fonts and colours";
 
-class BundledSoundAndFontTest : public testing_support::ScriptStateFixture {
+class BundledSoundAndFontTest : public testing_support::ScriptStateFixture, protected testing_support::OffscreenFrame {
  protected:
   void SetUp() override {
     const content_page::Page page = content_page::Read();
@@ -153,13 +149,9 @@ TEST_F(BundledSoundAndFontTest, TheTemplatesSourcePlaysTheBundlesSamples) {
 }
 
 TEST_F(BundledSoundAndFontTest, TheTemplatesLabelPrintsInTheBundlesFont) {
-  setenv("LP_NUM_THREADS", "2", 1);
   std::string error;
-  auto context = engine::EglContext::Create(engine::GlApi::Es30, kWidth, kHeight, error);
-  if (!context) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
-  auto device = context->CreateDevice();
-  engine::Graphics::SetDevice(device);
-  engine::RenderPipeline pipeline(*device);
+  if (!OpenContext(engine::GlApi::Es30, kWidth, kHeight, error)) SKIP_UNLESS_CI() << "no EGL surfaceless context: " << error;
+  // One UI pixel a screen pixel.
   auto* eye = engine::GameObject::Create("camera");
   eye->transform().localPosition = {0, 0, -10};
   auto* camera = eye->AddComponent<engine::Camera>();
@@ -172,10 +164,7 @@ TEST_F(BundledSoundAndFontTest, TheTemplatesLabelPrintsInTheBundlesFont) {
   ASSERT_TRUE(label);
   EXPECT_EQ(label->font(), bundle->LoadAsset("title"));
   Frame();
-  pipeline.Render();
-  auto frame = engine::Graphics::ReadPixels(*device, nullptr);
-  engine::Graphics::SetDevice(nullptr);
-  EXPECT_TRUE(testing_support::MatchesReference(*frame, kData / "bundled_font_label.png", 8));
+  EXPECT_TRUE(testing_support::MatchesReference(*DrawAndRead(), kData / "bundled_font_label.png", 8));
 }
 
 }  // namespace
