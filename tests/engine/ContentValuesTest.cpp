@@ -81,6 +81,11 @@ TEST_F(ContentValuesTest, AnObjectSetsOnlyTheFieldsItNames) {
   EXPECT_EQ(p.tint, (Color{1, 1, 1, 0.5f}));
   EXPECT_EQ(p.box.center, (Vector3{0, 0, 0}));
   EXPECT_EQ(p.box.extents, (Vector3{1, 1, 1}));
+
+  // An object's pose is read the same way: a new object's scale is one.
+  auto moved = ReadObjectTemplate(R"({"name": "m", "position": {"y": 120}, "scale": {"x": 2}})", {});
+  EXPECT_EQ(moved->transform().localPosition, (Vector3{0, 120, 0}));
+  EXPECT_EQ(moved->transform().localScale, (Vector3{2, 1, 1}));
 }
 
 TEST_F(ContentValuesTest, WrittenAsArraysThatReadBackToTheSameValues) {

@@ -160,15 +160,15 @@ class TreeReader {
     return name->get<std::string>();
   }
 
-  template <std::size_t N>
-  static void Floats(const Json& j, const std::string& path, std::string_view key, float (&out)[N]) {
-    const Json* value = Member(j, key);
-    if (!value) return;
-    if (!value->is_array() || value->size() != N) Fail(Key(path, key), "an array of " + std::to_string(N) + " numbers expected");
-    for (std::size_t i = 0; i < N; ++i) {
-      if (!(*value)[i].is_number()) Fail(Key(path, key), "an array of " + std::to_string(N) + " numbers expected");
-      out[i] = NumberAt<float>((*value)[i], Key(path, key));
-    }
+  // A pose member ("position"), read as a field of its value type is.
+  template <class V>
+  static void Pose(const Json& j, const std::string& path, std::string_view key, V& value) {
+    const Json* member = Member(j, key);
+    if (!member) return;
+    const ClassInfo* type = ClassInfoOf<V>();
+    if (!type) Fail(Key(path, key), "the value types are not registered");
+    if (!member->is_array() && !member->is_object()) Fail(Key(path, key), Shape(*type) + " expected");
+    FillValue(*type, *member, Key(path, key), reinterpret_cast<unsigned char*>(&value));
   }
 
   void ReadObject(const Json& j, const std::string& path, GameObject& object) {
@@ -182,15 +182,9 @@ class TreeReader {
       object.layer = NumberAt<int>(*layer, Key(path, "layer"));
     }
     Transform& t = object.transform();
-    float p[3] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
-    float r[4] = {t.localRotation.x, t.localRotation.y, t.localRotation.z, t.localRotation.w};
-    float s[3] = {t.localScale.x, t.localScale.y, t.localScale.z};
-    Floats(j, path, "position", p);
-    Floats(j, path, "rotation", r);
-    Floats(j, path, "scale", s);
-    t.localPosition = {p[0], p[1], p[2]};
-    t.localRotation = {r[0], r[1], r[2], r[3]};
-    t.localScale = {s[0], s[1], s[2]};
+    Pose(j, path, "position", t.localPosition);
+    Pose(j, path, "rotation", t.localRotation);
+    Pose(j, path, "scale", t.localScale);
 
     const Json& components = ArrayMember(j, path, "components");
     for (std::size_t i = 0; i < components.size(); ++i) ReadComponent(components[i], Index(path, "components", i), object);
