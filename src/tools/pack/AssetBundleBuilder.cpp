@@ -295,6 +295,10 @@ std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets
         problems.Add(asset.path + ": reference \"" + reference + "\" names no asset of the source tree");
         continue;
       }
+      if (target->second->kind == AssetKind::Scene) {
+        problems.Add(asset.path + ": reference \"" + reference + "\" names a scene, which is no asset");
+        continue;
+      }
       const auto& dependency = target->second->bundle;
       if (dependency == asset.bundle || dependency == kBuiltInBundle) continue;
       const auto &from = AreaOf(asset.bundle), &to = AreaOf(dependency);
