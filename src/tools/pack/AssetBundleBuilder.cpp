@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -260,6 +261,32 @@ void CheckAssets(const std::vector<SourceAsset>& assets, const ByReference& byRe
   }
 }
 
+using TemplateReferences = std::map<const SourceAsset*, std::vector<const SourceAsset*>>;
+
+// Templates of one bundle that name each other round in a circle, which the
+// loader would read without end (it refuses the reference that closes it).
+void CheckTemplateCycles(const TemplateReferences& references, Problems& problems) {
+  enum class State { Open, Done };
+  std::map<const SourceAsset*, State> state;
+  std::vector<const SourceAsset*> path;
+  std::function<void(const SourceAsset*)> visit = [&](const SourceAsset* asset) {
+    if (auto it = state.find(asset); it != state.end()) {
+      if (it->second == State::Done) return;
+      std::string chain;
+      for (auto on = std::find(path.begin(), path.end(), asset); on != path.end(); ++on) chain += (*on)->name + " -> ";
+      problems.Add(asset->path + ": reference cycle between templates of " + asset->bundle + ": " + chain + asset->name);
+      return;
+    }
+    state[asset] = State::Open;
+    path.push_back(asset);
+    if (auto it = references.find(asset); it != references.end())
+      for (const SourceAsset* target : it->second) visit(target);
+    path.pop_back();
+    state[asset] = State::Done;
+  };
+  for (const auto& [asset, targets] : references) visit(asset);
+}
+
 // The bundles with their entries and direct dependencies, every file read and checked.
 std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets, const BuildProgress& progress,
                                           double share, Problems& problems) {
@@ -271,6 +298,7 @@ std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets
   }
 
   std::map<std::string, Bundle> bundles;
+  TemplateReferences withinBundles;
   std::size_t done = 0;
   for (const auto& asset : assets) {
     if (progress) progress(share * static_cast<double>(done++) / static_cast<double>(assets.size()));
@@ -300,6 +328,8 @@ std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets
         continue;
       }
       const auto& dependency = target->second->bundle;
+      if (dependency == asset.bundle && target->second->kind == AssetKind::ObjectTemplate)
+        withinBundles[&asset].push_back(target->second);
       if (dependency == asset.bundle || dependency == kBuiltInBundle) continue;
       const auto &from = AreaOf(asset.bundle), &to = AreaOf(dependency);
       if (from.prefix != to.prefix) {
@@ -310,6 +340,7 @@ std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets
       bundle.dependencies.emplace(dependency, asset.path);
     }
   }
+  CheckTemplateCycles(withinBundles, problems);
   CheckAssets(assets, byReference, bundles, problems);
   return bundles;
 }
