@@ -60,6 +60,7 @@ struct PackedGame {
         Write(root + "/src/ui/win" + std::to_string(b) + "/w" + std::to_string(i) + ".template.json", json);
       }
     streaming = root + "/app/StreamingAssets";
+    Holmfast::RegisterHostClasses();  // the pack reads the templates against them
     Holmfast::BuildAssetBundles(root + "/src", streaming);
     for (auto& entry : fs::recursive_directory_iterator(streaming))
       if (entry.is_regular_file()) files.push_back(entry.path().string());

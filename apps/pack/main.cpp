@@ -45,6 +45,7 @@ int BundleLua(const std::string& source, const std::string& out) {
 }
 
 int BundleAssets(const std::string& source, const std::string& out) {
+  Holmfast::RegisterHostClasses();  // templates and scenes are checked against every class the client knows
   auto s = holmfast_app::WithProgressBar("bundle", [&](auto p) { return Holmfast::BuildAssetBundles(source, out, p); });
   fmt::print("packed {} assets into {} bundles and {} manifests in {}\n", s.assets, s.bundles, s.manifests, out);
   return 0;
@@ -110,8 +111,10 @@ int main(int argc, char** argv) {
   assets->footer(
       "Every folder below SRC that holds files is one bundle, named by its path in lower case\n"
       "(SRC/UI/Main/ -> OUT/ui/main.bundle3d). Assets by extension: .template.json object templates,\n"
-      ".scene.json scenes, .png/.jpg/.jpeg textures, .txt/.json/.lua/.xml/.csv texts, anything else\n"
-      "bytes; named by the file name without it, in lower case. Hidden and .meta files are left out.\n"
+      ".scene.json scenes, .wav/.ogg sounds, .ttf/.otf and .font.json fonts, .png/.jpg/.jpeg textures,\n"
+      ".txt/.json/.lua/.xml/.csv texts, anything else bytes; named by the file name without it, in\n"
+      "lower case. Hidden and .meta files are left out. Templates and scenes are read as the loader\n"
+      "reads them, every field against the classes the client knows.\n"
       "Bundles below avatar/, scenes/ and ui/ are listed in the manifests OUT/avatar/avatar,\n"
       "OUT/scenes/scenes and OUT/ui/ui, every other bundle in OUT/patch, with their hashes and the\n"
       "bundles their templates and scenes refer to ({\"asset\": \"ui/common/icon\"}). References stay\n"

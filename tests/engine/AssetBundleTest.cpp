@@ -111,7 +111,7 @@ TEST(AssetBundleFormat, CorruptInputsAreErrors) {
       {"no magic", Of("HFBUNDLX\x02\0\0\0"), "not a bundle"},
       {"version 0", RawBundle().Int<std::uint32_t>(0).bytes, "version 0"},
       {"version 3", RawBundle().Int<std::uint32_t>(3).Text("x").Int<std::uint32_t>(0).bytes, "version 3"},
-      {"unknown kind", v2().Int<std::uint32_t>(1).Asset("a", 6, "").bytes, "unknown kind 6"},
+      {"unknown kind", v2().Int<std::uint32_t>(1).Asset("a", 9, "").bytes, "unknown kind 9"},
       {"twice", v2().Int<std::uint32_t>(2).Asset("a", 1, "1").Asset("a", 1, "2").bytes, "occurs twice"},
       {"trailing", v2().Int<std::uint32_t>(1).Asset("a", 1, "1").Int<std::uint8_t>(0).bytes, "bytes after"},
       {"count past the end", v2().Int<std::uint32_t>(3).Asset("a", 1, "1").bytes, "truncated"},
@@ -212,13 +212,14 @@ TEST_F(AssetBundleTest, LoadAssetMakesEachKind) {
 TEST_F(AssetBundleTest, AssetsThatCannotBeMadeAreNullWithTheReasonLogged) {
   auto bundle = Loaded("ui/bad.bundle3d", {{"broken", {AssetKind::Texture, Of("not a png")}},
                                            {"badmanifest", {AssetKind::Manifest, Of("{\"bundles\": 3}")}},
-                                           {"town", {AssetKind::Scene, Of("{\"scene\": \"town\"}")}}});
+                                           {"town", {AssetKind::Scene, Of("{\"scene\": \"town\"}")}},
+                                           {"click", {AssetKind::AudioClip, Of("RIFF")}}});
   struct Case {
     const char* name;
     const char* logged;
   };
   for (const Case& c : {Case{"broken", "broken"}, Case{"badmanifest", "\"bundles\""}, Case{"town", "SceneManager"},
-                        Case{"missing", "no such asset"}}) {
+                        Case{"click", "neither WAV nor Ogg Vorbis"}, Case{"missing", "no such asset"}}) {
     log.clear();
     EXPECT_EQ(bundle->LoadAsset(c.name), nullptr) << c.name;
     EXPECT_TRUE(LoggedContaining(LogType::Error, c.logged)) << c.name;
@@ -294,6 +295,20 @@ const AssetBundle::Entries kLoginBundle = {
     {"login", {AssetKind::ObjectTemplate, Of(R"({"name": "Login", "children": [{"name": "button"}],
       "components": [{"type": "Test.Probe", "fields": {"depth": 3, "icon": {"asset": "ui/main/greeting"}}}]})")}},
 };
+
+// Reading a template that names itself would never end: the inner reference finds
+// nothing, with an error, and the template is made with that field unset.
+TEST_F(AssetBundleTest, ATemplateThatRefersToItselfIsMadeWithoutThatReference) {
+  auto bundle = Loaded("ui/loop.bundle3d", {{"self", {AssetKind::ObjectTemplate, Of(R"({"name": "Self",
+      "components": [{"type": "Test.Probe", "fields": {"depth": 2, "target": {"asset": "ui/loop/self"}}}]})")}}});
+  auto self = std::dynamic_pointer_cast<GameObject>(bundle->LoadAsset("self"));
+  ASSERT_TRUE(self);
+  EXPECT_EQ(self->GetComponent<Probe>()->depth, 2);
+  EXPECT_FALSE(self->GetComponent<Probe>()->target);
+  EXPECT_TRUE(Logged(LogType::Error,
+                     "asset \"self\" of bundle \"ui/loop.bundle3d\": it refers to itself through its asset references"));
+  EXPECT_EQ(bundle->LoadAsset("self"), self);
+}
 
 TEST_F(AssetBundleTest, TemplateAssetIsOneTreeMadeOnce) {
   auto bundle = Loaded("ui/main.bundle3d", kLoginBundle);

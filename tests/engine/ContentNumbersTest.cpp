@@ -35,8 +35,8 @@ struct RefusedCase {
 
 TEST_F(ContentNumbersTest, ANumberBeyondItsTypeIsRefusedNamingWhere) {
   const RefusedCase cases[] = {
-      {"position", false, R"({"name": "p", "position": [5.5e55, 0, 0]})", "position: 5.5e+55 is out of range for float"},
-      {"rotation", false, R"({"name": "p", "rotation": [0, 0, 0, -1e39]})", "rotation: -1e+39 is out of range for float"},
+      {"position", false, R"({"name": "p", "position": [5.5e55, 0, 0]})", "position[0]: 5.5e+55 is out of range for float"},
+      {"rotation", false, R"({"name": "p", "rotation": [0, 0, 0, -1e39]})", "rotation[3]: -1e+39 is out of range for float"},
       {"layer", false, R"({"name": "p", "layer": 10000000000})", "layer: 10000000000 is out of range for int32"},
       {"float field", false, Probed(R"("alpha": 5.5e55)"),
        "components[0].fields.alpha: 5.5e+55 is out of range for float"},
@@ -49,7 +49,7 @@ TEST_F(ContentNumbersTest, ANumberBeyondItsTypeIsRefusedNamingWhere) {
       {"an item of a list field", false, Probed(R"("steps": [1, 2, -1e20])"),
        "components[0].fields.steps: [2]: -1e+20 is out of range for int32"},
       {"scene object", true, R"({"scene": "s", "objects": [{"name": "a", "scale": [1, 1e300, 1]}]})",
-       "objects[0].scale: 1e+300 is out of range for float"},
+       "objects[0].scale[1]: 1e+300 is out of range for float"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -166,7 +166,7 @@ TEST_F(ContentTest, MalformedContentIsAnErrorNamingWhere) {
       {false, "{}", "name: missing"},
       {false, "{\"name\": 3}", "name: a string expected"},
       {false, "{\"name\": \"a\", \"colour\": 1}", "colour: unknown key"},
-      {false, "{\"name\": \"a\", \"position\": [1, 2]}", "position: an array of 3 numbers expected"},
+      {false, "{\"name\": \"a\", \"position\": [1, 2]}", "position: an array of 3 numbers (x, y, z) or an object of them expected"},
       {false, "{\"name\": \"a\", \"active\": 1}", "active: true or false expected"},
       {false, "{\"name\": \"a\", \"layer\": 1.5}", "layer: an integer expected"},
       {false, "{\"name\": \"a\", \"children\": {}}", "children: an array expected"},

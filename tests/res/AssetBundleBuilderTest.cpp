@@ -14,6 +14,7 @@
 #include "engine/render/Texture2D.h"
 #include "patch/UtilMd5.h"
 #include "support/RunProgram.h"
+#include "startup/Bindings.h"
 #include "support/TempDir.h"
 
 using namespace Holmfast;
@@ -32,16 +33,28 @@ std::string Png(int width, int height) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// A template with one component whose fields refer to `references`.
-std::string Template(const std::string& name, const std::vector<std::string>& references) {
-  std::string fields;
-  for (std::size_t i = 0; i < references.size(); ++i)
-    fields += (i ? "," : "") + std::string("\"f") + std::to_string(i) + "\":{\"asset\":\"" + references[i] + "\"}";
-  return R"({"name":")" + name + R"(","components":[{"type":"Holmfast.UITexture","fields":{)" + fields + "}}]}";
+// An asset reference in a field of a registered component that takes its kind.
+struct Reference {
+  std::string component, field, asset;
+};
+Reference TextureRef(std::string asset) { return {"UITexture", "mainTexture", std::move(asset)}; }
+Reference TextRef(std::string asset) { return {"UIAtlas", "spriteTable", std::move(asset)}; }
+Reference TemplateRef(std::string asset) { return {"CircleTrack", "cloneTp", std::move(asset)}; }
+
+// A template with one component a reference.
+std::string Template(const std::string& name, const std::vector<Reference>& references) {
+  std::string components;
+  for (const auto& r : references)
+    components += std::string(components.empty() ? "" : ",") + R"({"type":")" + r.component + R"(","fields":{")" + r.field +
+                  R"(":{"asset":")" + r.asset + R"("}}})";
+  return R"({"name":")" + name + R"(","components":[)" + components + "]}";
 }
 
 class AssetBundleBuilderTest : public ::testing::Test {
  protected:
+  // Templates and scenes are read against the classes the client knows.
+  AssetBundleBuilderTest() { RegisterHostClasses(); }
+
   void WriteTree(const std::string& root, const Tree& tree) {
     for (const auto& [path, content] : tree) tmp.Write(root + "/" + path, content);
   }
@@ -72,18 +85,18 @@ const std::string kIcon = Png(4, 3), kLogo = Png(2, 2);
 
 // A tree with every kind, all four areas' rules, and the files that are left out.
 const Tree kSource{
-    {"UI/Main/Login.template.json", Template("Login", {"ui/texture/common/icon", "Resources/Logo"})},
+    {"UI/Main/Login.template.json", Template("Login", {TextureRef("ui/texture/common/icon"), TextureRef("Resources/Logo")})},
     {"UI/Main/strings.txt", "hello"},
     {"UI/Texture/Common/Icon.PNG", kIcon},
     {"UI/Texture/Common/Icon.PNG.meta", "engine metadata"},
     {"UI/Texture/Common/.DS_Store", "hidden"},
     {"UI/.git/config", "hidden folder"},
     {"scenes/Town/town.scene.json",
-     R"({"scene":"town","objects":[)" + Template("Ground", {"scenes/shared/ground"}) + "]}"},
+     R"({"scene":"town","objects":[)" + Template("Ground", {TemplateRef("scenes/shared/ground")}) + "]}"},
     {"scenes/shared/ground.template.json", Template("Ground", {})},
-    {"Effect/Fire/burst.template.json", Template("Burst", {"config/table", "effect/fire/spark"})},
+    {"Effect/Fire/burst.template.json", Template("Burst", {TextRef("config/table"), TextRef("effect/fire/spark")})},
     {"Effect/Fire/spark.bytes", "\x01\x02"},
-    {"Effect/Fire/sound.ogg", "OggS"},
+    {"Effect/Fire/sound.mp3", "ID3"},
     {"config/table.csv", "a,b\n1,2\n"},
     {"resources/logo.png", kLogo},
 };
@@ -180,50 +193,14 @@ TEST_F(AssetBundleBuilderTest, TheSameTreeGivesTheSameBytesAndReplacesTheOldOutp
   EXPECT_EQ(top, (std::vector<std::string>{"again", "out", "out2", "src"}));
 }
 
-TEST_F(AssetBundleBuilderTest, AFaultyTreeNamesTheFileAndLeavesTheOutputAsItWas) {
-  struct Case {
-    const char* what;
-    Tree tree;
-    std::vector<std::string> message;  // parts the error must hold
-  };
-  const std::vector<Case> cases{
-      {"missing reference",
-       {{"ui/main/login.template.json", Template("Login", {"ui/main/nothing"})}},
-       {"src/ui/main/login.template.json: reference \"ui/main/nothing\" names no asset"}},
-      {"reference into another area",
-       {{"ui/main/login.template.json", Template("Login", {"avatar/hero/face"})}, {"avatar/hero/face.png", kIcon}},
-       {"src/ui/main/login.template.json: reference \"avatar/hero/face\" goes from area ui/ to area avatar/"}},
-      {"reference from an area to the main manifest",
-       {{"ui/main/login.template.json", Template("Login", {"effect/fire/spark"})}, {"effect/fire/spark.bytes", ""}},
-       {"src/ui/main/login.template.json: reference \"effect/fire/spark\" goes from area ui/ to the main area"}},
-      {"reference from the main manifest to an area",
-       {{"effect/fire/burst.template.json", Template("Burst", {"ui/main/icon"})}, {"ui/main/icon.png", kIcon}},
-       {"src/effect/fire/burst.template.json: reference \"ui/main/icon\" goes from the main area to area ui/"}},
-      {"cycle between bundles",
-       {{"ui/a/x.template.json", Template("X", {"ui/b/y"})},
-        {"ui/b/y.template.json", Template("Y", {"ui/c/z"})},
-        {"ui/c/z.template.json", Template("Z", {"ui/a/x"})}},
-       {"reference cycle between bundles ui/a.bundle3d -> ui/b.bundle3d -> ui/c.bundle3d -> ui/a.bundle3d",
-        "src/ui/a/x.template.json refers to ui/b.bundle3d", "src/ui/c/z.template.json refers to ui/a.bundle3d"}},
-      {"image that does not decode",
-       {{"ui/main/icon.png", "not a png"}},
-       {"src/ui/main/icon.png: not an image"}},
-      {"malformed template and scene, each reported",
-       {{"ui/main/login.template.json", "{\"name\": "},
-        {"scenes/town/town.scene.json", R"({"scene":"town","objects":[{"name":"a","children":7}]})"}},
-       {"src/ui/main/login.template.json: ", "src/scenes/town/town.scene.json: ", "children"}},
-      {"two files for one asset",
-       {{"ui/main/icon.png", kIcon}, {"ui/main/Icon.jpg", kIcon}},
-       {"src/ui/main/icon.png: asset \"icon\" of bundle \"ui/main.bundle3d\" already comes from",
-        "src/ui/main/Icon.jpg"}},
-      {"file outside every folder", {{"readme.txt", "hi"}}, {"src/readme.txt: an asset must be in a folder"}},
-      {"area prefix a second time",
-       {{"ui/gui/main/x.txt", "x"}},
-       {"src/ui/gui/main: bundle \"ui/gui/main.bundle3d\" holds its area's prefix \"ui/\" a second time"}},
-      {"folder where the main manifest goes",
-       {{"patch/sub/x.txt", "x"}},
-       {"src/patch/sub: bundle \"patch/sub.bundle3d\" would need a folder \"patch\""}},
-  };
+struct FaultyTree {
+  const char* what;
+  Tree tree;
+  std::vector<std::string> message;  // parts the error must hold
+};
+
+// Each tree is refused with a message holding the parts, and the output stays as it was.
+void ExpectRefused(const std::vector<FaultyTree>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir run;
@@ -243,6 +220,105 @@ TEST_F(AssetBundleBuilderTest, AFaultyTreeNamesTheFileAndLeavesTheOutputAsItWas)
     EXPECT_EQ(FilesBelow(run / "out"), (Tree{{"patch", "the build before"}}));
     EXPECT_EQ(std::distance(fs::directory_iterator(run.path()), fs::directory_iterator()), 2);  // src, out
   }
+}
+
+TEST_F(AssetBundleBuilderTest, AFaultyTreeNamesTheFileAndLeavesTheOutputAsItWas) {
+  ExpectRefused({
+      {"missing reference",
+       {{"ui/main/login.template.json", Template("Login", {TextureRef("ui/main/nothing")})}},
+       {"src/ui/main/login.template.json: reference \"ui/main/nothing\" names no asset"}},
+      {"reference into another area",
+       {{"ui/main/login.template.json", Template("Login", {TextureRef("avatar/hero/face")})}, {"avatar/hero/face.png", kIcon}},
+       {"src/ui/main/login.template.json: reference \"avatar/hero/face\" goes from area ui/ to area avatar/"}},
+      {"reference from an area to the main manifest",
+       {{"ui/main/login.template.json", Template("Login", {TextRef("effect/fire/spark")})}, {"effect/fire/spark.bytes", ""}},
+       {"src/ui/main/login.template.json: reference \"effect/fire/spark\" goes from area ui/ to the main area"}},
+      {"reference from the main manifest to an area",
+       {{"effect/fire/burst.template.json", Template("Burst", {TextureRef("ui/main/icon")})}, {"ui/main/icon.png", kIcon}},
+       {"src/effect/fire/burst.template.json: reference \"ui/main/icon\" goes from the main area to area ui/"}},
+      {"cycle between bundles",
+       {{"ui/a/x.template.json", Template("X", {TemplateRef("ui/b/y")})},
+        {"ui/b/y.template.json", Template("Y", {TemplateRef("ui/c/z")})},
+        {"ui/c/z.template.json", Template("Z", {TemplateRef("ui/a/x")})}},
+       {"reference cycle between bundles ui/a.bundle3d -> ui/b.bundle3d -> ui/c.bundle3d -> ui/a.bundle3d",
+        "src/ui/a/x.template.json refers to ui/b.bundle3d", "src/ui/c/z.template.json refers to ui/a.bundle3d"}},
+      {"cycle between templates of one bundle, and a template naming itself",
+       {{"ui/a/x.template.json", Template("X", {TemplateRef("ui/a/y")})},
+        {"ui/a/y.template.json", Template("Y", {TemplateRef("ui/a/x")})},
+        {"ui/b/self.template.json", Template("Self", {TemplateRef("ui/b/self")})}},
+       {"src/ui/a/x.template.json: reference cycle between templates of ui/a.bundle3d: x -> y -> x",
+        "src/ui/b/self.template.json: reference cycle between templates of ui/b.bundle3d: self -> self"}},
+      {"image that does not decode",
+       {{"ui/main/icon.png", "not a png"}},
+       {"src/ui/main/icon.png: not an image"}},
+      {"malformed template and scene, each reported",
+       {{"ui/main/login.template.json", "{\"name\": "},
+        {"scenes/town/town.scene.json", R"({"scene":"town","objects":[{"name":"a","children":7}]})"}},
+       {"src/ui/main/login.template.json: ", "src/scenes/town/town.scene.json: ", "children"}},
+      {"two files for one asset",
+       {{"ui/main/icon.png", kIcon}, {"ui/main/Icon.jpg", kIcon}},
+       {"src/ui/main/icon.png: asset \"icon\" of bundle \"ui/main.bundle3d\" already comes from",
+        "src/ui/main/Icon.jpg"}},
+      {"file outside every folder", {{"readme.txt", "hi"}}, {"src/readme.txt: an asset must be in a folder"}},
+      {"area prefix a second time",
+       {{"ui/gui/main/x.txt", "x"}},
+       {"src/ui/gui/main: bundle \"ui/gui/main.bundle3d\" holds its area's prefix \"ui/\" a second time"}},
+      {"folder where the main manifest goes",
+       {{"patch/sub/x.txt", "x"}},
+       {"src/patch/sub: bundle \"patch/sub.bundle3d\" would need a folder \"patch\""}},
+  });
+}
+
+// What the loader would refuse is refused when packing: each field of each
+// component against the class registry, and the files the loader decodes.
+TEST_F(AssetBundleBuilderTest, ContentTheLoaderWouldRefuseIsRefusedNamingThePlace) {
+  auto label = [](const std::string& fields) {
+    return R"({"name":"shop","children":[{"name":"title","components":[{"type":"UIPanel"},{"type":"UILabel","fields":)" +
+           fields + "}]}]}";
+  };
+  ExpectRefused({
+      {"unknown field",
+       {{"ui/shop/shop.template.json", label(R"({"fontsize": 12})")}},
+       {"src/ui/shop/shop.template.json: children[0].components[1].fields.fontsize: UILabel has no field \"fontsize\""}},
+      {"wrong type",
+       {{"ui/shop/shop.template.json", label(R"({"fontSize": "big"})")}},
+       {"src/ui/shop/shop.template.json: children[0].components[1].fields.fontSize: number expected, got string"}},
+      {"wrong reference kind",
+       {{"ui/shop/shop.template.json", label(R"({"font": {"asset": "ui/shop/click"}})")},
+        {"ui/shop/click.txt", "not a font"}},
+       {"src/ui/shop/shop.template.json: children[0].components[1].fields.font: UIFont expected, got Engine.TextAsset"}},
+      {"a clip naming a text",
+       {{"ui/shop/shop.template.json",
+         R"({"name":"shop","components":[{"type":"Engine.AudioSource","fields":{"clip":{"asset":"ui/shop/click"}}}]})"},
+        {"ui/shop/click.txt", "RIFF"}},
+       {"src/ui/shop/shop.template.json: components[0].fields.clip: Engine.AudioClip expected, got Engine.TextAsset"}},
+      {"a reference to a scene",
+       {{"scenes/shop/hall.template.json", Template("Hall", {TemplateRef("scenes/shop/shop")})},
+        {"scenes/shop/shop.scene.json", R"({"scene":"shop"})"}},
+       {"src/scenes/shop/hall.template.json: reference \"scenes/shop/shop\" names a scene, which is no asset"}},
+      {"bad array length",
+       {{"ui/shop/shop.template.json", label(R"({"color": [0.1, 0.3, 0.15]})")}},
+       {"src/ui/shop/shop.template.json: children[0].components[1].fields.color: an array of 4 numbers (r, g, b, a)"}},
+      {"a value type's unknown field",
+       {{"ui/shop/shop.template.json", label(R"({"color": {"r": 1, "alpha": 0}})")}},
+       {"children[0].components[1].fields.color.alpha: Engine.Color has no field \"alpha\""}},
+      {"a number a value's field cannot hold, in a scene",
+       {{"scenes/shop/shop.scene.json",
+         R"({"scene":"shop","objects":[{"name":"a","components":[{"type":"UILabel","fields":{"color":[0, 0, 1e39, 1]}}]}]})"}},
+       {"src/scenes/shop/shop.scene.json: objects[0].components[0].fields.color[2]: 1e+39 is out of range for float"}},
+      {"a sound that does not decode",
+       {{"ui/shop/click.wav", "RIFF0000WAVEdata"}},
+       {"src/ui/shop/click.wav: no format chunk"}},
+      {"an Ogg Vorbis file that does not decode",
+       {{"ui/shop/music.ogg", "OggS"}},
+       {"src/ui/shop/music.ogg: not a readable Ogg Vorbis stream"}},
+      {"a font that does not read",
+       {{"ui/shop/title.ttf", "not a font"}},
+       {"src/ui/shop/title.ttf: not a font (FreeType error "}},
+      {"a bitmap font without its texture",
+       {{"ui/shop/digits.font.json", R"({"texture": "digits_image", "size": 16, "ascent": 13, "glyphs": []})"}},
+       {"src/ui/shop/digits.font.json: texture: no texture \"digits_image\" in its bundle"}},
+  });
 }
 
 TEST_F(AssetBundleBuilderTest, AFileThatCannotBeReadIsNamed) {
@@ -283,10 +359,15 @@ TEST_F(AssetBundleBuilderTest, TheToolPacksATreeAndReportsAFaultyOne) {
   EXPECT_EQ(built.size(), 11u);
 
   tmp.Write("src/ui/main/broken.png", "not a png");
+  tmp.Write("src/ui/main/shop.template.json", R"({"name":"shop","components":[{"type":"UILabel","fields":{"fontSize":"big"}}]})");
   auto failed = RunPack(tmp, {"bundle", "assets", tmp / "src", tmp / "out"});
   EXPECT_EQ(failed.code, 1);
   EXPECT_EQ(failed.out, "");
   EXPECT_EQ(failed.err.find("holmfast-pack: " + (tmp / "src/ui/main/broken.png") + ": not an image"), 0u)
+      << failed.err;
+  EXPECT_NE(failed.err.find("\n" + (tmp / "src/ui/main/shop.template.json") +
+                            ": components[0].fields.fontSize: number expected, got string\n"),
+            std::string::npos)
       << failed.err;
   EXPECT_EQ(FilesBelow(tmp / "out"), built);
 }

@@ -3,9 +3,6 @@
 // read back as the page says; its manifest sample parses.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include "engine/assets/AssetBundle.h"
@@ -15,6 +12,7 @@
 #include "engine/io/Files.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Texture2D.h"
+#include "res/ContentPage.h"
 #include "startup/Bindings.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
@@ -36,44 +34,6 @@ void RegisterIconView(engine::ClassRegistry& registry) {
       .Field("caption", &IconView::caption);
 }
 
-struct Page {
-  std::map<std::string, std::string> sources;  // "ui/login/loginpanel.template.json" -> its JSON block
-  std::string manifestSample;                  // the JSON block of the "Manifests" section
-};
-
-// The JSON blocks of the page: one introduced by a line naming `SRC/<path>`
-// is that source file; the first one of the "Manifests" section is the
-// manifest sample.
-Page ReadPage() {
-  auto text = engine::files::ReadText(HOLMFAST_CONTENT_DOC);
-  if (!text) throw std::runtime_error("cannot read " HOLMFAST_CONTENT_DOC);
-  Page page;
-  std::istringstream lines(*text);
-  std::string line, source, section, block;
-  bool inJson = false;
-  const std::regex names(R"(^`SRC/([^`]+)`)");
-  for (std::smatch match; std::getline(lines, line);) {
-    if (inJson) {
-      if (line == "```") {
-        inJson = false;
-        if (!source.empty()) page.sources[source] = block;
-        else if (section == "### Manifests" && page.manifestSample.empty()) page.manifestSample = block;
-        source.clear();
-      } else {
-        block += line + "\n";
-      }
-    } else if (line == "```json") {
-      inJson = true;
-      block.clear();
-    } else if (line.starts_with("#")) {
-      section = line;
-    } else if (std::regex_search(line, match, names)) {
-      source = match[1];
-    }
-  }
-  return page;
-}
-
 class DocumentedContentTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
@@ -84,10 +44,12 @@ class DocumentedContentTest : public testing_support::EngineFixture {
 };
 
 TEST_F(DocumentedContentTest, TheExampleTemplateAndScenePackAndLoadAsThePageSays) {
-  Page page = ReadPage();
+  content_page::Page page = content_page::Read();
   ASSERT_TRUE(page.sources.contains("ui/login/loginpanel.template.json"));
   ASSERT_TRUE(page.sources.contains("scenes/town/town.scene.json"));
-  for (auto& [path, json] : page.sources) dir.Write("src/" + path, json);
+  // The login panel and the town; the shop's section has a test of its own.
+  for (auto& [path, json] : page.sources)
+    if (!path.starts_with("ui/shop/")) dir.Write("src/" + path, json);
   auto icon = engine::Texture2D(2, 2, std::vector<std::uint8_t>(16, 255)).EncodeToPNG();
   dir.Write("src/ui/texture/common/icon.png", std::string(icon.begin(), icon.end()));
   Holmfast::BuildAssetBundles(dir / "src", dir / "out");
@@ -127,7 +89,7 @@ TEST_F(DocumentedContentTest, TheExampleTemplateAndScenePackAndLoadAsThePageSays
 }
 
 TEST_F(DocumentedContentTest, TheManifestSampleParses) {
-  Page page = ReadPage();
+  content_page::Page page = content_page::Read();
   std::string error;
   auto manifest = engine::AssetBundleManifest::Parse(page.manifestSample, error);
   ASSERT_TRUE(manifest) << error;

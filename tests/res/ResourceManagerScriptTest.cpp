@@ -44,6 +44,7 @@ class ResourceManagerScriptTest : public ScriptHostFixture {
  protected:
   void SetUp() override {
     Holmfast::AppConst::Settings().LoadOrilRes = false;
+    Holmfast::RegisterHostClasses();  // the pack reads the templates against them
     engine::ClassRegistry::Instance().AddRegistrar(&res_test::RegisterIconHolder);
     auto tree = res_test::GameTree();
     tree["resources/Hud.template.json"] = R"({"name": "Hud", "children": [{"name": "bar"}]})";

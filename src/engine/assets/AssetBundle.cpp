@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/assets/AssetBundleManifest.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/assets/Content.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
@@ -23,7 +24,7 @@ constexpr char kMagic[8] = {'H', 'F', 'B', 'U', 'N', 'D', 'L', 'E'};
 // a name nor kinds, and every reader of them reads it.
 constexpr std::uint32_t kScriptVersion = 1;
 constexpr std::uint32_t kFormatVersion = 2;
-constexpr auto kLastKind = static_cast<std::uint8_t>(AssetKind::Manifest);
+constexpr auto kLastKind = static_cast<std::uint8_t>(AssetKind::BitmapFont);
 constexpr std::string_view kBundleExtension = ".bundle3d";
 
 class Reader {
@@ -85,16 +86,19 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-std::string_view TextOf(const std::vector<std::uint8_t>& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // The loaded set holds its bundles until they are unloaded.
 struct LoadedBundles {
   std::map<std::string, std::shared_ptr<AssetBundle>, std::less<>> value;
 };
 
 std::map<std::string, std::shared_ptr<AssetBundle>, std::less<>>& Loaded() { return ClientContext::Current().Get<LoadedBundles>().value; }
+
+// The makers of the kinds that layers above read: a description of the
+// program's code, like the class registry, set once as its classes are.
+std::map<AssetKind, AssetMaker>& Makers() {
+  static std::map<AssetKind, AssetMaker> makers;
+  return makers;
+}
 
 }  // namespace
 
@@ -228,34 +232,17 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(const std::string& name) {
     Log::Error(what + ": no such asset");
     return nullptr;
   }
-  const std::vector<std::uint8_t>& data = entry->second.data;
-  std::shared_ptr<Object> asset;
-  std::string error;
-  switch (entry->second.kind) {
-    case AssetKind::Bytes:
-    case AssetKind::Text:
-      asset = std::make_shared<TextAsset>(entry->first, data);
-      break;
-    case AssetKind::Texture:
-      if (auto texture = Texture2D::Decode(data, error)) {
-        texture->name = entry->first;
-        asset = std::move(texture);
-      }
-      break;
-    case AssetKind::ObjectTemplate:
-      try {
-        asset = ReadObjectTemplate(TextOf(data), &AssetBundle::ResolveReference);
-      } catch (const ContentError& e) {
-        error = e.what();
-      }
-      break;
-    case AssetKind::Scene:
-      error = "a scene is not an asset: load it with SceneManager";
-      break;
-    case AssetKind::Manifest:
-      asset = AssetBundleManifest::Parse(TextOf(data), error);
-      break;
+  // A template that refers to itself, directly or through others, would be read without end.
+  if (std::find(making_.begin(), making_.end(), key) != making_.end()) {
+    Log::Error(what + ": it refers to itself through its asset references");
+    return nullptr;
   }
+  making_.push_back(key);
+  std::string error;
+  auto sibling = [this](std::string_view asset) { return LoadAsset(std::string(asset)); };
+  std::shared_ptr<Object> asset =
+      MakeAsset(entry->second.kind, entry->first, entry->second.data, &AssetBundle::ResolveReference, sibling, error);
+  making_.pop_back();
   if (!asset) {
     Log::Error(what + ": " + error);
     return nullptr;
@@ -263,6 +250,45 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(const std::string& name) {
   made_.emplace(key, asset);
   return asset;
 }
+
+std::shared_ptr<Object> AssetBundle::MakeAsset(AssetKind kind, const std::string& name,
+                                               std::span<const std::uint8_t> data, const AssetResolver& resolve,
+                                               const AssetResolver& sibling, std::string& error) {
+  const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+  switch (kind) {
+    case AssetKind::Bytes:
+    case AssetKind::Text: return std::make_shared<TextAsset>(name, std::vector<std::uint8_t>(data.begin(), data.end()));
+    case AssetKind::Texture:
+      if (auto texture = Texture2D::Decode(data, error)) {
+        texture->name = name;
+        return texture;
+      }
+      return nullptr;
+    case AssetKind::ObjectTemplate:
+      try {
+        return ReadObjectTemplate(text, resolve);
+      } catch (const ContentError& e) {
+        error = e.what();
+        return nullptr;
+      }
+    case AssetKind::Scene: error = "a scene is not an asset: load it with SceneManager"; return nullptr;
+    case AssetKind::Manifest: return AssetBundleManifest::Parse(text, error);
+    case AssetKind::AudioClip: return AudioClip::Decode(data, name, error);
+    case AssetKind::Font:
+    case AssetKind::BitmapFont: {
+      auto maker = Makers().find(kind);
+      if (maker == Makers().end()) {
+        error = "no font reader in this program";
+        return nullptr;
+      }
+      return maker->second(name, data, sibling, error);
+    }
+  }
+  error = "unknown kind";
+  return nullptr;
+}
+
+void AssetBundle::SetMaker(AssetKind kind, AssetMaker maker) { Makers()[kind] = maker; }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string name) {
   auto request = std::make_shared<AssetBundleRequest>();

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Content.h"
 #include "engine/core/Routine.h"
 #include "engine/reflect/Object.h"
 
@@ -33,7 +34,16 @@ enum class AssetKind : std::uint8_t {
   ObjectTemplate = 3,  // a template GameObject tree, stored as content JSON (Content.h)
   Scene = 4,           // a scene, stored as content JSON; loaded through SceneManager
   Manifest = 5,        // AssetBundleManifest, stored as JSON
+  AudioClip = 6,       // AudioClip, stored as a WAV or Ogg Vorbis file
+  Font = 7,            // an outline font (UIFont), stored as a TrueType or OpenType file
+  BitmapFont = 8,      // a bitmap font (UIFont), stored as its glyph table naming a texture of the bundle
 };
+
+// Makes an asset of a kind that a layer above this one reads (fonts: the UI
+// toolkit's text) from its bytes; `sibling` gives another asset of the same
+// bundle by name. nullptr, with `error` set, when the bytes are no such asset.
+using AssetMaker = std::shared_ptr<Object> (*)(const std::string& name, std::span<const std::uint8_t> data,
+                                               const AssetResolver& sibling, std::string& error);
 
 class AssetBundleRequest;
 
@@ -73,12 +83,23 @@ class AssetBundle : public Object {
   // Main thread, for a loaded bundle. The asset of that name (matched without
   // regard to case), made from its bytes on first use and the same object on
   // every later call: a TextAsset, Texture2D, template GameObject (owning its
-  // tree; see Content.h) or AssetBundleManifest. Scenes are not assets: load
+  // tree; see Content.h), AssetBundleManifest, AudioClip or font (UIFont). Scenes are not assets: load
   // them with SceneManager. nullptr, with the reason logged, when the bundle
   // has no such asset or its bytes cannot be read.
   std::shared_ptr<Object> LoadAsset(const std::string& name);
   // The same, finished at the start of a later frame.
   std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string name);
+  // An asset of `kind` made from its bytes, as LoadAsset makes it: asset
+  // references in it through `resolve`, other assets of its bundle through
+  // `sibling`. nullptr, with `error` set, when the bytes are no such asset.
+  // The pack tool checks every asset with it.
+  static std::shared_ptr<Object> MakeAsset(AssetKind kind, const std::string& name, std::span<const std::uint8_t> data,
+                                           const AssetResolver& resolve, const AssetResolver& sibling,
+                                           std::string& error);
+  // The maker of a kind this layer cannot read itself; the layer that reads it
+  // sets it when it describes its classes.
+  static void SetMaker(AssetKind kind, AssetMaker maker);
+
   // Leaves the loaded set. With unloadAllLoadedObjects every asset made from
   // it is destroyed (templates read as destroyed, textures are released);
   // without, the assets made so far stay usable and are handed to Resources
@@ -101,6 +122,7 @@ class AssetBundle : public Object {
   std::string name_;
   Entries entries_;
   std::map<std::string, std::shared_ptr<Object>> made_;  // by lower-cased asset name
+  std::vector<std::string> making_;                      // the assets being made, whose references are read
   bool unloaded_ = false;
 };
 

@@ -1,8 +1,10 @@
 #include "engine/assets/Content.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <typeindex>
@@ -158,15 +160,15 @@ class TreeReader {
     return name->get<std::string>();
   }
 
-  template <std::size_t N>
-  static void Floats(const Json& j, const std::string& path, std::string_view key, float (&out)[N]) {
-    const Json* value = Member(j, key);
-    if (!value) return;
-    if (!value->is_array() || value->size() != N) Fail(Key(path, key), "an array of " + std::to_string(N) + " numbers expected");
-    for (std::size_t i = 0; i < N; ++i) {
-      if (!(*value)[i].is_number()) Fail(Key(path, key), "an array of " + std::to_string(N) + " numbers expected");
-      out[i] = NumberAt<float>((*value)[i], Key(path, key));
-    }
+  // A pose member ("position"), read as a field of its value type is.
+  template <class V>
+  static void Pose(const Json& j, const std::string& path, std::string_view key, V& value) {
+    const Json* member = Member(j, key);
+    if (!member) return;
+    const ClassInfo* type = ClassInfoOf<V>();
+    if (!type) Fail(Key(path, key), "the value types are not registered");
+    if (!member->is_array() && !member->is_object()) Fail(Key(path, key), Shape(*type) + " expected");
+    FillValue(*type, *member, Key(path, key), reinterpret_cast<unsigned char*>(&value));
   }
 
   void ReadObject(const Json& j, const std::string& path, GameObject& object) {
@@ -180,15 +182,9 @@ class TreeReader {
       object.layer = NumberAt<int>(*layer, Key(path, "layer"));
     }
     Transform& t = object.transform();
-    float p[3] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
-    float r[4] = {t.localRotation.x, t.localRotation.y, t.localRotation.z, t.localRotation.w};
-    float s[3] = {t.localScale.x, t.localScale.y, t.localScale.z};
-    Floats(j, path, "position", p);
-    Floats(j, path, "rotation", r);
-    Floats(j, path, "scale", s);
-    t.localPosition = {p[0], p[1], p[2]};
-    t.localRotation = {r[0], r[1], r[2], r[3]};
-    t.localScale = {s[0], s[1], s[2]};
+    Pose(j, path, "position", t.localPosition);
+    Pose(j, path, "rotation", t.localRotation);
+    Pose(j, path, "scale", t.localScale);
 
     const Json& components = ArrayMember(j, path, "components");
     for (std::size_t i = 0; i < components.size(); ++i) ReadComponent(components[i], Index(path, "components", i), object);
@@ -214,12 +210,63 @@ class TreeReader {
       auto field = FindField(type, name);
       if (!field) Fail(where, type.fullName + " has no field \"" + name + "\"");
       if (field->property->readOnly()) Fail(where, "read-only");
-      if (HoldsObjectReference(value)) {
+      if (const ClassInfo* valueType = ValueTypeOf(*field); valueType && (value.is_array() || value.is_object())) {
+        Set(component, *field, ValueOfType(*valueType, value, where, field->Get(component).AsValue()), where);
+      } else if (HoldsObjectReference(value)) {
         pending_.push_back({component, *field, &value, where});
       } else if (auto v = Value(value, where)) {
         Set(component, *field, *v, where);
       }
     }
+  }
+
+  static const ClassInfo* ValueTypeOf(const ComponentField& field) {
+    return field.property->valueType ? field.property->valueType() : nullptr;
+  }
+
+  // A value type (a colour, a vector) written as an array of its fields in
+  // order ([r, g, b, a]) or as an object of some of them ({"a": 0.5}); the
+  // fields an object leaves out keep what `start` holds.
+  static Variant ValueOfType(const ClassInfo& type, const Json& j, const std::string& where, const InlineValue& start) {
+    InlineValue out = start;
+    if (out.type != &type) out = InlineValue{&type, {}};
+    FillValue(type, j, where, out.bytes);
+    return Variant(out);
+  }
+
+  static void FillValue(const ClassInfo& type, const Json& j, const std::string& where, unsigned char* bytes) {
+    const auto& fields = type.valueFields;
+    auto fill = [&](const ValueField& field, const Json& item, const std::string& at) {
+      if (const ClassInfo* nested = field.nested ? field.nested() : nullptr) {
+        if (!item.is_array() && !item.is_object()) Fail(at, Shape(*nested) + " expected");
+        FillValue(*nested, item, at, bytes + field.offset);
+      } else {
+        const float f = NumberAt<float>(item, at);
+        std::memcpy(bytes + field.offset, &f, sizeof f);
+      }
+    };
+    if (j.is_array()) {
+      if (j.size() != fields.size()) Fail(where, Shape(type) + " expected");
+      for (std::size_t i = 0; i < fields.size(); ++i) fill(fields[i], j[i], where + "[" + std::to_string(i) + "]");
+      return;
+    }
+    for (auto& [key, item] : j.items()) {
+      auto field = std::find_if(fields.begin(), fields.end(), [&](const ValueField& f) { return f.name == key; });
+      if (field == fields.end()) Fail(Key(where, key), type.fullName + " has no field \"" + key + "\"");
+      fill(*field, item, Key(where, key));
+    }
+  }
+
+  // "an array of 4 numbers (r, g, b, a)": how a value type is written.
+  static std::string Shape(const ClassInfo& type) {
+    std::string names;
+    bool plain = true;
+    for (const ValueField& field : type.valueFields) {
+      names += (names.empty() ? "" : ", ") + field.name;
+      plain = plain && !field.nested;
+    }
+    return "an array of " + std::to_string(type.valueFields.size()) + (plain ? " numbers (" : " values (") + names +
+           ") or an object of them";
   }
 
   // The field value, or nothing when an asset it names is not there.
@@ -403,8 +450,25 @@ class TreeWriter {
         return out;
       }
       case Variant::Type::Object: return Reference(v.AsObject());
+      case Variant::Type::Value: return ValueJson(*v.AsValue().type, v.AsValue().bytes);
       default: return std::nullopt;  // byte arrays and functions have no text form
     }
+  }
+
+  // A value type as the array of its fields, the form the reader takes back.
+  static Json ValueJson(const ClassInfo& type, const unsigned char* bytes) {
+    Json out = Json::array();
+    for (const ValueField& field : type.valueFields) {
+      if (field.nested) {
+        out.push_back(ValueJson(*field.nested(), bytes + field.offset));
+        continue;
+      }
+      float f;
+      std::memcpy(&f, bytes + field.offset, sizeof f);
+      if (!std::isfinite(f)) throw std::runtime_error("not a finite number");
+      out.push_back(FloatValue(f));
+    }
+    return out;
   }
 
   std::optional<Json> Reference(const ObjectHandle& h) {
@@ -465,12 +529,11 @@ void CollectReferences(const Json& value, const std::string& where, std::vector<
   if (value.is_array()) {
     for (std::size_t i = 0; i < value.size(); ++i)
       CollectReferences(value[i], where + "[" + std::to_string(i) + "]", out, seen);
-  } else if (value.is_object()) {
+  } else if (IsAssetReference(value)) {
+    // Other objects are values (a colour) or object references, which the reader judges.
     CheckReferenceShape(value, where);
-    if (IsAssetReference(value)) {
-      const std::string& reference = value["asset"].get_ref<const std::string&>();
-      if (seen.insert(reference).second) out.push_back(reference);
-    }
+    const std::string& reference = value["asset"].get_ref<const std::string&>();
+    if (seen.insert(reference).second) out.push_back(reference);
   }
 }
 

@@ -7,13 +7,15 @@
 //   {"name": "Login", "active": true, "layer": 5,
 //    "position": [0, 0, 0], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1],
 //    "components": [{"type": "UILabel",
-//                    "fields": {"text": "Hello", "depth": 3,
+//                    "fields": {"text": "Hello", "depth": 3, "color": [1, 0.5, 0, 1],
 //                               "icon": {"asset": "ui/texture/common/icon"},
 //                               "target": {"object": "panel/button"}}}],
 //    "children": [ ...objects... ]}
 //
 // A scene: {"scene": "town", "objects": [ ...objects... ]}.
 // Only "name" is required; the rest take the defaults of a new object.
+// A field of a value type (a colour, a vector) takes an array of its fields or
+// an object of some of them ({"a": 0.5}); so do "position", "rotation", "scale".
 // {"asset": R} refers to another asset by its reference R (AssetBundle::
 // ResolveReference); {"object": P} to an object of the same tree by its path
 // from the root ("" is the root), with "type" added for one of its components.

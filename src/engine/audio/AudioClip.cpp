@@ -155,15 +155,23 @@ AudioClip::~AudioClip() {
   if (buffer_) AudioDevice::DeleteBuffer(buffer_);
 }
 
-std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name) {
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name,
+                                             std::string& error) {
   try {
     if (Tag(bytes, 0, "RIFF") && Tag(bytes, 8, "WAVE")) return DecodeWav(bytes, name);
     if (Tag(bytes, 0, "OggS")) return VorbisDecoder(bytes).Decode(name);
     throw DecodeError("neither WAV nor Ogg Vorbis");
   } catch (const DecodeError& e) {
-    Log::Error("AudioClip " + name + ": " + e.what());
+    error = e.what();
     return nullptr;
   }
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name) {
+  std::string error;
+  auto clip = Decode(bytes, name, error);
+  if (!clip) Log::Error("AudioClip " + name + ": " + error);
+  return clip;
 }
 
 unsigned AudioClip::deviceBuffer() const {

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/Object.h"
+
 namespace engine {
 
-class AudioClip {
+// An Object, so that bundles hand it out as they do their other assets.
+class AudioClip : public Object {
  public:
   AudioClip(std::string name, int channels, int frequency, std::vector<std::int16_t> samples);
-  ~AudioClip();
+  ~AudioClip() override;
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
@@ -21,6 +24,8 @@ class AudioClip {
   // cannot be read, or is found damaged on the way, gives nullptr and an
   // error line naming it.
   static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, std::string name);
+  // The same without the error line: nullptr with `error` saying why.
+  static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, std::string name, std::string& error);
 
   std::string name;
   int channels() const { return channels_; }

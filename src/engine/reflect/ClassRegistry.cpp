@@ -36,8 +36,16 @@ ClassInfo& ClassRegistry::Add(std::unique_ptr<ClassInfo> info) {
   return ref;
 }
 
+const detail::Implementation* ClassRegistry::FindImplementation(std::type_index type) const {
+  auto it = implementations_.find(type);
+  return it == implementations_.end() ? nullptr : &it->second;
+}
+
 namespace detail {
 const ClassInfo* RegisteredClass(std::type_index type) { return ClassRegistry::Instance().Find(type); }
+const Implementation* ImplementationOf(std::type_index type) {
+  return ClassRegistry::Instance().FindImplementation(type);
+}
 }  // namespace detail
 
 }  // namespace engine

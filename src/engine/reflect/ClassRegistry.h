@@ -74,6 +74,14 @@ class ClassRegistry {
   template <class E>
   ClassInfo& Enum(std::string name, std::string ns, std::initializer_list<std::pair<std::string_view, std::int64_t>> values);
 
+  // Objects of D, a class derived from the registered T that has no
+  // description of its own (a font of one kind behind UIFont), are seen as T
+  // where only their dynamic type is known (an asset handed out as an Object).
+  template <class T, class D>
+  void ImplementedBy();
+  // How an object of `type` is seen when `type` itself is not registered, or nullptr.
+  const detail::Implementation* FindImplementation(std::type_index type) const;
+
   // Runs a subsystem's registration function, once: later calls with the
   // same function do nothing, so the start-up list may run again.
   void AddRegistrar(Registrar registrar);
@@ -95,7 +103,15 @@ class ClassRegistry {
   std::unordered_map<std::type_index, ClassInfo*> byType_;
   std::unordered_map<std::string, ClassInfo*> byName_;
   std::unordered_set<Registrar> registrars_;
+  std::unordered_map<std::type_index, detail::Implementation> implementations_;
 };
+
+template <class T, class D>
+void ClassRegistry::ImplementedBy() {
+  static_assert(std::is_base_of_v<T, D> && std::is_polymorphic_v<T>, "an implementation derives from the class");
+  implementations_[std::type_index(typeid(D))] = {
+      Find<T>(), [](void* complete) -> void* { return static_cast<T*>(static_cast<D*>(complete)); }};
+}
 
 template <class T, class B>
 ClassDef<T>& ClassRegistry::Class(std::string name, std::string ns) {

@@ -27,6 +27,12 @@ namespace detail {
 // The process-wide registry's description of `type`, or nullptr; a function
 // of its own so that the conversions need not include the registry.
 const ClassInfo* RegisteredClass(std::type_index type);
+// A class without a description of its own, seen as a registered base (ClassRegistry::ImplementedBy).
+struct Implementation {
+  const ClassInfo* type = nullptr;
+  void* (*cast)(void* complete) = nullptr;  // the complete object as a pointer to `type`'s class
+};
+const Implementation* ImplementationOf(std::type_index type);
 template <class T>
 concept SharedFromThis = requires(T* p) { p->weak_from_this(); };
 }  // namespace detail
@@ -57,6 +63,10 @@ ObjectHandle MakeHandle(T* p, std::shared_ptr<void> owner = {}) {
       if (const ClassInfo* dynamic = detail::RegisteredClass(std::type_index(typeid(*object)))) {
         info = dynamic;
         ptr = const_cast<void*>(identity);
+      } else if (const detail::Implementation* as = detail::ImplementationOf(std::type_index(typeid(*object)));
+                 as && as->type) {
+        info = as->type;
+        ptr = as->cast(const_cast<void*>(identity));
       }
     }
   }

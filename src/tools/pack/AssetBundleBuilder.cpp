@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -15,9 +16,9 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/Content.h"
+#include "engine/core/GameObject.h"
 #include "engine/io/Files.h"
 #include "engine/io/Md5.h"
-#include "engine/render/Texture2D.h"
 
 namespace Holmfast {
 namespace {
@@ -54,8 +55,13 @@ struct KindRule {
   AssetKind kind;
 };
 // Longest suffixes first: "x.template.json" is a template, not a text.
-constexpr std::array<KindRule, 11> kKinds{{{".template.json", AssetKind::ObjectTemplate},
+constexpr std::array<KindRule, 16> kKinds{{{".template.json", AssetKind::ObjectTemplate},
                                            {".scene.json", AssetKind::Scene},
+                                           {".font.json", AssetKind::BitmapFont},
+                                           {".wav", AssetKind::AudioClip},
+                                           {".ogg", AssetKind::AudioClip},
+                                           {".ttf", AssetKind::Font},
+                                           {".otf", AssetKind::Font},
                                            {".png", AssetKind::Texture},
                                            {".jpg", AssetKind::Texture},
                                            {".jpeg", AssetKind::Texture},
@@ -161,10 +167,130 @@ struct Bundle {
   std::map<std::string, std::string> dependencies;  // bundle -> the first file referring to it
 };
 
+using ByReference = std::map<std::string, const SourceAsset*>;
+
+// The assets of the tree made as the loader makes them, each once: what the
+// templates and scenes are read against, so that what the loader would refuse
+// is refused here.
+class MadeAssets {
+ public:
+  MadeAssets(const ByReference& byReference, const std::map<std::string, Bundle>& bundles)
+      : byReference_(byReference), bundles_(bundles) {}
+
+  // The asset `reference` names, or nullptr (`error` set when its file is no such asset).
+  std::shared_ptr<engine::Object> Make(const std::string& reference, std::string& error) {
+    auto source = byReference_.find(Lower(reference));
+    if (source == byReference_.end()) return nullptr;
+    const SourceAsset& asset = *source->second;
+    if (auto made = made_.find(asset.reference); made != made_.end()) {
+      error = made->second.error;
+      return made->second.asset;
+    }
+    auto bundle = bundles_.find(asset.bundle);
+    if (bundle == bundles_.end() || !bundle->second.entries.contains(asset.name)) return nullptr;  // unreadable
+    Made result;
+    if (asset.kind == AssetKind::ObjectTemplate) {
+      // Of the class the loader gives; the template itself is read on its own,
+      // not here, where references between templates could go round in a circle.
+      result.asset = engine::GameObject::CreateTemplate(asset.name);
+    } else {
+      const std::string folder = asset.reference.substr(0, asset.reference.size() - asset.name.size());
+      auto sibling = [this, folder](std::string_view name) {
+        std::string ignored;
+        return Make(folder + std::string(name), ignored);
+      };
+      result.asset = engine::AssetBundle::MakeAsset(asset.kind, asset.name, bundle->second.entries.at(asset.name).data,
+                                                    Resolver(), sibling, result.error);
+    }
+    error = result.error;
+    return made_.emplace(asset.reference, std::move(result)).first->second.asset;
+  }
+
+  engine::AssetResolver Resolver() {
+    return [this](std::string_view reference) {
+      std::string ignored;  // a faulty asset is reported for its own file
+      return Make(std::string(reference), ignored);
+    };
+  }
+
+ private:
+  struct Made {
+    std::shared_ptr<engine::Object> asset;
+    std::string error;
+  };
+  const ByReference& byReference_;
+  const std::map<std::string, Bundle>& bundles_;
+  std::map<std::string, Made> made_;
+};
+
+// The file's content as the loader reads it: every field of every component
+// against the class registry, asset references against the assets they name.
+void CheckContent(const SourceAsset& asset, std::string_view text, MadeAssets& made, Problems& problems) {
+  try {
+    if (asset.kind == AssetKind::Scene) engine::ReadScene(text, made.Resolver());
+    else engine::ReadObjectTemplate(text, made.Resolver());
+  } catch (const engine::ContentError& e) {
+    problems.Add(asset.path + ": " + e.what());
+  }
+}
+
+// Every asset made as the loader would make it; a file it would refuse is reported.
+void CheckAssets(const std::vector<SourceAsset>& assets, const ByReference& byReference,
+                 const std::map<std::string, Bundle>& bundles, Problems& problems) {
+  MadeAssets made(byReference, bundles);
+  for (const auto& asset : assets) {
+    auto bundle = bundles.find(asset.bundle);
+    if (bundle == bundles.end() || !bundle->second.entries.contains(asset.name)) continue;  // unreadable
+    const auto& data = bundle->second.entries.at(asset.name).data;
+    std::string error;
+    switch (asset.kind) {
+      case AssetKind::ObjectTemplate:
+      case AssetKind::Scene:
+        CheckContent(asset, {reinterpret_cast<const char*>(data.data()), data.size()}, made, problems);
+        break;
+      case AssetKind::Texture:
+        if (!made.Make(asset.reference, error)) problems.Add(asset.path + ": not an image (" + error + ")");
+        break;
+      case AssetKind::AudioClip:
+      case AssetKind::Font:
+      case AssetKind::BitmapFont:
+        if (!made.Make(asset.reference, error)) problems.Add(asset.path + ": " + error);
+        break;
+      default: break;
+    }
+  }
+}
+
+using TemplateReferences = std::map<const SourceAsset*, std::vector<const SourceAsset*>>;
+
+// Templates of one bundle that name each other round in a circle, which the
+// loader would read without end (it refuses the reference that closes it).
+void CheckTemplateCycles(const TemplateReferences& references, Problems& problems) {
+  enum class State { Open, Done };
+  std::map<const SourceAsset*, State> state;
+  std::vector<const SourceAsset*> path;
+  std::function<void(const SourceAsset*)> visit = [&](const SourceAsset* asset) {
+    if (auto it = state.find(asset); it != state.end()) {
+      if (it->second == State::Done) return;
+      std::string chain;
+      for (auto on = std::find(path.begin(), path.end(), asset); on != path.end(); ++on) chain += (*on)->name + " -> ";
+      problems.Add(asset->path + ": reference cycle between templates of " + asset->bundle + ": " + chain + asset->name);
+      return;
+    }
+    state[asset] = State::Open;
+    path.push_back(asset);
+    if (auto it = references.find(asset); it != references.end())
+      for (const SourceAsset* target : it->second) visit(target);
+    path.pop_back();
+    state[asset] = State::Done;
+  };
+  for (const auto& [asset, targets] : references) visit(asset);
+}
+
 // The bundles with their entries and direct dependencies, every file read and checked.
 std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets, const BuildProgress& progress,
                                           double share, Problems& problems) {
-  std::map<std::string, const SourceAsset*> byReference;
+  ByReference byReference;
   for (const auto& asset : assets) {
     auto [it, added] = byReference.emplace(asset.reference, &asset);
     if (!added) problems.Add(asset.path + ": asset \"" + asset.name + "\" of bundle \"" + asset.bundle +
@@ -172,6 +298,7 @@ std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets
   }
 
   std::map<std::string, Bundle> bundles;
+  TemplateReferences withinBundles;
   std::size_t done = 0;
   for (const auto& asset : assets) {
     if (progress) progress(share * static_cast<double>(done++) / static_cast<double>(assets.size()));
@@ -183,17 +310,12 @@ std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets
     }
     auto& bundle = bundles[asset.bundle];
     bundle.entries[asset.name] = {asset.kind, Bytes(text->begin(), text->end())};
-    if (asset.kind == AssetKind::Texture) {
-      const auto& data = bundle.entries[asset.name].data;
-      if (!engine::Texture2D::Decode(data, error)) problems.Add(asset.path + ": not an image (" + error + ")");
-    }
     if (asset.kind != AssetKind::ObjectTemplate && asset.kind != AssetKind::Scene) continue;
     std::vector<std::string> references;
     try {
       references = engine::ReferencesOf(*text);
-    } catch (const engine::ContentError& e) {
-      problems.Add(asset.path + ": " + e.what());
-      continue;
+    } catch (const engine::ContentError&) {
+      continue;  // CheckAssets reports what the reader finds wrong
     }
     for (const auto& reference : references) {
       auto target = byReference.find(Lower(reference));
@@ -201,7 +323,13 @@ std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets
         problems.Add(asset.path + ": reference \"" + reference + "\" names no asset of the source tree");
         continue;
       }
+      if (target->second->kind == AssetKind::Scene) {
+        problems.Add(asset.path + ": reference \"" + reference + "\" names a scene, which is no asset");
+        continue;
+      }
       const auto& dependency = target->second->bundle;
+      if (dependency == asset.bundle && target->second->kind == AssetKind::ObjectTemplate)
+        withinBundles[&asset].push_back(target->second);
       if (dependency == asset.bundle || dependency == kBuiltInBundle) continue;
       const auto &from = AreaOf(asset.bundle), &to = AreaOf(dependency);
       if (from.prefix != to.prefix) {
@@ -212,6 +340,8 @@ std::map<std::string, Bundle> ReadBundles(const std::vector<SourceAsset>& assets
       bundle.dependencies.emplace(dependency, asset.path);
     }
   }
+  CheckTemplateCycles(withinBundles, problems);
+  CheckAssets(assets, byReference, bundles, problems);
   return bundles;
 }
 

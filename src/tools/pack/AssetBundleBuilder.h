@@ -8,7 +8,8 @@
 //   OUT/patch, OUT/avatar/avatar, OUT/scenes/scenes, OUT/ui/ui: the manifests
 //
 // A content reference ({"asset": "ui/texture/common/icon"}) from one bundle
-// to another makes the other a direct dependency of the first.
+// to another makes the other a direct dependency of the first. Every asset
+// is made as the loader makes it, so that what it would refuse is refused here.
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -31,7 +32,9 @@ struct AssetBundleBuildSummary {
 // Fraction of the work done, 0…1.
 using BuildProgress = std::function<void(double fraction)>;
 
-// Packs every asset below `sourceDir` into `outDir`. The whole output is made
+// Packs every asset below `sourceDir` into `outDir`. Templates and scenes are
+// read as the loader reads them, against the process's class registry: the
+// caller registers the classes the client knows first (the pack tool does). The whole output is made
 // first and moved into place at the end: on AssetBundleBuildError (or a write
 // failure) `outDir` is as it was; on success an existing `outDir` is replaced
 // whole. The same tree always gives the same bytes.
