@@ -20,6 +20,10 @@ struct PlayerOptions {
   std::string record;      // the input, written as it comes
   std::string replay;      // the input, read from a recording
   std::string watch;       // a Lua source tree whose changes reload the scripts (desktop only)
+  int debugPort = -1;      // serve the script debugger on this TCP port (0: a free one); -1: none
+  std::string debugAddress = "127.0.0.1";
+  bool debugWait = false;  // hold "game.Main" until an editor is configured
+  std::string sourceRoot;  // the game's source folder the debugger maps chunk names to
 };
 
 // The platform number for a name or a number; throws std::invalid_argument.
