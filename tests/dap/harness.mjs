@@ -74,7 +74,9 @@ export async function attach(t, player) {
   await dc.start(Number(port));
   // The player closes the connection after a disconnect: a client that
   // detached has nothing left to stop.
-  t.after(() => (dc.detached ? undefined : dc.stop().catch(() => {})));
+  // A failed test's client may have no player left to answer.
+  t.after(() => dc.detached ? undefined
+    : Promise.race([dc.stop().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 1000))]));
   const initialized = dc.waitForEvent('initialized');
   const response = await dc.initializeRequest({
     adapterID: 'holmfast', linesStartAt1: true, columnsStartAt1: true, pathFormat: 'path',
