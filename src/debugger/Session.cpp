@@ -307,6 +307,9 @@ void Session::OnHook(lua_State* L, lua_Debug* ar) {
     OnLine(L, ar);
     return;
   }
+  // The frame stopped in returns: its line may stop again when it is called again.
+  if (ar->event != LUA_HOOKCALL && resumedAt_.thread == L && Depth(L) <= resumedAt_.depth)
+    resumedAt_.thread = nullptr;
   if (step_ != Step::None || pauseRequested_) {
     // Leaving the bottom function of the thread stepped in: the step ends
     // wherever the code goes on (the resumer of a coroutine, say).
@@ -317,15 +320,19 @@ void Session::OnHook(lua_State* L, lua_Debug* ar) {
   if (ar->event == LUA_HOOKCALL) {
     lua_getinfo(L, "S", ar);
     want = breakpoints_.ForChunk(ar->source) != nullptr;
-  } else {
-    // Returning: to the first script function below.
-    lua_Debug caller;
-    for (int level = 1; lua_getstack(L, level, &caller); ++level) {
-      lua_getinfo(L, "S", &caller);
-      if (*caller.what == 'C') continue;
-      want = breakpoints_.ForChunk(caller.source) != nullptr;
-      break;
+    if (want) {
+      // The JIT would compile the function into its callers' code, which
+      // runs no hooks: it stays interpreted.
+      lua_getinfo(L, "f", ar);
+      luaJIT_setmode(L, -1, LUAJIT_MODE_FUNC | LUAJIT_MODE_OFF);
+      lua_pop(L, 1);
     }
+  } else {
+    // Returning to a script function: whether it has breakpoints; to the
+    // host, nothing changes until the next call.
+    lua_Debug caller;
+    if (!lua_getstack(L, 1, &caller) || !lua_getinfo(L, "S", &caller) || *caller.what == 'C') return;
+    want = breakpoints_.ForChunk(caller.source) != nullptr;
   }
   if (want != lineOn_) {
     lineOn_ = want;
