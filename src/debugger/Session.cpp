@@ -786,6 +786,20 @@ void Session::PushFrameEnv(lua_State* T, lua_Debug* ar) {
   }
 }
 
+// With a variable's value on W's top, replaced by what the environment at
+// `env` holds under its name: when that is another value, it is moved to
+// T's top (for the caller to set) and the answer is true.
+static bool TakeChanged(lua_State* W, lua_State* T, int env, const char* name) {
+  lua_getfield(W, env, name);
+  const bool changed = !lua_rawequal(W, -1, -2);
+  lua_remove(W, -2);
+  if (changed)
+    lua_xmove(W, T, 1);
+  else
+    lua_pop(W, 1);
+  return changed;
+}
+
 void Session::WriteBackLocals(lua_State* T, lua_Debug* ar, int env) {
   lua_State* W = work_;
   std::map<std::string, int> last;  // each name's innermost local
@@ -796,14 +810,7 @@ void Session::WriteBackLocals(lua_State* T, lua_Debug* ar, int env) {
   for (const auto& [name, index] : last) {
     lua_getlocal(T, ar, index);
     lua_xmove(T, W, 1);
-    lua_getfield(W, env, name.c_str());
-    if (!lua_rawequal(W, -1, -2)) {
-      lua_xmove(W, T, 1);
-      lua_setlocal(T, ar, index);
-    } else {
-      lua_pop(W, 1);
-    }
-    lua_pop(W, 1);
+    if (TakeChanged(W, T, env, name.c_str())) lua_setlocal(T, ar, index);
   }
   lua_getinfo(T, "f", ar);
   const int function = lua_gettop(T);
@@ -814,14 +821,7 @@ void Session::WriteBackLocals(lua_State* T, lua_Debug* ar, int env) {
         lua_pop(W, 1);
         continue;
       }
-      lua_getfield(W, env, name);
-      if (!lua_rawequal(W, -1, -2)) {
-        lua_xmove(W, T, 1);
-        lua_setupvalue(T, function, i);
-      } else {
-        lua_pop(W, 1);
-      }
-      lua_pop(W, 1);
+      if (TakeChanged(W, T, env, name)) lua_setupvalue(T, function, i);
     }
   lua_pop(T, 1);
 }

@@ -81,6 +81,8 @@ test('a session against a small game', { timeout: 4 * timeout }, async (t) => {
   assert.equal(await evaluate('steps', walkFrame.id), '101');
 
   // An assignment in the REPL reaches the game; upvalues are a scope of their own.
+  await evaluate('state = { frames = state.frames, label = "replaced" }', frames[0].id, 'repl');
+  assert.equal(await evaluate('state.label'), '"replaced"');
   await evaluate('state.label = "changed"', frames[0].id, 'repl');
   const upvalues = await variables(dc, (await scopes(dc, frames[0].id)).Upvalues.variablesReference);
   assert.equal((await variables(dc, upvalues.state.variablesReference)).label.value, '"changed"');
