@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "debugger/ValueView.h"
@@ -60,7 +61,10 @@ struct Session::Stop {
 Session::Session(DapServer& server, SourceMap map)
     : server_(server), map_(std::move(map)), breakpoints_(map_) {}
 
-Session::~Session() { Attach(nullptr); }
+Session::~Session() {
+  Attach(nullptr);
+  ReleaseHook();
+}
 
 // ---- the state ----
 
@@ -79,6 +83,8 @@ void Session::Attach(lua::State* state) {
   link_ = state ? state->link() : nullptr;
   threadIds_.clear();
   originalErrorRef_ = LUA_NOREF;
+  lastSource_ = nullptr;
+  lastSourceRef_ = LUA_NOREF;
   mask_ = 0;
   lineOn_ = false;
   step_ = Step::None;
@@ -116,6 +122,7 @@ bool Session::WaitForConfiguration() {
 
 void Session::ClientGone() {
   breakpoints_.Clear();
+  lastSource_ = nullptr;
   stopOnGuarded_ = stopOnRaised_ = false;
   WrapError(false);
   step_ = Step::None;
@@ -250,6 +257,7 @@ json Session::SetBreakpoints(const json& args) {
     }
   }
   const auto& set = breakpoints_.Set(path, std::move(list));
+  lastSource_ = nullptr;
   json out = json::array();
   std::size_t next = 0;
   for (const std::string& why : refused) {
@@ -288,17 +296,48 @@ void Session::Resume(Step step, int threadId) {
 
 // ---- hooks ----
 
-void Session::HookThunk(lua_State* L, lua_Debug* ar) {
-  lua_pushlightuserdata(L, &kSessionKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  auto* session = static_cast<Session*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  if (!session) return;
+void Session::Dispatch(Session* session, lua_State* L, lua_Debug* ar) {
   try {
     session->OnHook(L, ar);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("debugger: ") + e.what());
   }
+}
+
+void Session::HookThunk(lua_State* L, lua_Debug* ar) {
+  lua_pushlightuserdata(L, &kSessionKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* session = static_cast<Session*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (session) Dispatch(session, L, ar);
+}
+
+// A hook function of its own for each of the first few hooking sessions: the
+// hook finds its session without a lookup in the registry, which cost more
+// than the rest of a call's hook. Main thread only, as the states are.
+namespace {
+constexpr std::size_t kHookSlots = 4;
+std::array<Session*, kHookSlots> hookSlots{};
+}  // namespace
+
+template <std::size_t N>
+void Session::SlotThunk(lua_State* L, lua_Debug* ar) {
+  Dispatch(hookSlots[N], L, ar);
+}
+
+lua_Hook Session::ClaimHook() {
+  static constexpr lua_Hook kThunks[kHookSlots] = {SlotThunk<0>, SlotThunk<1>, SlotThunk<2>, SlotThunk<3>};
+  for (std::size_t i = 0; i < kHookSlots; ++i)
+    if (hookSlots[i] == this || !hookSlots[i]) {
+      hookSlots[i] = this;
+      return kThunks[i];
+    }
+  return HookThunk;
+}
+
+void Session::ReleaseHook() {
+  for (auto& slot : hookSlots)
+    if (slot == this) slot = nullptr;
 }
 
 void Session::OnHook(lua_State* L, lua_Debug* ar) {
@@ -319,7 +358,7 @@ void Session::OnHook(lua_State* L, lua_Debug* ar) {
   bool want = false;
   if (ar->event == LUA_HOOKCALL) {
     lua_getinfo(L, "S", ar);
-    want = breakpoints_.ForChunk(ar->source) != nullptr;
+    want = HasBreakpoints(L, ar->source);
     if (want) {
       // The JIT would compile the function into its callers' code, which
       // runs no hooks: it stays interpreted.
@@ -332,12 +371,24 @@ void Session::OnHook(lua_State* L, lua_Debug* ar) {
     // host, nothing changes until the next call.
     lua_Debug caller;
     if (!lua_getstack(L, 1, &caller) || !lua_getinfo(L, "S", &caller) || *caller.what == 'C') return;
-    want = breakpoints_.ForChunk(caller.source) != nullptr;
+    want = HasBreakpoints(L, caller.source);
   }
   if (want != lineOn_) {
     lineOn_ = want;
     UpdateHook();
   }
+}
+
+bool Session::HasBreakpoints(lua_State* L, const char* source) {
+  if (source == lastSource_) return lastHas_;
+  lastHas_ = breakpoints_.ForChunk(source) != nullptr;
+  // The name kept alive while it is the one remembered: the same pointer is
+  // then the same name.
+  lua_pushstring(L, source);
+  luaL_unref(L, LUA_REGISTRYINDEX, lastSourceRef_);
+  lastSourceRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  lastSource_ = source;
+  return lastHas_;
 }
 
 bool Session::StepStops(lua_State* L) {
@@ -458,7 +509,13 @@ void Session::UpdateHook() {
 
 void Session::SetMask(int mask) {
   mask_ = mask;
-  if (L_) lua_sethook(L_, mask ? HookThunk : nullptr, mask, 0);
+  if (!L_) return;
+  if (mask) {
+    lua_sethook(L_, ClaimHook(), mask, 0);
+  } else {
+    lua_sethook(L_, nullptr, 0, 0);
+    ReleaseHook();
+  }
 }
 
 // ---- stops ----

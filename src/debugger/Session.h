@@ -80,12 +80,19 @@ class Session {
 
   // Hooks.
   static void HookThunk(lua_State* L, lua_Debug* ar);
+  template <std::size_t N>
+  static void SlotThunk(lua_State* L, lua_Debug* ar);
+  static void Dispatch(Session* session, lua_State* L, lua_Debug* ar);
+  // The hook function that reaches this session; ReleaseHook gives it back.
+  lua_Hook ClaimHook();
+  void ReleaseHook();
   static int RaisedError(lua_State* L);
   void OnHook(lua_State* L, lua_Debug* ar);
   void OnLine(lua_State* L, lua_Debug* ar);
   void OnGuardedError(lua_State* L);
-  // Whether the function at `level` of L is in a script with breakpoints.
-  bool HasBreakpoints(lua_State* L, int level);
+  // Whether the script of a chunk name has breakpoints; the last name asked
+  // about is remembered.
+  bool HasBreakpoints(lua_State* L, const char* source);
   bool StepStops(lua_State* L);
   void UpdateHook();
   void SetMask(int mask);
@@ -141,6 +148,10 @@ class Session {
   bool stopOnRaised_ = false;
   int originalErrorRef_ = LUA_NOREF;
   std::string lastRaised_;
+
+  const char* lastSource_ = nullptr;
+  bool lastHas_ = false;
+  int lastSourceRef_ = LUA_NOREF;
 
   std::unique_ptr<Stop> stop_;
   std::map<lua_State*, int> threadIds_;
