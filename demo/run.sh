@@ -12,10 +12,13 @@
 #      is refused and 1.0.0 goes on working.
 # Each run plays the game by itself (HOLMFAST_DEMO_SHOTS), skipping the
 # story video it starts with, and saves its screens as out/<run>-<screen>.png.
+# With --build-only it builds the desktop player's package (out/desktop/package)
+# and stops; HOLMFAST_DEMO_OUT names another folder for out/.
 set -euo pipefail
 build=${1:-build}
+buildOnly=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-out="$here/out"
+out="${HOLMFAST_DEMO_OUT:-$here/out}"
 player="$build/apps/holmfast-player"
 pack="$build/apps/holmfast-pack"
 rm -rf "$out"
@@ -60,6 +63,13 @@ sed -i 's/hello from the lua_network bundle/hello from the lua_network bundle, p
 make_build "$out/lua-1.1.0" "$out/build-1.1.0"
 "$pack" release --from "$out/build-1.0.0" --to "$out/build-1.1.0" --out "$out/patch-server"
 
+# The desktop player's package: the 1.0.0 build in its streaming assets.
+mkdir -p "$out/desktop/package/StreamingAssets" "$out/desktop/data"
+cp -r "$out/build-1.0.0/." "$out/desktop/package/StreamingAssets/"
+# The built-in resources live in the application folder.
+cp "$out/bundles/resources.bundle3d" "$out/desktop/package/resources.bundle3d"
+if [ "$buildOnly" = "--build-only" ]; then exit 0; fi
+
 # The demo game server and the patch server in one process, on free ports.
 "$build/apps/holmfast-server" --port 0 --demo --http-root "$out/patch-server" --http-port 0 \
   > "$out/server.log" 2>&1 &
@@ -77,10 +87,6 @@ export HOLMFAST_DEMO_PATCH_URL="http://127.0.0.1:$http/"
 echo "== holmfast-server: the demo game on port $port, the patch server on $HOLMFAST_DEMO_PATCH_URL"
 
 echo "== desktop player"
-mkdir -p "$out/desktop/package/StreamingAssets" "$out/desktop/data"
-cp -r "$out/build-1.0.0/." "$out/desktop/package/StreamingAssets/"
-# The built-in resources live in the application folder.
-cp "$out/bundles/resources.bundle3d" "$out/desktop/package/resources.bundle3d"
 HOLMFAST_DEMO_SHOTS="$out/desktop" "$player" --package "$out/desktop/package" --data "$out/desktop/data" \
   --seconds 6 --screenshot "$out/desktop.png"
 

@@ -68,6 +68,12 @@ fi
 # Whether NAME or NAME:ARCH is installed. With a second architecture, dpkg
 # lists a library once per architecture: only the one asked for counts (the
 # native one when none is named, or the "all" one of an architecture-free package).
+# The script debugger's tests (tests/dap) drive the player with a stock Debug
+# Adapter Protocol client from the npm registry, pinned by its package-lock.json.
+if [[ -z "$cross" ]] && ! { command -v node && command -v npm; } >/dev/null; then
+  packages+=(nodejs npm)
+fi
+
 native=$(dpkg --print-architecture)
 installed() {
   local name=${1%%:*} arch=${1#*:}
@@ -80,9 +86,16 @@ for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
 
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq -o DPkg::Lock::Timeout=600
+  $sudo apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq -o DPkg::Lock::Timeout=600
-$sudo apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
+# The DAP client of tests/dap, as its lock file pins it (once; `npm ci` again after the lock changes).
+dap="$(cd "$(dirname "$0")/.." && pwd)/tests/dap"
+if [[ -z "$cross" && ( ! -d "$dap/node_modules" || "$dap/package-lock.json" -nt "$dap/node_modules" ) ]]; then
+  echo "install-deps: npm ci in tests/dap"
+  (cd "$dap" && npm ci --no-audit --no-fund --silent)
+fi

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "QuitSignals.h"
+#include "debugger/ScriptDebugger.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -114,13 +115,27 @@ class FrameLoop final : public engine::DisplayListener {
   const std::shared_ptr<engine::Texture2D>& lastFrame() const { return lastFrame_; }
 
   void OnInput(const engine::InputEvent& event) override {
-    if (!replay_) Deliver(event);  // while replaying, the recording is the input
+    // While replaying, the recording is the input; while the debugger
+    // stops the game, input is for no frame.
+    if (!replay_ && !paused_) Deliver(event);
   }
   void OnFocus(bool focused) override {
     windowFocused_ = focused;
     if (engine_.frameCount() >= 1) SetFocus(focused);  // before that the window is still coming up
   }
   void OnCloseRequested() override { closeRequested_ = true; }
+
+  // While the debugger stops the game inside a frame: the window's events
+  // and the last frame drawn again; false once the window closes.
+  bool WhilePaused() {
+    paused_ = true;
+    display_.PollEvents(*this);
+    paused_ = false;
+    if (closeRequested_ || signals_.received()) return false;
+    display_.Draw();
+    display_.Present();
+    return true;
+  }
 
  private:
   std::int64_t nextFrame() const { return engine_.frameCount() + 1; }
@@ -176,7 +191,7 @@ class FrameLoop final : public engine::DisplayListener {
   const engine::InputReplay* replay_;
   std::chrono::steady_clock::time_point lastStep_ = std::chrono::steady_clock::now();
   bool windowFocused_ = true, focused_ = false;
-  bool closeRequested_ = false, limitReached_ = false;
+  bool closeRequested_ = false, limitReached_ = false, paused_ = false;
   std::shared_ptr<engine::Texture2D> lastFrame_;
 };
 
@@ -252,6 +267,13 @@ int RunPlayer(const PlayerOptions& options) {
       engine::GameObject::Create("ScriptWatcher")->AddComponent<Holmfast::ScriptWatcher>()->Watch(options.watch);
     FrameLoop loop(options, engine, *display, signals, manualClock, recorder ? &*recorder : nullptr,
                    replay ? &*replay : nullptr);
+    if (options.debugPort >= 0) {
+      auto* object = engine::GameObject::Create("ScriptDebugger");
+      engine::GameObject::DontDestroyOnLoad(object);
+      auto* debugger = object->AddComponent<debugger::ScriptDebugger>();
+      debugger->Listen({options.debugAddress, options.debugPort, options.debugWait, options.sourceRoot});
+      debugger->SetWhilePaused([&loop] { return loop.WhilePaused(); });
+    }
     loop.Run();
     lastFrame = loop.lastFrame();
   }

@@ -22,6 +22,10 @@ struct PlayerOptions {
   std::string watch;       // a Lua source tree whose changes reload the scripts (desktop only)
   std::string trace;       // trace-event JSON of where the frames' time went, written at the end
   std::string profileLua;  // the scripts' sampled stacks, folded, written at the end
+  int debugPort = -1;      // serve the script debugger on this TCP port (0: a free one); -1: none
+  std::string debugAddress = "127.0.0.1";
+  bool debugWait = false;  // hold "game.Main" until an editor is configured
+  std::string sourceRoot;  // the game's source folder the debugger maps chunk names to
 };
 
 // The platform number for a name or a number; throws std::invalid_argument.

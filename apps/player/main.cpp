@@ -54,6 +54,15 @@ int main(int argc, char** argv) {
                  "write where each frame's time goes, as trace-event JSON a browser's trace viewer opens");
   cli.add_option("--profile-lua", options.profileLua,
                  "write the scripts' sampled call stacks to this file, folded, for a flame graph");
+  auto* debugPort = cli.add_option("--debug-port", options.debugPort,
+                                   "serve the script debugger (Debug Adapter Protocol) on this TCP port; 0: a free one")
+                        ->check(CLI::Range(0, 65535));
+  cli.add_option("--debug-address", options.debugAddress, "the address the debugger listens on (default: 127.0.0.1)")
+      ->needs(debugPort);
+  cli.add_flag("--debug-wait", options.debugWait, "hold game.Main until an editor has set its breakpoints")
+      ->needs(debugPort);
+  cli.add_option("--source-root", options.sourceRoot, "the game's Lua source folder, for the debugger's file paths")
+      ->needs(debugPort);
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
   try {
     if (*watch && !holmfast_app::CanWatch(holmfast_app::ParsePlatform(options.platform))) {

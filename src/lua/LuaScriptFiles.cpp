@@ -99,6 +99,8 @@ int State::LoadChunk(lua_State* L, std::string_view name) {
     }
     std::string chunkName = "@" + std::string(name) + (EndsWith(name, ".lua") ? "" : ".lua");
     status = luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str());
+    if (std::find(loadedChunks_.begin(), loadedChunks_.end(), chunkName) == loadedChunks_.end())
+      loadedChunks_.push_back(std::move(chunkName));
   } catch (const std::exception& e) {
     lua_pushfstring(L, "cannot read %s: %s", std::string(name).c_str(), e.what());
   }

@@ -30,6 +30,7 @@ char kStateKey;  // the registry key of the State that owns a lua_State
 }  // namespace
 
 int Binding::Traceback(lua_State* L) {
+  if (State* state = State::From(L); state && state->onGuardedError) NoThrow([&] { state->onGuardedError(L); });
   const char* msg = lua_tostring(L, 1);
   if (!msg) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1))

@@ -145,6 +145,18 @@ class State {
 
   const std::shared_ptr<detail::Link>& link() const { return link_; }
 
+  // ---- for a script debugger ----
+  // Called with the failing thread, its frames still there, when an error
+  // reaches one of the host's guards (the handler of every protected call
+  // the host makes, and a failed resume of a waiting coroutine).
+  std::function<void(lua_State* L)> onGuardedError;
+  // The coroutines suspended in one of the host's waits.
+  std::vector<lua_State*> WaitingThreads() const;
+  // The chunk names of every script file loaded so far ("@ui/login.lua"), once each.
+  const std::vector<std::string>& loadedChunks() const { return loadedChunks_; }
+  // The registered class of the host object at `index`, or nullptr.
+  static const engine::ClassInfo* HostClassOf(lua_State* L, int index);
+
  private:
   friend struct detail::Binding;
   friend class LuaFunction;
@@ -256,6 +268,7 @@ class State {
   ScriptLoader loader_;
   std::vector<std::string> searchPaths_;
   bool started_ = false;
+  std::vector<std::string> loadedChunks_;
 
   std::unordered_map<const engine::ClassInfo*, std::unique_ptr<detail::ClassSlot>> classes_;
   std::vector<std::unique_ptr<detail::Entry>> entries_;

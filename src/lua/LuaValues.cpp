@@ -434,3 +434,10 @@ engine::Variant State::ToVariant(lua_State* L, int index, int depth) {
 }
 
 }  // namespace lua
+
+namespace lua {
+const engine::ClassInfo* State::HostClassOf(lua_State* L, int index) {
+  detail::ObjectBox* box = detail::Binding::ToObject(L, index);
+  return box ? box->handle.type : nullptr;
+}
+}  // namespace lua

@@ -89,6 +89,13 @@ int State::ScheduleWait(lua_State* L, int kind, double amount) {
   }
 }
 
+std::vector<lua_State*> State::WaitingThreads() const {
+  std::vector<lua_State*> threads;
+  threads.reserve(waits_.size());
+  for (const auto& [co, wait] : waits_) threads.push_back(co);
+  return threads;
+}
+
 void State::StopWait(lua_State* co) {
   auto it = waits_.find(co);
   if (it == waits_.end()) return;
@@ -114,6 +121,7 @@ void State::ResumeWaiting(lua_State* co, std::uint64_t serial) {
     lua_settop(co, 0);
     return;
   }
+  if (onGuardedError) detail::NoThrow([&] { onGuardedError(co); });
   const char* msg = lua_tostring(co, -1);
   luaL_traceback(L_, co, msg ? msg : "(error object is not a string)", 0);
   ReportError(L_);

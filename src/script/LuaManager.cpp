@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/assets/BundleCache.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Loader.h"
@@ -119,7 +120,18 @@ engine::Routine LuaManager::LoadLuaBundle(std::vector<std::string> names, std::f
   if (complate) complate();
 }
 
+namespace {
+struct ScriptsStarting {
+  std::function<void(lua::State&)> call;
+};
+}  // namespace
+
+std::function<void(lua::State& state)>& LuaManager::scriptsStarting() {
+  return engine::ClientContext::Current().Get<ScriptsStarting>().call;
+}
+
 void LuaManager::StartMain() {
+  if (auto& starting = scriptsStarting()) starting(*lua_);
   if (!lua_->DoFile("game.lua")) return;
   auto main = lua_->GetFunction("game.Main");
   if (!main) return;

@@ -45,6 +45,9 @@ class LuaManager final : public Manager {
   void Close();
 
   lua::State* lua() const { return lua_.get(); }
+  // Called with the state before "game.lua" runs, at each start of the
+  // scripts (a script debugger attaches there); the current client's.
+  static std::function<void(lua::State& state)>& scriptsStarting();
   // "game.Main" has returned and the scripts get their frames; false while
   // they load, after a failed start and once closed.
   bool running() const;

@@ -37,6 +37,18 @@ function screens.click(go)
   if action then action(go) end
 end
 
+-- The lobby's click handler: a method of the lobby screen, which counts
+-- the clicks and runs the clicked button's action.
+local lobbyScreen = { clicks = 0, actions = {} }
+function lobbyScreen:onClick(go)
+  self.clicks = self.clicks + 1
+  local action = self.actions[go.name]
+  if action then action(go) end
+end
+local function lobbyClick(go)
+  lobbyScreen:onClick(go)
+end
+
 local function onClicks(root, names)
   for name, action in pairs(names) do
     actions[name] = action
@@ -262,7 +274,8 @@ function screens.showLobby(object)
 
   setUpSparks()
   setUpGlow()
-  onClicks(lobby, { Sparkle = playSparkles, Locked = tryLocked })
+  lobbyScreen.actions = { Sparkle = playSparkles, Locked = tryLocked }
+  onClicks(lobby, { Sparkle = lobbyClick, Locked = lobbyClick })
   if early.players then screens.showPlayers(early.players[1], early.players[2]) end
   for _, line in ipairs(early.lines) do screens.addChatLine(line[1], line[2]) end
   if screens.onShown then screens.onShown("lobby") end
