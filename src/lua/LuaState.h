@@ -30,6 +30,7 @@
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/reflect/Object.h"
 #include "engine/reflect/Variant.h"
+#include "lua/LuaPaths.h"
 
 namespace engine {
 class Component;
@@ -102,12 +103,16 @@ class State {
   // The function at a dotted path ("game.Main"), or nullptr; a missing one
   // is logged as "Lua function game.Main not exists" unless logMissing is false.
   std::shared_ptr<LuaFunction> GetFunction(std::string_view path, bool logMissing = true);
-  // Looks the function up and calls it in one protected step on the stack,
-  // with no reference made: scripts may replace the function at any time,
-  // so every call looks again. The results, empty when it is missing
-  // (logged as for GetFunction) or fails (logged, or thrown with Raise).
+  // Looks the function up and calls it, with no reference made: scripts may
+  // replace the function at any time, so every call looks again (through
+  // the path's segments kept as Lua strings, LuaPaths.h). The results,
+  // empty when it is missing (logged as for GetFunction) or fails (logged,
+  // or thrown with Raise).
   std::vector<engine::Variant> CallFunction(std::string_view path, std::span<const engine::Variant> args,
                                             OnError onError = OnError::Log);
+  // The same for the path "module.func", or "func" alone when module is empty.
+  std::vector<engine::Variant> CallFunction(std::string_view module, std::string_view func,
+                                            std::span<const engine::Variant> args, OnError onError = OnError::Log);
   template <class... A>
   bool Call(std::string_view path, A&&... args);
   // The reference for the function at a stack index: the same function gives
@@ -158,6 +163,18 @@ class State {
   // The error value at the top as text; pops it.
   static std::string PopErrorText(lua_State* L);
   void DrainReleasedSlow();
+  // Pushes the function at a kept path with raw reads: 1 when found, 0 when
+  // the path names something else, -1 (nothing pushed) when a step needs
+  // the full lookup (a missing key an __index may supply, or a value that
+  // is not a table).
+  int PushKeptFunction(lua_State* L, const detail::PathTable::Segments& path);
+  // The call with the lookup done by Binding::CallPath, protected, in the same call.
+  std::vector<engine::Variant> CallLookingUp(lua_State* L, const std::string& path,
+                                             std::span<const engine::Variant> args, int top, int handler);
+  // After a CallFunction's lua_pcall: the results above `below`, or the
+  // error logged (handler) or thrown (none); the stack back at `top`.
+  std::vector<engine::Variant> FinishCall(lua_State* L, int status, int top, int below, int handler);
+  static void LogMissing(std::string_view path);  // "Lua function {path} not exists"
   void ForgetFunction(const void* identity);
 
   // Script files (LuaScriptFiles.cpp).
@@ -259,6 +276,7 @@ class State {
   std::unordered_map<const void*, std::weak_ptr<LuaFunction>> functions_;
   int tracebackRef_ = LUA_NOREF;
   int callPathRef_ = LUA_NOREF;
+  detail::PathTable paths_;
   int objectCacheRef_ = LUA_NOREF;
   int bytesMetaRef_ = LUA_NOREF;
   int callableMetaRef_ = LUA_NOREF;
