@@ -192,7 +192,8 @@ TEST_F(ZipInterfaceTest, AFullDiskDuringExtractionFailsTheBatch) {
   EXPECT_FALSE(success);
   auto& task = *ZipInterface::m_TreadList.at(Url("a.upkl"));
   EXPECT_EQ(task._state, ZipInterface::kFailed);
-  const std::string reason = Url("a.upkl") + ": cannot write " + data + "/base/a/big.bin.tmp-";
+  // A new file is written in place, and removed again when that fails.
+  const std::string reason = Url("a.upkl") + ": cannot write " + data + "/base/a/big.bin: ";
   EXPECT_TRUE(task._error.starts_with(reason)) << task._error;
   EXPECT_TRUE(Logged(LogType::Error, task._error));
   EXPECT_TRUE(FilesBelow(data).empty());
