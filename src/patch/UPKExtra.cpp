@@ -202,43 +202,13 @@ bool IsBelow(const fs::path& inner, const fs::path& outer) {
   return o == outer.end();
 }
 
-// Makes the extracted files durable with one syncfs(2) of the output
-// folder's file system at the end. On 2,000 small files (DurabilityBench)
-// that adds about 40% to the writing; an fsync of every file and folder
-// would take 35 times as long as the writing. The folder is opened before
-// the first file is written, so the sync also reports a write-back failure
-// that happened in between.
-class FileSystemSync {
- public:
-  FileSystemSync() = default;
-  FileSystemSync(const FileSystemSync&) = delete;
-  FileSystemSync& operator=(const FileSystemSync&) = delete;
-  ~FileSystemSync() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  void Open(const std::string& folder) {
-    folder_ = folder;
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + folder);
-  }
-  void Sync() {
-    if (fd_ >= 0 && ::syncfs(fd_) != 0)
-      throw std::system_error(errno, std::generic_category(), "cannot flush " + folder_);
-  }
-
- private:
-  std::string folder_;
-  int fd_ = -1;
-};
-
 void ExtractEntries(Source& source, const std::vector<OneFileInfor>& entries, const std::string& outputpath,
-                    CodeProgress* progress) {
+                    CodeProgress* progress, UPKExtra::Flush flush) {
   std::int64_t total = 0;
   for (const auto& entry : entries) total += entry.m_Size;
   std::int64_t written = 0;
   engine::files::RemoveStaleBesideFiles(outputpath, true);
-  FileSystemSync sync;
+  engine::files::FileSystemSync sync;
   fs::path root;
   std::string checkedDirectory;
   for (const auto& entry : entries) {
@@ -250,7 +220,7 @@ void ExtractEntries(Source& source, const std::vector<OneFileInfor>& entries, co
       // A link already inside the output folder must not carry files out of it.
       if (root.empty()) {
         root = fs::canonical(outputpath);
-        sync.Open(outputpath);
+        if (flush == UPKExtra::Flush::OnReturn) sync.Open(outputpath);
       }
       if (!IsBelow(fs::canonical(directory), root))
         throw UpkError("entry " + Quoted(entry.m_Path) + ": refused, its folder leads out of " + outputpath);
@@ -281,17 +251,18 @@ void ExtractEntries(Source& source, const std::vector<OneFileInfor>& entries, co
 
 }  // namespace
 
-void UPKExtra::ExtraUPK(const std::string& upkfilepath, const std::string& outputpath, CodeProgress* progress) {
+void UPKExtra::ExtraUPK(const std::string& upkfilepath, const std::string& outputpath, CodeProgress* progress,
+                        Flush flush) {
   FileSource source(upkfilepath);
   auto entries = ReadEntries(source, progress);
-  ExtractEntries(source, entries, outputpath, progress);
+  ExtractEntries(source, entries, outputpath, progress, flush);
 }
 
 void UPKExtra::ExtraUPKFromBytes(std::span<const std::uint8_t> bytes, const std::string& outputpath,
                                  CodeProgress* progress) {
   BytesSource source(bytes);
   auto entries = ReadEntries(source, progress);
-  ExtractEntries(source, entries, outputpath, progress);
+  ExtractEntries(source, entries, outputpath, progress, Flush::OnReturn);
 }
 
 std::vector<OneFileInfor> UPKExtra::ReadTable(const std::string& upkfilepath) {
