@@ -335,7 +335,6 @@ std::vector<engine::Variant> State::CallFunction(std::string_view module, std::s
   DrainReleased();
   lua_State* L = ActiveThread();
   const detail::PathParts path{module, func};
-  const int top = lua_gettop(L);
   const int nargs = static_cast<int>(args.size());
   // The handler and a kept path's values, or the full lookup's two.
   if (!lua_checkstack(L, nargs + 1 + detail::PathTable::kMaxSegments)) {
@@ -343,6 +342,7 @@ std::vector<engine::Variant> State::CallFunction(std::string_view module, std::s
     return {};
   }
   const int handler = onError == OnError::Log ? PushTraceback(L) : 0;
+  const int top = handler ? handler - 1 : lua_gettop(L);
   const detail::PathTable::Segments* kept = paths_.Find(L, path);
   const int found = kept ? PushKeptFunction(L, *kept) : -1;
   const int below = handler ? handler : top;

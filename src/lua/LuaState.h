@@ -137,7 +137,16 @@ class State {
   // ---- values ----
   // Binds the registry's classes described since the state was made.
   void BindClasses();
-  void Push(lua_State* L, const engine::Variant& value);
+  void Push(lua_State* L, const engine::Variant& value) {
+    // Numbers inline, the host's most frequent arguments; the rest in PushAny.
+    if (value.type() == engine::Variant::Type::Number) return lua_pushnumber(L, value.AsNumber());
+    if (value.type() == engine::Variant::Type::Integer && !value.isUnsigned()) {
+      constexpr std::int64_t kExact = std::int64_t(1) << 53;
+      if (const std::int64_t i = value.AsInteger(); i >= -kExact && i <= kExact)
+        return lua_pushnumber(L, static_cast<lua_Number>(i));
+    }
+    PushAny(L, value);
+  }
   engine::Variant ToVariant(lua_State* L, int index);
   // Pushes the traceback handler for lua_pcall; returns its stack index.
   int PushTraceback(lua_State* L);
@@ -204,6 +213,7 @@ class State {
 
   // Values (LuaValues.cpp).
   void InstallValueTypes();
+  void PushAny(lua_State* L, const engine::Variant& value);  // any Variant
   void PushObject(lua_State* L, const engine::ObjectHandle& handle);
   void PushBytes(lua_State* L, const engine::ByteArrayPtr& bytes);
   void PushCallable(lua_State* L, const engine::CallablePtr& callable);
