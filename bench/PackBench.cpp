@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
+#include "patch/UPKExtra.h"
 #include "patch/UtilMd5.h"
 #include "tools/pack/PackCommands.h"
 
@@ -330,8 +331,11 @@ void BM_UpkPack_Tar(benchmark::State& state) {
 }
 BENCHMARK(BM_UpkPack_Tar)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Into an emptied folder each time; the emptying is not timed.
-void BM_UpkExtract_Holmfast(benchmark::State& state) {
+// Into an emptied folder each time; the emptying is not timed. Extraction
+// ends with a syncfs that puts the files on the disk, which tar does not
+// do: the rows against tar compare the writing without that flush, and the
+// whole extraction against tar followed by the same flush (`sync -f`).
+void UpkExtract(benchmark::State& state, Holmfast::UPKExtra::Flush flush) {
   const auto& c = Corpus::Get();
   const std::string in = c.work + "/tree.upk", out = c.work + "/tree.upk.out";
   if (!fs::exists(in)) pack::UpkPack(c.tree, in);
@@ -339,20 +343,25 @@ void BM_UpkExtract_Holmfast(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(out);
     state.ResumeTiming();
-    pack::UpkExtract(in, out);
+    Holmfast::UPKExtra::ExtraUPK(in, out, nullptr, flush);
   }
   TreeCounters(state, in);
 }
+
+void BM_UpkExtract_Holmfast(benchmark::State& state) { UpkExtract(state, Holmfast::UPKExtra::Flush::OnReturn); }
 BENCHMARK(BM_UpkExtract_Holmfast)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_UpkExtract_Tar(benchmark::State& state) {
+void BM_UpkExtract_HolmfastUnflushed(benchmark::State& state) { UpkExtract(state, Holmfast::UPKExtra::Flush::ByCaller); }
+BENCHMARK(BM_UpkExtract_HolmfastUnflushed)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TarExtract(benchmark::State& state, bool flush) {
   const auto& c = Corpus::Get();
   const std::string in = c.work + "/tree.tar", out = c.work + "/tree.tar.out";
   if (!fs::exists(in) && !Shell("tar -cf " + Quoted(in) + " -C " + Quoted(c.tree) + " .")) {
     state.SkipWithError("tar failed");
     return;
   }
-  const std::string command = "tar -xf " + Quoted(in) + " -C " + Quoted(out);
+  const std::string command = "tar -xf " + Quoted(in) + " -C " + Quoted(out) + (flush ? " && sync -f " + Quoted(out) : "");
   for (auto _ : state) {
     state.PauseTiming();
     Fresh(out);
@@ -361,7 +370,12 @@ void BM_UpkExtract_Tar(benchmark::State& state) {
   }
   TreeCounters(state, in);
 }
+
+void BM_UpkExtract_Tar(benchmark::State& state) { TarExtract(state, false); }
 BENCHMARK(BM_UpkExtract_Tar)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UpkExtract_TarThenSync(benchmark::State& state) { TarExtract(state, true); }
+BENCHMARK(BM_UpkExtract_TarThenSync)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- patch unpacking, 16 archives ----
 
@@ -395,8 +409,9 @@ BENCHMARK(BM_PatchUnzip_Holmfast)
     ->UseRealTime();
 
 // The same 16 archives, all at once as the client unpacks them: xargs runs
-// one decompressing pipe into tar per archive, 16 in parallel.
-void BM_PatchUnzip_XzTar(benchmark::State& state) {
+// one decompressing pipe into tar per archive, 16 in parallel; with
+// `flush`, one `sync -f` after them, as the client flushes its batch.
+void XzTarUnzip(benchmark::State& state, bool flush) {
   const auto& c = Corpus::Get();
   const std::string data = c.work + "/peer-data";
   std::string names;
@@ -405,8 +420,8 @@ void BM_PatchUnzip_XzTar(benchmark::State& state) {
   const std::string base = data + "/base/";
   const std::string perArchive = "mkdir -p \"" + base + "$0\" && xz --format=lzma -dc \"" + c.peerArchives +
                                  "/$0.tar.lzma\" | tar -x -C \"" + base + "$0\"";
-  const std::string command =
-      "echo " + names + "| xargs -n 1 -P " + std::to_string(kPatchArchives) + " sh -c '" + perArchive + "'";
+  const std::string command = "echo " + names + "| xargs -n 1 -P " + std::to_string(kPatchArchives) + " sh -c '" +
+                              perArchive + "'" + (flush ? " && sync -f " + Quoted(base) : "");
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(data);
@@ -415,6 +430,11 @@ void BM_PatchUnzip_XzTar(benchmark::State& state) {
   }
   PatchCounters(state);
 }
+
+void BM_PatchUnzip_XzTar(benchmark::State& state) { XzTarUnzip(state, false); }
 BENCHMARK(BM_PatchUnzip_XzTar)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PatchUnzip_XzTarThenSync(benchmark::State& state) { XzTarUnzip(state, true); }
+BENCHMARK(BM_PatchUnzip_XzTarThenSync)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
