@@ -109,7 +109,8 @@ void UnzipWorker(std::string key, std::shared_ptr<ZipInterface::ThreadTask> task
     });
     UPKExtra::ExtraUPK(upk, base + "/" + name, &task->_pro2, UPKExtra::Flush::ByCaller);
     task->_proValue2 = 1.0f;
-    fs::remove(upk);  // before the flush, which would write it to the disk for nothing
+    std::error_code ignored;  // the folder goes at the end in any case
+    fs::remove(upk, ignored);  // before the flush, which would write it to the disk for nothing
     flush->WorkerSucceeded();
   });
 }
