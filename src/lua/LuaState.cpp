@@ -325,6 +325,22 @@ std::shared_ptr<LuaFunction> State::GetFunction(std::string_view path, bool logM
   return f;
 }
 
+inline std::vector<engine::Variant> State::FinishCall(lua_State* L, int status, int top, int below, int handler) {
+  std::vector<engine::Variant> results;
+  if (status != 0) {
+    if (handler == 0) {
+      std::string message = PopErrorText(L);
+      lua_settop(L, top);
+      throw engine::ScriptError(message);
+    }
+    ReportError(L);
+  } else {
+    for (int i = below + 1, n = lua_gettop(L); i <= n; ++i) results.push_back(ToVariant(L, i));
+  }
+  lua_settop(L, top);
+  return results;
+}
+
 std::vector<engine::Variant> State::CallFunction(std::string_view path, std::span<const engine::Variant> args,
                                                  OnError onError) {
   return CallFunction({}, path, args, onError);
@@ -374,22 +390,6 @@ std::vector<engine::Variant> State::CallLookingUp(lua_State* L, const std::strin
     return {};
   }
   return FinishCall(L, status, top, below, handler);
-}
-
-std::vector<engine::Variant> State::FinishCall(lua_State* L, int status, int top, int below, int handler) {
-  std::vector<engine::Variant> results;
-  if (status != 0) {
-    if (handler == 0) {
-      std::string message = PopErrorText(L);
-      lua_settop(L, top);
-      throw engine::ScriptError(message);
-    }
-    ReportError(L);
-  } else {
-    for (int i = below + 1, n = lua_gettop(L); i <= n; ++i) results.push_back(ToVariant(L, i));
-  }
-  lua_settop(L, top);
-  return results;
 }
 
 int State::PushKeptFunction(lua_State* L, const detail::PathTable::Segments& path) {
