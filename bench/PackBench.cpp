@@ -1,7 +1,7 @@
 // The pack tool's archive work against the usual tools, side by side on one
 // corpus made once per run: LZMA against `xz --format=lzma` with the same
 // encoder settings, UPK packing and extraction against tar, and the client's
-// parallel patch unpacking against xz and tar one archive after another.
+// parallel patch unpacking against xz and tar, all 16 archives at once.
 // The peers run as processes on temp files, so every figure is wall time.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
+#include "patch/UPKExtra.h"
 #include "patch/UtilMd5.h"
 #include "tools/pack/PackCommands.h"
 
@@ -29,10 +30,10 @@ namespace pack = Holmfast::pack;
 
 // Our encoder's settings, spelled for xz.
 constexpr const char* kXzLzma = "xz --format=lzma --lzma1=lc=3,lp=0,pb=2,dict=4MiB,nice=32,mf=bt4";
-constexpr int kTreeFolders = 10;
-constexpr int kTreeSubfolders = 10;
-constexpr int kFilesPerSubfolder = 50;  // 10 × 10 × 50 = 5,000 files
-constexpr int kPatchArchives = 8;       // the first 8 top folders of the tree
+constexpr int kTreeFolders = 16;
+constexpr int kTreeSubfolders = 8;
+constexpr int kFilesPerSubfolder = 40;           // 16 × 8 × 40 = 5,120 files
+constexpr int kPatchArchives = kTreeFolders;     // one patch archive per top folder
 constexpr std::size_t kBlobSize = 2u << 20;
 
 // A fixed generator, so every run measures the same bytes.
@@ -151,10 +152,10 @@ std::int64_t BytesBelow(const std::string& root) {
 struct Corpus {
   std::string root;
   std::string blob;         // mixed content for the coders
-  std::string tree;         // 5,000 files
+  std::string tree;         // 5,120 files
   std::int64_t treeBytes = 0;
-  std::string packageRoot;  // upkInfo.cfg and 8 .upkl archives of tree/d0 … d7
-  std::string peerArchives; // the same 8 folders as d<k>.tar.lzma
+  std::string packageRoot;  // upkInfo.cfg and 16 .upkl archives of tree/d0 … d15
+  std::string peerArchives; // the same 16 folders as d<k>.tar.lzma
   std::int64_t patchBytes = 0;
   std::string work;         // outputs of the runs
 
@@ -303,7 +304,7 @@ void BM_Md5File_Md5sum(benchmark::State& state) {
 }
 BENCHMARK(BM_Md5File_Md5sum)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// ---- UPK against tar, 5,000 files ----
+// ---- UPK against tar, 5,120 files ----
 
 void TreeCounters(benchmark::State& state, const std::string& archive) {
   const auto& c = Corpus::Get();
@@ -330,8 +331,11 @@ void BM_UpkPack_Tar(benchmark::State& state) {
 }
 BENCHMARK(BM_UpkPack_Tar)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Into an emptied folder each time; the emptying is not timed.
-void BM_UpkExtract_Holmfast(benchmark::State& state) {
+// Into an emptied folder each time; the emptying is not timed. Extraction
+// ends with a syncfs that puts the files on the disk, which tar does not
+// do: the rows against tar compare the writing without that flush, and the
+// whole extraction against tar followed by the same flush (`sync -f`).
+void UpkExtract(benchmark::State& state, Holmfast::UPKExtra::Flush flush) {
   const auto& c = Corpus::Get();
   const std::string in = c.work + "/tree.upk", out = c.work + "/tree.upk.out";
   if (!fs::exists(in)) pack::UpkPack(c.tree, in);
@@ -339,20 +343,25 @@ void BM_UpkExtract_Holmfast(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(out);
     state.ResumeTiming();
-    pack::UpkExtract(in, out);
+    Holmfast::UPKExtra::ExtraUPK(in, out, nullptr, flush);
   }
   TreeCounters(state, in);
 }
+
+void BM_UpkExtract_Holmfast(benchmark::State& state) { UpkExtract(state, Holmfast::UPKExtra::Flush::OnReturn); }
 BENCHMARK(BM_UpkExtract_Holmfast)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_UpkExtract_Tar(benchmark::State& state) {
+void BM_UpkExtract_HolmfastUnflushed(benchmark::State& state) { UpkExtract(state, Holmfast::UPKExtra::Flush::ByCaller); }
+BENCHMARK(BM_UpkExtract_HolmfastUnflushed)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TarExtract(benchmark::State& state, bool flush) {
   const auto& c = Corpus::Get();
   const std::string in = c.work + "/tree.tar", out = c.work + "/tree.tar.out";
   if (!fs::exists(in) && !Shell("tar -cf " + Quoted(in) + " -C " + Quoted(c.tree) + " .")) {
     state.SkipWithError("tar failed");
     return;
   }
-  const std::string command = "tar -xf " + Quoted(in) + " -C " + Quoted(out);
+  const std::string command = "tar -xf " + Quoted(in) + " -C " + Quoted(out) + (flush ? " && sync -f " + Quoted(out) : "");
   for (auto _ : state) {
     state.PauseTiming();
     Fresh(out);
@@ -361,9 +370,14 @@ void BM_UpkExtract_Tar(benchmark::State& state) {
   }
   TreeCounters(state, in);
 }
+
+void BM_UpkExtract_Tar(benchmark::State& state) { TarExtract(state, false); }
 BENCHMARK(BM_UpkExtract_Tar)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// ---- patch unpacking, 8 archives ----
+void BM_UpkExtract_TarThenSync(benchmark::State& state) { TarExtract(state, true); }
+BENCHMARK(BM_UpkExtract_TarThenSync)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- patch unpacking, 16 archives ----
 
 void PatchCounters(benchmark::State& state) {
   const auto& c = Corpus::Get();
@@ -394,18 +408,20 @@ BENCHMARK(BM_PatchUnzip_Holmfast)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The same 8 archives one after another: decompress to a file, then extract.
-void BM_PatchUnzip_XzTar(benchmark::State& state) {
+// The same 16 archives, all at once as the client unpacks them: xargs runs
+// one decompressing pipe into tar per archive, 16 in parallel; with
+// `flush`, one `sync -f` after them, as the client flushes its batch.
+void XzTarUnzip(benchmark::State& state, bool flush) {
   const auto& c = Corpus::Get();
   const std::string data = c.work + "/peer-data";
-  std::string command;
-  for (int k = 0; k < kPatchArchives; ++k) {
-    const std::string name = "d" + std::to_string(k), tar = c.work + "/" + name + ".tar";
-    const std::string out = data + "/base/" + name;
-    command += (k ? " && " : "") + std::string("xz --format=lzma -dc ") + Quoted(c.peerArchives + "/" + name + ".tar.lzma") +
-               " > " + Quoted(tar) + " && mkdir -p " + Quoted(out) + " && tar -xf " + Quoted(tar) + " -C " +
-               Quoted(out) + " && rm " + Quoted(tar);
-  }
+  std::string names;
+  for (int k = 0; k < kPatchArchives; ++k) names += "d" + std::to_string(k) + " ";
+  // The per-archive script, single-quoted for xargs' sh, its paths double-quoted inside.
+  const std::string base = data + "/base/";
+  const std::string perArchive = "mkdir -p \"" + base + "$0\" && xz --format=lzma -dc \"" + c.peerArchives +
+                                 "/$0.tar.lzma\" | tar -x -C \"" + base + "$0\"";
+  const std::string command = "echo " + names + "| xargs -n 1 -P " + std::to_string(kPatchArchives) + " sh -c '" +
+                              perArchive + "'" + (flush ? " && sync -f " + Quoted(base) : "");
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(data);
@@ -414,6 +430,11 @@ void BM_PatchUnzip_XzTar(benchmark::State& state) {
   }
   PatchCounters(state);
 }
+
+void BM_PatchUnzip_XzTar(benchmark::State& state) { XzTarUnzip(state, false); }
 BENCHMARK(BM_PatchUnzip_XzTar)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PatchUnzip_XzTarThenSync(benchmark::State& state) { XzTarUnzip(state, true); }
+BENCHMARK(BM_PatchUnzip_XzTarThenSync)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -122,9 +122,19 @@ ROWS = [
               "bytes_per_second", "<= 1.1"),
     BenchPair("frame parser, 64 B bursts, against copy + decipher + queue", "BM_ParseFrames/64/0",
               "BM_CopyDecipherQueue/64", "items_per_second", "<= 1/0.7"),
-    BenchPair("UPK extract against tar -xf", "BM_UpkExtract_Holmfast/iterations:5/real_time",
+    # Extraction ends with one syncfs (its files are on the disk when it returns), which tar does not do:
+    # the writing alone against tar -xf, and the whole extraction against tar -xf and the same flush.
+    BenchPair("UPK extract, 5,120 files, without its flush, against tar -xf",
+              "BM_UpkExtract_HolmfastUnflushed/iterations:5/real_time", "BM_UpkExtract_Tar/iterations:5/real_time",
+              "real_time", "<= 1.1"),
+    BenchPair("UPK extract, 5,120 files, against tar -xf && sync -f", "BM_UpkExtract_Holmfast/iterations:5/real_time",
+              "BM_UpkExtract_TarThenSync/iterations:5/real_time", "real_time", "<= 1.1"),
+    BenchPair("UPK extract, 5,120 files, against tar -xf", "BM_UpkExtract_Holmfast/iterations:5/real_time",
               "BM_UpkExtract_Tar/iterations:5/real_time", "real_time", "<= 1.1"),
-    BenchPair("patch unzip of 16 archives against xargs -P of xz -d | tar -x",
+    BenchPair("patch unzip of 16 archives against xargs -P16 of xz -d | tar -x, then sync -f",
+              "BM_PatchUnzip_Holmfast/fps:0/iterations:5/real_time",
+              "BM_PatchUnzip_XzTarThenSync/iterations:5/real_time", "real_time", "<= 1.1"),
+    BenchPair("patch unzip of 16 archives against xargs -P16 of xz -d | tar -x",
               "BM_PatchUnzip_Holmfast/fps:0/iterations:5/real_time", "BM_PatchUnzip_XzTar/iterations:5/real_time",
               "real_time", "<= 1.1"),
 ]

@@ -312,11 +312,13 @@ int State::RaiseError(lua_State* L, int level) {
 
 // ---- functions ----
 
+void State::LogMissing(std::string_view path) { engine::Log::Error("Lua function " + std::string(path) + " not exists"); }
+
 std::shared_ptr<LuaFunction> State::GetFunction(std::string_view path, bool logMissing) {
   Binding::Query q{path.data(), path.size(), LUA_NOREF};
   if (lua_cpcall(L_, &Binding::Lookup, &q) != 0) lua_pop(L_, 1);
   if (q.ref == LUA_NOREF) {
-    if (logMissing) engine::Log::Error("Lua function " + std::string(path) + " not exists");
+    if (logMissing) LogMissing(path);
     return nullptr;
   }
   lua_rawgeti(L_, LUA_REGISTRYINDEX, q.ref);
@@ -326,37 +328,83 @@ std::shared_ptr<LuaFunction> State::GetFunction(std::string_view path, bool logM
   return f;
 }
 
-std::vector<engine::Variant> State::CallFunction(std::string_view path, std::span<const engine::Variant> args,
-                                                 OnError onError) {
-  engine::TraceSpan span("script", "script", path);
-  DrainReleased();
-  lua_State* L = ActiveThread();
-  const int top = lua_gettop(L);
-  const int nargs = static_cast<int>(args.size());
-  if (!lua_checkstack(L, nargs + 4)) {
-    engine::Log::Error("Lua function " + std::string(path) + " was called with more arguments than the stack holds");
-    return {};
-  }
-  const int handler = onError == OnError::Log ? PushTraceback(L) : 0;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, callPathRef_);
-  detail::Binding::PathCall call{path.data(), path.size(), true};
-  lua_pushlightuserdata(L, &call);
-  for (const auto& a : args) Push(L, a);
+inline std::vector<engine::Variant> State::FinishCall(lua_State* L, int status, int top, int below, int handler) {
   std::vector<engine::Variant> results;
-  if (lua_pcall(L, nargs + 1, LUA_MULTRET, handler) != 0) {
+  if (status != 0) {
     if (handler == 0) {
       std::string message = PopErrorText(L);
       lua_settop(L, top);
       throw engine::ScriptError(message);
     }
     ReportError(L);
-  } else if (!call.found) {
-    engine::Log::Error("Lua function " + std::string(path) + " not exists");
   } else {
-    for (int i = (handler ? handler : top) + 1, n = lua_gettop(L); i <= n; ++i) results.push_back(ToVariant(L, i));
+    for (int i = below + 1, n = lua_gettop(L); i <= n; ++i) results.push_back(ToVariant(L, i));
   }
   lua_settop(L, top);
   return results;
+}
+
+std::vector<engine::Variant> State::CallFunction(std::string_view path, std::span<const engine::Variant> args,
+                                                 OnError onError) {
+  return CallFunction({}, path, args, onError);
+}
+
+std::vector<engine::Variant> State::CallFunction(std::string_view module, std::string_view func,
+                                                 std::span<const engine::Variant> args, OnError onError) {
+  engine::TraceSpan span("script", "script", func);
+  DrainReleased();
+  lua_State* L = ActiveThread();
+  const detail::PathParts path{module, func};
+  const int nargs = static_cast<int>(args.size());
+  // The handler and a kept path's values, or the full lookup's two.
+  if (!lua_checkstack(L, nargs + 1 + detail::PathTable::kMaxSegments)) {
+    engine::Log::Error("Lua function " + path.Joined() + " was called with more arguments than the stack holds");
+    return {};
+  }
+  const int handler = onError == OnError::Log ? PushTraceback(L) : 0;
+  const int top = handler ? handler - 1 : lua_gettop(L);
+  const detail::PathTable::Segments* kept = paths_.Find(L, path);
+  const int found = kept ? PushKeptFunction(L, *kept) : -1;
+  const int below = handler ? handler : top;
+  if (found < 0) {
+    lua_settop(L, below);
+    return CallLookingUp(L, path.Joined(), args, top, handler);
+  }
+  if (found == 0) {
+    lua_settop(L, top);
+    LogMissing(path.Joined());
+    return {};
+  }
+  // The holders along the path stay below the function; the results follow it.
+  for (const auto& a : args) Push(L, a);
+  return FinishCall(L, lua_pcall(L, nargs, LUA_MULTRET, handler), top, below + kept->count - 1, handler);
+}
+
+std::vector<engine::Variant> State::CallLookingUp(lua_State* L, const std::string& path,
+                                                  std::span<const engine::Variant> args, int top, int handler) {
+  detail::Binding::PathCall call{path.data(), path.size(), true};
+  const int below = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, callPathRef_);
+  lua_pushlightuserdata(L, &call);
+  for (const auto& a : args) Push(L, a);
+  const int status = lua_pcall(L, static_cast<int>(args.size()) + 1, LUA_MULTRET, handler);
+  if (status == 0 && !call.found) {
+    lua_settop(L, top);
+    LogMissing(path);
+    return {};
+  }
+  return FinishCall(L, status, top, below, handler);
+}
+
+int State::PushKeptFunction(lua_State* L, const detail::PathTable::Segments& path) {
+  // Each holder stays on the stack below what it holds: the caller's settop drops them.
+  for (int i = 0;;) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, path.refs[i]);
+    lua_rawget(L, i == 0 ? LUA_GLOBALSINDEX : -2);
+    const int type = lua_type(L, -1);
+    if (++i == path.count && type != LUA_TNIL) return type == LUA_TFUNCTION ? 1 : 0;
+    if (type != LUA_TTABLE) return -1;
+  }
 }
 
 std::shared_ptr<LuaFunction> State::FunctionAt(lua_State* L, int index) {

@@ -31,6 +31,7 @@
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/reflect/Object.h"
 #include "engine/reflect/Variant.h"
+#include "lua/LuaPaths.h"
 
 namespace engine {
 class Component;
@@ -105,12 +106,16 @@ class State {
   // The function at a dotted path ("game.Main"), or nullptr; a missing one
   // is logged as "Lua function game.Main not exists" unless logMissing is false.
   std::shared_ptr<LuaFunction> GetFunction(std::string_view path, bool logMissing = true);
-  // Looks the function up and calls it in one protected step on the stack,
-  // with no reference made: scripts may replace the function at any time,
-  // so every call looks again. The results, empty when it is missing
-  // (logged as for GetFunction) or fails (logged, or thrown with Raise).
+  // Looks the function up and calls it, with no reference made: scripts may
+  // replace the function at any time, so every call looks again (through
+  // the path's segments kept as Lua strings, LuaPaths.h). The results,
+  // empty when it is missing (logged as for GetFunction) or fails (logged,
+  // or thrown with Raise).
   std::vector<engine::Variant> CallFunction(std::string_view path, std::span<const engine::Variant> args,
                                             OnError onError = OnError::Log);
+  // The same for the path "module.func", or "func" alone when module is empty.
+  std::vector<engine::Variant> CallFunction(std::string_view module, std::string_view func,
+                                            std::span<const engine::Variant> args, OnError onError = OnError::Log);
   template <class... A>
   bool Call(std::string_view path, A&&... args);
   // The reference for the function at a stack index: the same function gives
@@ -135,7 +140,16 @@ class State {
   // ---- values ----
   // Binds the registry's classes described since the state was made.
   void BindClasses();
-  void Push(lua_State* L, const engine::Variant& value);
+  void Push(lua_State* L, const engine::Variant& value) {
+    // Numbers inline, the host's most frequent arguments; the rest in PushAny.
+    if (value.type() == engine::Variant::Type::Number) return lua_pushnumber(L, value.AsNumber());
+    if (value.type() == engine::Variant::Type::Integer && !value.isUnsigned()) {
+      constexpr std::int64_t kExact = std::int64_t(1) << 53;
+      if (const std::int64_t i = value.AsInteger(); i >= -kExact && i <= kExact)
+        return lua_pushnumber(L, static_cast<lua_Number>(i));
+    }
+    PushAny(L, value);
+  }
   engine::Variant ToVariant(lua_State* L, int index);
   // Pushes the traceback handler for lua_pcall; returns its stack index.
   int PushTraceback(lua_State* L);
@@ -173,6 +187,18 @@ class State {
   // The error value at the top as text; pops it.
   static std::string PopErrorText(lua_State* L);
   void DrainReleasedSlow();
+  // Pushes the function at a kept path with raw reads: 1 when found, 0 when
+  // the path names something else, -1 (nothing pushed) when a step needs
+  // the full lookup (a missing key an __index may supply, or a value that
+  // is not a table).
+  int PushKeptFunction(lua_State* L, const detail::PathTable::Segments& path);
+  // The call with the lookup done by Binding::CallPath, protected, in the same call.
+  std::vector<engine::Variant> CallLookingUp(lua_State* L, const std::string& path,
+                                             std::span<const engine::Variant> args, int top, int handler);
+  // After a CallFunction's lua_pcall: the results above `below`, or the
+  // error logged (handler) or thrown (none); the stack back at `top`.
+  std::vector<engine::Variant> FinishCall(lua_State* L, int status, int top, int below, int handler);
+  static void LogMissing(std::string_view path);  // "Lua function {path} not exists"
   void ForgetFunction(const void* identity);
 
   // Script files (LuaScriptFiles.cpp).
@@ -202,6 +228,7 @@ class State {
 
   // Values (LuaValues.cpp).
   void InstallValueTypes();
+  void PushAny(lua_State* L, const engine::Variant& value);  // any Variant
   void PushObject(lua_State* L, const engine::ObjectHandle& handle);
   void PushBytes(lua_State* L, const engine::ByteArrayPtr& bytes);
   void PushCallable(lua_State* L, const engine::CallablePtr& callable);
@@ -276,6 +303,7 @@ class State {
   std::set<std::string, std::less<>> filesRun_;
   int tracebackRef_ = LUA_NOREF;
   int callPathRef_ = LUA_NOREF;
+  detail::PathTable paths_;
   int objectCacheRef_ = LUA_NOREF;
   int bytesMetaRef_ = LUA_NOREF;
   int callableMetaRef_ = LUA_NOREF;

@@ -185,7 +185,7 @@ void State::InstallValueTypes() {
   lua_settop(L_, top);
 }
 
-void State::Push(lua_State* L, const engine::Variant& v) {
+void State::PushAny(lua_State* L, const engine::Variant& v) {
   using T = engine::Variant::Type;
   switch (v.type()) {
     case T::Nil: lua_pushnil(L); return;

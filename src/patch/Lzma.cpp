@@ -242,10 +242,10 @@ void LZMAHelper::DecompressFile(const std::string& inPath, const std::string& ou
 }
 
 void LZMAHelper::DecompressToFile(std::span<const std::uint8_t> data, const std::string& outPath,
-                                  CodeProgress* progress) {
+                                  CodeProgress* progress, const engine::files::DiskSync* sync) {
   const LzmaHeader header = ParseHeader(data);
   SpanInput in(data.subspan(lzma_form::kHeaderSize));
-  engine::files::ReplacingFile out(outPath);
+  engine::files::ReplacingFile out(outPath, sync);
   Decode(header, in, data.size() - lzma_form::kHeaderSize,
          [&](const std::uint8_t* p, std::size_t n) { out.Write(p, n); }, progress);
   out.Commit();

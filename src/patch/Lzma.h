@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Files.h"
 #include "patch/CodeProgress.h"
 #include "patch/LzmaHeader.h"
 
@@ -48,8 +49,10 @@ class LZMAHelper {
   static std::int64_t CompressFile(const std::string& inPath, const std::string& outPath,
                                    CodeProgress* progress = nullptr);
   static void DecompressFile(const std::string& inPath, const std::string& outPath, CodeProgress* progress = nullptr);
+  // `sync` flushes the file before its rename; nullptr for a scratch file that need not survive a power loss.
   static void DecompressToFile(std::span<const std::uint8_t> data, const std::string& outPath,
-                               CodeProgress* progress = nullptr);
+                               CodeProgress* progress = nullptr,
+                               const engine::files::DiskSync* sync = &engine::files::DiskSync::System());
 };
 
 }  // namespace Holmfast

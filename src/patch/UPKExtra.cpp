@@ -1,14 +1,15 @@
 #include "patch/UPKExtra.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/ByteOrder.h"
@@ -19,58 +20,136 @@ namespace Holmfast {
 namespace {
 namespace fs = std::filesystem;
 
-// Random access to the archive's bytes; short reads mean the archive ends.
+// Random access to the archive's bytes, a span at a time.
 class Source {
  public:
   virtual ~Source() = default;
   virtual std::int64_t Size() const = 0;
-  virtual std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t count) = 0;
+  // Up to `count` bytes at `offset`, fewer only where the archive ends;
+  // valid until the next call. `count` is at most kSpan.
+  virtual std::span<const std::uint8_t> View(std::int64_t offset, std::size_t count) = 0;
+  // Exactly `count` bytes, or fewer where the archive ends.
+  std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+      const auto bytes = View(offset + static_cast<std::int64_t>(done), std::min(kSpan, count - done));
+      std::memcpy(out + done, bytes.data(), bytes.size());
+      done += bytes.size();
+      if (bytes.empty()) break;
+    }
+    return done;
+  }
+  // A whole number of progress chunks, so that each span holds whole chunks.
+  static constexpr std::size_t kSpan = 256 * upk::kChunkSize;
 };
 
+// The file is read in spans of kSpan: the data of many small entries comes
+// in one read.
 class FileSource final : public Source {
  public:
-  explicit FileSource(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
-    if (::fseeko(file_, 0, SEEK_END) != 0 || (size_ = ::ftello(file_)) < 0) {
-      int error = errno;
-      std::fclose(file_);
+  explicit FileSource(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+      const int error = errno;
+      ::close(fd_);
       throw std::system_error(error, std::generic_category(), "cannot read " + path);
     }
+    size_ = info.st_size;
+    buffer_.resize(static_cast<std::size_t>(std::min<std::int64_t>(size_, kSpan)));
   }
-  ~FileSource() override { std::fclose(file_); }
+  ~FileSource() override { ::close(fd_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
   std::int64_t Size() const override { return size_; }
-  std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t count) override {
-    if (offset >= size_) return 0;
-    // Chunks are read in order, so the seek is needed only after the table.
-    if (offset != position_ && ::fseeko(file_, offset, SEEK_SET) != 0)
-      throw std::system_error(errno, std::generic_category(), "cannot read " + path_);
-    std::size_t n = std::fread(out, 1, count, file_);
-    if (n < count && std::ferror(file_)) throw std::system_error(EIO, std::generic_category(), "cannot read " + path_);
-    position_ = offset + static_cast<std::int64_t>(n);
-    return n;
+  std::span<const std::uint8_t> View(std::int64_t offset, std::size_t count) override {
+    if (offset < 0 || offset >= size_) return {};
+    if (offset < start_ || offset + static_cast<std::int64_t>(count) > start_ + static_cast<std::int64_t>(filled_))
+      Fill(offset);
+    const auto at = static_cast<std::size_t>(offset - start_);
+    return std::span<const std::uint8_t>(buffer_).subspan(at, std::min(count, filled_ - at));
   }
 
  private:
+  void Fill(std::int64_t offset) {
+    start_ = offset;
+    filled_ = 0;
+    while (filled_ < buffer_.size()) {
+      const ssize_t n = ::pread(fd_, buffer_.data() + filled_, buffer_.size() - filled_,
+                                offset + static_cast<std::int64_t>(filled_));
+      if (n == 0) break;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw std::system_error(errno, std::generic_category(), "cannot read " + path_);
+      filled_ += static_cast<std::size_t>(n);
+    }
+  }
+
   std::string path_;
-  std::FILE* file_ = nullptr;
+  int fd_;
   std::int64_t size_ = 0;
-  std::int64_t position_ = -1;
+  std::vector<std::uint8_t> buffer_;
+  std::int64_t start_ = 0;  // the archive offset of buffer_[0]
+  std::size_t filled_ = 0;
 };
 
 class BytesSource final : public Source {
  public:
   explicit BytesSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
-  std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t count) override {
-    if (offset < 0 || offset >= Size()) return 0;
-    std::size_t n = std::min(count, bytes_.size() - static_cast<std::size_t>(offset));
-    std::memcpy(out, bytes_.data() + offset, n);
-    return n;
+  std::span<const std::uint8_t> View(std::int64_t offset, std::size_t count) override {
+    if (offset < 0 || offset >= Size()) return {};
+    const auto at = static_cast<std::size_t>(offset);
+    return bytes_.subspan(at, std::min(count, bytes_.size() - at));
   }
 
  private:
   std::span<const std::uint8_t> bytes_;
+};
+
+// One extracted file. A new one is created in place, which costs a rename
+// less than writing beside it, and removed again unless committed; one that
+// exists is written beside and renamed over it, so it is replaced whole or
+// left as it was.
+class ExtractedFile {
+ public:
+  explicit ExtractedFile(const std::string& target)
+      : target_(target), fd_(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) {
+    if (fd_ >= 0) return;
+    if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), "cannot create " + target);
+    // The one syncfs at the end of the extraction flushes it.
+    replacing_.emplace(target, engine::files::ReplacingFile::kSyncedByCaller);
+  }
+  ~ExtractedFile() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(target_.c_str());
+  }
+  ExtractedFile(const ExtractedFile&) = delete;
+  ExtractedFile& operator=(const ExtractedFile&) = delete;
+
+  void Write(std::span<const std::uint8_t> bytes) {
+    if (replacing_) return replacing_->Write(bytes.data(), bytes.size());
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + target_);
+      bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+  }
+  void Commit() {
+    if (replacing_) return replacing_->Commit();
+    if (::close(std::exchange(fd_, -1)) != 0) {
+      const int error = errno;
+      ::unlink(target_.c_str());
+      throw std::system_error(error, std::generic_category(), "cannot write " + target_);
+    }
+  }
+
+ private:
+  std::string target_;
+  int fd_;  // a new file, until committed
+  std::optional<engine::files::ReplacingFile> replacing_;
 };
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -123,75 +202,47 @@ bool IsBelow(const fs::path& inner, const fs::path& outer) {
   return o == outer.end();
 }
 
-// Makes the extracted files durable with one syncfs(2) of the output
-// folder's file system at the end. On 2,000 small files (DurabilityBench)
-// that adds about 40% to the writing; an fsync of every file and folder
-// would take 35 times as long as the writing. The folder is opened before
-// the first file is written, so the sync also reports a write-back failure
-// that happened in between.
-class FileSystemSync {
- public:
-  FileSystemSync() = default;
-  FileSystemSync(const FileSystemSync&) = delete;
-  FileSystemSync& operator=(const FileSystemSync&) = delete;
-  ~FileSystemSync() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  void Open(const std::string& folder) {
-    folder_ = folder;
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + folder);
-  }
-  void Sync() {
-    if (fd_ >= 0 && ::syncfs(fd_) != 0)
-      throw std::system_error(errno, std::generic_category(), "cannot flush " + folder_);
-  }
-
- private:
-  std::string folder_;
-  int fd_ = -1;
-};
-
 void ExtractEntries(Source& source, const std::vector<OneFileInfor>& entries, const std::string& outputpath,
-                    CodeProgress* progress) {
+                    CodeProgress* progress, UPKExtra::Flush flush) {
   std::int64_t total = 0;
   for (const auto& entry : entries) total += entry.m_Size;
   std::int64_t written = 0;
   engine::files::RemoveStaleBesideFiles(outputpath, true);
-  FileSystemSync sync;
+  engine::files::FileSystemSync sync;
   fs::path root;
   std::string checkedDirectory;
-  std::uint8_t buffer[upk::kChunkSize];
   for (const auto& entry : entries) {
     const std::string target = outputpath + "/" + entry.m_Path;
     const auto slash = entry.m_Path.rfind('/');
     const std::string directory = slash == std::string::npos ? outputpath + "/" : outputpath + "/" + entry.m_Path.substr(0, slash);
-    fs::create_directories(directory);
-    // A link already inside the output folder must not carry files out of it.
-    if (root.empty()) {
-      root = fs::canonical(outputpath);
-      sync.Open(outputpath);
-    }
     if (directory != checkedDirectory) {
+      fs::create_directories(directory);
+      // A link already inside the output folder must not carry files out of it.
+      if (root.empty()) {
+        root = fs::canonical(outputpath);
+        if (flush == UPKExtra::Flush::OnReturn) sync.Open(outputpath);
+      }
       if (!IsBelow(fs::canonical(directory), root))
         throw UpkError("entry " + Quoted(entry.m_Path) + ": refused, its folder leads out of " + outputpath);
       checkedDirectory = directory;
     }
 
-    // The one syncfs at the end flushes every file.
-    engine::files::ReplacingFile out(target, engine::files::ReplacingFile::kSyncedByCaller);
+    ExtractedFile out(target);
     const std::size_t size = static_cast<std::size_t>(entry.m_Size);
     for (std::size_t done = 0; done < size;) {
-      const std::size_t want = std::min(upk::kChunkSize, size - done);
-      const std::size_t got = source.ReadAt(static_cast<std::int64_t>(entry.m_StartPos) + static_cast<std::int64_t>(done), buffer, want);
-      if (got < want)
-        throw UpkError("entry " + Quoted(entry.m_Path) + ": archive ends after " + std::to_string(done + got) + " of " +
-                       std::to_string(size) + " bytes");
-      out.Write(buffer, got);
-      done += got;
-      written += static_cast<std::int64_t>(got);
-      if (progress) progress->SetProgressPercent(total, written);
+      const std::size_t want = std::min(Source::kSpan, size - done);
+      const auto bytes = source.View(static_cast<std::int64_t>(entry.m_StartPos) + static_cast<std::int64_t>(done), want);
+      // Progress counts whole chunks of the entry, and a short read ends it at the chunk it cuts.
+      const std::size_t whole = bytes.size() == want ? want : bytes.size() - bytes.size() % upk::kChunkSize;
+      out.Write(bytes.first(whole));
+      for (std::size_t chunk = 0; chunk < whole; chunk += upk::kChunkSize) {
+        written += static_cast<std::int64_t>(std::min(upk::kChunkSize, whole - chunk));
+        if (progress) progress->SetProgressPercent(total, written);
+      }
+      if (bytes.size() < want)
+        throw UpkError("entry " + Quoted(entry.m_Path) + ": archive ends after " + std::to_string(done + bytes.size()) +
+                       " of " + std::to_string(size) + " bytes");
+      done += want;
     }
     out.Commit();
   }
@@ -200,17 +251,18 @@ void ExtractEntries(Source& source, const std::vector<OneFileInfor>& entries, co
 
 }  // namespace
 
-void UPKExtra::ExtraUPK(const std::string& upkfilepath, const std::string& outputpath, CodeProgress* progress) {
+void UPKExtra::ExtraUPK(const std::string& upkfilepath, const std::string& outputpath, CodeProgress* progress,
+                        Flush flush) {
   FileSource source(upkfilepath);
   auto entries = ReadEntries(source, progress);
-  ExtractEntries(source, entries, outputpath, progress);
+  ExtractEntries(source, entries, outputpath, progress, flush);
 }
 
 void UPKExtra::ExtraUPKFromBytes(std::span<const std::uint8_t> bytes, const std::string& outputpath,
                                  CodeProgress* progress) {
   BytesSource source(bytes);
   auto entries = ReadEntries(source, progress);
-  ExtractEntries(source, entries, outputpath, progress);
+  ExtractEntries(source, entries, outputpath, progress, Flush::OnReturn);
 }
 
 std::vector<OneFileInfor> UPKExtra::ReadTable(const std::string& upkfilepath) {

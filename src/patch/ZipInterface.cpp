@@ -63,8 +63,25 @@ void RunTask(const std::string& key, ZipInterface::ThreadTask& task, Work&& work
   task._state.store(ZipInterface::kFailed, std::memory_order_release);
 }
 
+// The batch's one flush of what its workers extracted, made by the last
+// worker to succeed before it reports: one syncfs instead of one per
+// archive, each of which would also flush the other workers' scratch files.
+// A failed worker never counts down, and the batch then reports failure
+// unflushed.
+class BatchFlush {
+ public:
+  BatchFlush(const std::string& base, std::size_t workers) : left_(workers) { sync_.Open(base); }
+  void WorkerSucceeded() {
+    if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) sync_.Sync();
+  }
+
+ private:
+  engine::files::FileSystemSync sync_;
+  std::atomic<std::size_t> left_;
+};
+
 void UnzipWorker(std::string key, std::shared_ptr<ZipInterface::ThreadTask> task, std::string unZipUpks,
-                 std::string base) {
+                 std::string base, std::shared_ptr<BatchFlush> flush) {
   RunTask(key, *task, [&] {
     const std::string name = NameOf(key, true);
     // The name becomes a folder below base: "..." names "..", which would
@@ -82,15 +99,19 @@ void UnzipWorker(std::string key, std::shared_ptr<ZipInterface::ThreadTask> task
                                                                           std::int64_t out) {
       task._proValue1 = length >= 0 ? Fraction(out, length) : Fraction(in, compressed);
     });
-    LZMAHelper::DecompressToFile(bytes, upk, &task->_pro1);
+    // A scratch file, removed once the batch is done: a flush to the disk would be wasted.
+    LZMAHelper::DecompressToFile(bytes, upk, &task->_pro1, nullptr);
     std::vector<std::uint8_t>().swap(bytes);
     task->_proValue1 = 1.0f;
 
     task->_pro2 = CodeProgress(key, 2, [&task = *task](const std::string&, int, std::int64_t first, std::int64_t second) {
       task._proValue2 = Fraction(second, first);
     });
-    UPKExtra::ExtraUPK(upk, base + "/" + name, &task->_pro2);
+    UPKExtra::ExtraUPK(upk, base + "/" + name, &task->_pro2, UPKExtra::Flush::ByCaller);
     task->_proValue2 = 1.0f;
+    std::error_code ignored;  // the folder goes at the end in any case
+    fs::remove(upk, ignored);  // before the flush, which would write it to the disk for nothing
+    flush->WorkerSucceeded();
   });
 }
 
@@ -205,10 +226,14 @@ engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFun
       fail(cfg->error());
       co_return;
     }
+    // Every load is started at once (each takes a frame at least), and they are taken in list order.
+    std::vector<std::pair<std::string, std::shared_ptr<engine::LoadRequest>>> loads;
     for (const auto& name : ParseUpkInfo(cfg->text())) {
       const std::string address = places.packageRootUrl + name;
       Log::Info("strlist=" + address);
-      auto archive = engine::Loader::Load(address);
+      loads.emplace_back(address, engine::Loader::Load(address));
+    }
+    for (auto& [address, archive] : loads) {
       co_await archive;
       if (!archive->error().empty()) {
         fail(archive->error());
@@ -222,15 +247,17 @@ engine::Routine ZipInterface::StartUnzip(UnzipPlaces places, ProgressFunc proFun
     Log::Debug(fmt::format("m_TreadList cout={}", batch.tasks.size()));
     const std::string unZipUpks = places.dataFolder + "/unZipUpks";
     const std::string base = places.dataFolder + "/base";
+    std::shared_ptr<BatchFlush> flush;
     try {
       EmptyFolder(unZipUpks);
       EmptyFolder(base);
+      flush = std::make_shared<BatchFlush>(base, batch.tasks.size());
     } catch (const std::exception& e) {
       batch.tasks.clear();
       fail(e.what());
       co_return;
     }
-    for (auto& [key, task] : batch.tasks) Launch(key, task, UnzipWorker, unZipUpks, base);
+    for (auto& [key, task] : batch.tasks) Launch(key, task, UnzipWorker, unZipUpks, base, flush);
 
     Poll poll;
     for (;;) {

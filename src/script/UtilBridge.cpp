@@ -31,18 +31,10 @@ lua::State* ScriptState() {
   return client.host ? client.host->lua() : nullptr;
 }
 
-// "module.func", or "func" alone.
-std::string PathOf(std::string_view module, std::string_view func) {
-  std::string path(module);
-  if (!module.empty()) path += '.';
-  path += func;
-  return path;
-}
-
 }  // namespace
 
 void CallMethod(std::string_view module, std::string_view func, const std::vector<engine::Variant>& args) {
-  if (lua::State* state = ScriptState()) state->CallFunction(PathOf(module, func), args);
+  if (lua::State* state = ScriptState()) state->CallFunction(module, func, args);
 }
 
 void DoString(const std::string& chunk, const std::string& chunkName) {
@@ -51,7 +43,7 @@ void DoString(const std::string& chunk, const std::string& chunkName) {
 
 void CallMethodFromScript(const std::string& module, const std::string& func,
                           const std::vector<engine::Variant>& args) {
-  if (lua::State* state = ScriptState()) state->CallFunction(PathOf(module, func), args, lua::State::OnError::Raise);
+  if (lua::State* state = ScriptState()) state->CallFunction(module, func, args, lua::State::OnError::Raise);
 }
 
 void DoStringFromScript(const std::string& chunk, const std::string& chunkName) {

@@ -77,6 +77,67 @@ TEST_F(LuaStateTest, AnErrorInACalledFunctionIsLoggedAndReported) {
   EXPECT_EQ(lua_gettop(state->L()), 0) << "failed calls leave the stack as they found it";
 }
 
+// Calls by path keep only the path's names: whatever a script does to the
+// tables along the path between two calls, the next call sees it, and a
+// missing function or an error inside reports as on the first call.
+TEST_F(LuaStateTest, CallsByPathSeeWhatTheScriptsChanged) {
+  ASSERT_TRUE(Run("game = {}\nfunction game.Add(a, b) return a + b end\n"
+                  "base = {}\nfunction base.Inherited(a) return a * 10 end"));
+  const Variant args[] = {Variant(1), Variant(2)};
+  struct Case {
+    const char* change;  // run before the call of game.<func>
+    const char* func;
+    std::vector<Variant> results;
+    const char* error;  // the first line logged, or nothing
+  };
+  const Case cases[] = {
+      {"", "Add", {Variant(3)}, nullptr},
+      {"function game.Add(a, b) return a - b end", "Add", {Variant(-1)}, nullptr},
+      {"game = { Add = function(a, b) return a * b end }", "Add", {Variant(2)}, nullptr},
+      {"game.Add = nil", "Add", {}, "Lua function game.Add not exists"},
+      {"game.Add = 5", "Add", {}, "Lua function game.Add not exists"},
+      {"setmetatable(game, { __index = base })", "Inherited", {Variant(10)}, nullptr},
+      {"game = nil", "Add", {}, "Lua function game.Add not exists"},
+      {"setmetatable(_G, { __index = function(_, k) return { Add = function() return k end } end })", "Add",
+       {Variant("game")}, nullptr},
+      {"setmetatable(_G, { __index = function(_, k) error('no global ' .. k) end })", "Add", {},
+       "test:1: no global game"},
+      {"setmetatable(_G, nil) game = { Add = function(a) error('failed with ' .. a) end }", "Add", {},
+       "test:1: failed with 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    ASSERT_TRUE(Run(c.change));
+    for (const auto& [module, func] : {std::pair<std::string, std::string>{"game", c.func}, {"", std::string("game.") + c.func}}) {
+      log.clear();
+      EXPECT_EQ(state->CallFunction(module, func, args), c.results) << module << " " << func;
+      const auto errors = Messages(LogType::Error);
+      if (c.error) {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].substr(0, errors[0].find('\n')), c.error);
+      } else {
+        EXPECT_TRUE(errors.empty()) << errors.front();
+      }
+      EXPECT_EQ(lua_gettop(state->L()), 0);
+    }
+  }
+}
+
+// The names of a path are known by where the caller's text lies and then
+// checked: other text in the same place names another function.
+TEST_F(LuaStateTest, CallsByPathFromTheSameBufferFollowItsText) {
+  ASSERT_TRUE(Run("mod = {}\nfunction mod.Aa() return 'a' end\nfunction mod.Bb() return 'b' end"));
+  std::string module = "mod", func = "Aa";
+  EXPECT_EQ(state->CallFunction(module, func, {}), std::vector<Variant>{Variant("a")});
+  func[0] = 'B';
+  func[1] = 'b';
+  EXPECT_EQ(state->CallFunction(module, func, {}), std::vector<Variant>{Variant("b")});
+  module = "nom";
+  log.clear();
+  EXPECT_TRUE(state->CallFunction(module, func, {}).empty());
+  EXPECT_TRUE(Logged(LogType::Error, "Lua function nom.Bb not exists"));
+}
+
 TEST_F(LuaStateTest, OneFunctionIsOneReferenceWhileItIsHeld) {
   ASSERT_TRUE(Run("function f() return 1 end\n"
                   "function g() return 2 end\n"

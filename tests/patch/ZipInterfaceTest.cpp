@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/Component.h"
@@ -10,6 +11,7 @@
 #include "patch/Lzma.h"
 #include "patch/MyPackRes.h"
 #include "patch/ZipInterface.h"
+#include "support/Durability.h"
 #include "support/EngineFixture.h"
 #include "support/PrivateMounts.h"
 #include "support/TempDir.h"
@@ -133,6 +135,25 @@ TEST_F(ZipInterfaceTest, UnpacksEveryListedArchiveIntoBaseOnItsOwnThread) {
   EXPECT_TRUE(Messages(LogType::Error).empty());
 }
 
+// The batch is flushed once, by whichever worker ends last: when the
+// completion reports success, every archive's files are on the disk.
+TEST_F(ZipInterfaceTest, EveryExtractedFileIsOnTheDiskWhenTheBatchCompletes) {
+  if (!testing_support::UnwrittenPagesShowIn(tmp.path())) GTEST_SKIP() << "the page cache does not show flushes here";
+  Archive("a", {{"x.bin", std::string(300000, 'a')}});
+  Archive("b", {{"big.bin", std::string(4 << 20, 'b')}, {"sub/y.txt", "by"}});
+  Archive("c", {{"z.txt", std::string(70000, 'c')}});
+  tmp.Write("pkg/upkInfo.cfg", "/a.upkl\n/b.upkl\n/c.upkl\n");
+  std::map<std::string, std::optional<bool>> unwritten;
+  atCompletion = [&] {
+    for (const char* name : {"a/x.bin", "b/big.bin", "b/sub/y.txt", "c/z.txt"})
+      unwritten[name] = testing_support::HasUnwrittenPages(data + "/base/" + name);
+  };
+  StartUnzip();
+  RunToCompletion();
+  ASSERT_TRUE(success);
+  for (const auto& [name, pending] : unwritten) EXPECT_EQ(pending, false) << name;
+}
+
 TEST_F(ZipInterfaceTest, FailedArchiveMakesTheBatchFailAfterTheOthersFinish) {
   Archive("good", {{"g.txt", "good"}});
   Archive("bad", {{"b.txt", std::string(100000, 'x')}});
@@ -192,7 +213,8 @@ TEST_F(ZipInterfaceTest, AFullDiskDuringExtractionFailsTheBatch) {
   EXPECT_FALSE(success);
   auto& task = *ZipInterface::m_TreadList.at(Url("a.upkl"));
   EXPECT_EQ(task._state, ZipInterface::kFailed);
-  const std::string reason = Url("a.upkl") + ": cannot write " + data + "/base/a/big.bin.tmp-";
+  // A new file is written in place, and removed again when that fails.
+  const std::string reason = Url("a.upkl") + ": cannot write " + data + "/base/a/big.bin: ";
   EXPECT_TRUE(task._error.starts_with(reason)) << task._error;
   EXPECT_TRUE(Logged(LogType::Error, task._error));
   EXPECT_TRUE(FilesBelow(data).empty());

@@ -178,6 +178,20 @@ void RemoveStaleBesideFiles(const std::string& folder, bool recursive) {
     RemoveStale<fs::directory_iterator>(folder);
 }
 
+FileSystemSync::~FileSystemSync() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FileSystemSync::Open(const std::string& folder) {
+  folder_ = folder;
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + folder);
+}
+
+void FileSystemSync::Sync() {
+  if (fd_ >= 0 && ::syncfs(fd_) != 0) throw std::system_error(errno, std::generic_category(), "cannot flush " + folder_);
+}
+
 void CreateDirectories(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
