@@ -18,12 +18,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/gui/GuiLayer.h"
 #include "engine/input/InputRecording.h"
 #include "engine/io/Files.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/MachineInfo.h"
 #include "engine/platform/desktop/DesktopBackends.h"
 #include "engine/platform/sdl/SdlMachineFacts.h"
+#include "engine/video/VideoDecoder.h"
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
 #include "ui/LoadingScreen.h"
@@ -224,6 +226,8 @@ int RunPlayer(const PlayerOptions& options) {
   std::unique_ptr<engine::Display> display;
   if (options.noDraw) {
     engine::AudioDevice::Silence();
+    engine::VideoDecoder::Disable();
+    engine::GuiLayer::Instance().LayOutOnly();
   } else {
     LimitSoftwareRasteriserThreads();
     const auto kind = options.window     ? engine::DisplayKind::Window

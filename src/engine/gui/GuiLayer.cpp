@@ -41,6 +41,18 @@ GuiLayer::GuiLayer() {
 
 GuiLayer::~GuiLayer() = default;
 
+void GuiLayer::LayOutOnly() {
+  layOutOnly_ = true;
+  static const ImWchar kPrintableAscii[] = {0x20, 0x7e, 0};
+  ImGui::SetCurrentContext(context_);
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  if (atlas.IsBuilt()) return;  // a frame has begun in the full font already
+  atlas.Clear();
+  ImFontConfig config;
+  config.GlyphRanges = kPrintableAscii;
+  atlas.AddFontDefault(&config);
+}
+
 void GuiLayer::FeedInput() {
   ImGuiIO& io = ImGui::GetIO();
   float height = static_cast<float>(Screen::height());
@@ -74,7 +86,7 @@ void GuiLayer::BeginFrame() {
   ImGui::SetCurrentContext(context_);
   if (open_) ImGui::EndFrame();  // last frame's, never drawn
   ImGuiIO& io = ImGui::GetIO();
-  if (pendingFont_ && drawn_) BuildFont();
+  if (pendingFont_ && !layOutOnly_) BuildFont();
   if (!io.Fonts->IsBuilt()) {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
@@ -126,7 +138,7 @@ void GuiLayer::BuildFont() {
     // as its own and then marked as not, which it then never frees.
     config.FontDataOwnedByAtlas = true;
     auto bytes = fontFile_->bytes();
-    font = atlas.AddFontFromMemoryTTF(const_cast<std::byte*>(bytes.data()), static_cast<int>(bytes.size()),
+    font = atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
                                       request->pixelSize, &config, ranges.Data);
     if (font) atlas.ConfigData.back().FontDataOwnedByAtlas = false;
   } else {

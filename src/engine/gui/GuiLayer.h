@@ -31,11 +31,12 @@ class GuiLayer {
   // size, with only the printable ASCII glyphs and those of `glyphText`
   // (a whole CJK font would be a large texture). ImGui's built-in font
   // when the file cannot be read. The file is mapped, not read, and its
-  // glyphs rasterised when the next GUI frame begins with a renderer to
-  // draw it; frames that nothing draws are laid out in the built-in font.
+  // glyphs rasterised when the next GUI frame begins.
   void SetFont(const std::string& path, int faceIndex, float pixelSize, std::string_view glyphText);
-  // A renderer draws the GUI frames from now on (or, false, no longer).
-  void SetDrawn(bool drawn) { drawn_ = drawn; }
+  // No display will ever draw the GUI frames (a run that draws nothing):
+  // they are laid out in the built-in font, of its printable ASCII glyphs
+  // alone, and no font file is read.
+  void LayOutOnly();
   // A text field has the keyboard (in the last GUI frame).
   bool wantsText() const;
   float fontSize() const { return fontSize_; }
@@ -60,7 +61,7 @@ class GuiLayer {
   bool open_ = false;
   float fontSize_ = 13;
   int fontGeneration_ = 0;
-  bool drawn_ = false;
+  bool layOutOnly_ = false;
   std::unique_ptr<FontRequest> pendingFont_;  // asked for, not built yet
   std::unique_ptr<MappedFile> fontFile_;      // the atlas's font data, while it uses it
 };

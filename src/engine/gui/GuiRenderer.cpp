@@ -24,17 +24,14 @@ std::string GlString(GLenum name) {
 const GraphicsFacts& GuiRenderer::graphicsFacts() { return Facts(); }
 
 GuiRenderer::GuiRenderer(GlDevice& device) : device_(device) {
-  GuiLayer::Instance().SetDrawn(true);  // the context the back end attaches to, drawn now
+  GuiLayer::Instance();  // the context the back end attaches to
   Facts() = {GlString(GL_RENDERER), GlString(GL_VENDOR), GlString(GL_VERSION)};
   // The back end is built for OpenGL ES 3.0; its GLSL 1.30-style shaders,
   // under a 3.30 core header, serve the desktop context.
   ImGui_ImplOpenGL3_Init(device.api() == GlApi::Es30 ? "#version 300 es" : "#version 330 core");
 }
 
-GuiRenderer::~GuiRenderer() {
-  ImGui_ImplOpenGL3_Shutdown();
-  GuiLayer::Instance().SetDrawn(false);
-}
+GuiRenderer::~GuiRenderer() { ImGui_ImplOpenGL3_Shutdown(); }
 
 void GuiRenderer::Draw() {
   ImDrawData* data = GuiLayer::Instance().EndFrame();

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -20,6 +21,8 @@ namespace {
 
 // Called once Open has opened the libraries.
 const LibAvFunctions& Av() { return *LibAvLibrary().IfOpened(); }
+
+std::atomic<bool> disabled{false};
 
 std::string Describe(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -170,6 +173,10 @@ struct VideoDecoder::Stream {
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                                                  std::string& error) {
+  if (disabled.load()) {
+    error = "video is off in this run";
+    return nullptr;
+  }
   if (!LibAvLibrary().Get(error)) {
     error = "video cannot be decoded: " + error;
     return nullptr;
@@ -183,6 +190,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(std::shared_ptr<const std::vect
   if (format->duration > 0) decoder->duration_ = static_cast<double>(format->duration) / AV_TIME_BASE;
   return decoder;
 }
+
+void VideoDecoder::Disable() { disabled.store(true); }
 
 VideoDecoder::~VideoDecoder() = default;
 
