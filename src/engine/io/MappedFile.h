@@ -2,6 +2,7 @@
 // A file mapped read-only into memory: only the pages read are loaded, and
 // nothing is copied (a 20 MB font of which a console draws a few glyphs).
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,7 +17,7 @@ class MappedFile {
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
 
-  std::span<const std::byte> bytes() const { return {static_cast<const std::byte*>(data_), size_}; }
+  std::span<const std::uint8_t> bytes() const { return {static_cast<const std::uint8_t*>(data_), size_}; }
 
  private:
   MappedFile(void* data, std::size_t size) : data_(data), size_(size) {}
