@@ -109,15 +109,16 @@ class WholeProcess:
         return ours, peer, ours / peer
 
 
-def run_whole_process(command, env=None):
-    """Runs `command` to its end: {"wall": ms, "rss": peak MiB}."""
+def run_whole_process(command):
+    """Runs `command` to its end, its output dropped: {"wall": ms, "rss": peak MiB}.
+    posix_spawn, so that starting it costs no copy of this process."""
+    null = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
     start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(process.pid, 0)
+    pid = os.posix_spawnp(command[0], command, os.environ, file_actions=null)
+    _, status, usage = os.wait4(pid, 0)
     wall = (time.perf_counter() - start) * 1000
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        raise RuntimeError(f"{' '.join(command)} exited with {process.returncode}")
+    if (code := os.waitstatus_to_exitcode(status)) != 0:
+        raise RuntimeError(f"{' '.join(command)} exited with {code}")
     return {"wall": wall, "rss": usage.ru_maxrss / 1024}
 
 
