@@ -50,6 +50,7 @@ void GuiLayer::LayOutOnly() {
   atlas.Clear();
   ImFontConfig config;
   config.GlyphRanges = kPrintableAscii;
+  config.OversampleH = 1;  // sharper glyphs are for drawing; their advances are the same
   atlas.AddFontDefault(&config);
 }
 
