@@ -10,9 +10,11 @@ it; docs/performance.md's table is its --markdown output.
 Usage: bench/compare.py [--build DIR] [--runs N] [--only TEXT] [--markdown]
 """
 import argparse
+import atexit
 import json
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -177,9 +179,12 @@ def demo_player(args, data, *options):
 
 
 def first_frame(mode):
-    """The player on the demo's package, one frame in `mode`, its data in a scratch folder."""
+    """The player on the demo's package, one frame in `mode`, its data in a
+    scratch folder removed when this program ends."""
     def command(args):
-        return demo_player(args, tempfile.mkdtemp(prefix="holmfast-first-frame-"), mode, "--frames", "1")
+        data = tempfile.mkdtemp(prefix="holmfast-first-frame-")
+        atexit.register(shutil.rmtree, data, ignore_errors=True)
+        return demo_player(args, data, mode, "--frames", "1")
     return command
 
 

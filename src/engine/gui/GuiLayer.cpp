@@ -133,7 +133,7 @@ void GuiLayer::BuildFont() {
   config.SizePixels = request->pixelSize;
   ImFont* font = nullptr;
   if (!request->path.empty()) fontFile_ = MappedFile::Open(request->path);
-  if (fontFile_) {
+  if (fontFile_ && !fontFile_->bytes().empty()) {
     // The atlas reads the mapped file in place, only the pages of its
     // glyphs: data it does not own it would copy whole, so it is handed over
     // as its own and then marked as not, which it then never frees.

@@ -11,7 +11,7 @@ namespace engine {
 
 class MappedFile {
  public:
-  // nullptr when the file cannot be opened, is empty, or cannot be mapped.
+  // nullptr when the file cannot be opened or mapped; an empty file has no bytes.
   static std::unique_ptr<MappedFile> Open(const std::string& path);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
