@@ -113,10 +113,12 @@ class WholeProcess:
 
 def run_whole_process(command):
     """Runs `command` to its end, its output dropped: {"wall": ms, "rss": peak MiB}.
-    posix_spawn, so that starting it costs no copy of this process."""
+    posix_spawn, so that starting it costs no copy of this process. Mesa's
+    llvmpipe draws with the four threads the player gives it, in the peers too."""
     null = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
+    env = dict(os.environ, LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "4"))
     start = time.perf_counter()
-    pid = os.posix_spawnp(command[0], command, os.environ, file_actions=null)
+    pid = os.posix_spawnp(command[0], command, env, file_actions=null)
     _, status, usage = os.wait4(pid, 0)
     wall = (time.perf_counter() - start) * 1000
     if (code := os.waitstatus_to_exitcode(status)) != 0:
