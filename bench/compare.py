@@ -10,11 +10,16 @@ it; docs/performance.md's table is its --markdown output.
 Usage: bench/compare.py [--build DIR] [--runs N] [--only TEXT] [--markdown]
 """
 import argparse
+import atexit
 import json
 import os
+import re
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import idle_clients  # noqa: E402 (beside this file)
@@ -85,6 +90,110 @@ class IdleClients:
         return ours, self.limit, ours / self.limit
 
 
+class WholeProcess:
+    """Two programs started in turn, `runs` times each, each run a whole
+    process: the median of its wall time from start to exit (ms), or of its
+    peak resident memory (MiB). `ours` and `peer` give the command lines; a
+    `limit` (MiB) instead of a peer is what the figure is held against."""
+
+    def __init__(self, what, ours, peer, field, target, limit=None):
+        self.what, self.ours, self.peer, self.field, self.target = what, ours, peer, field, target
+        self.limit, self.unit = limit, "ms" if field == "wall" else "MiB"
+
+    def measure(self, args):
+        commands = [self.ours(args)] + ([self.peer(args)] if self.peer else [])
+        figures = [[] for _ in commands]
+        for _ in range(args.runs):
+            for command, out in zip(commands, figures):
+                out.append(run_whole_process(command)[self.field])
+        ours = statistics.median(figures[0])
+        peer = statistics.median(figures[1]) if self.peer else self.limit
+        return ours, peer, ours / peer
+
+
+def run_whole_process(command):
+    """Runs `command` to its end, its output dropped: {"wall": ms, "rss": peak MiB}.
+    posix_spawn, so that starting it costs no copy of this process. Mesa's
+    llvmpipe draws with the four threads the player gives it, in the peers too."""
+    null = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
+    env = dict(os.environ, LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "4"))
+    start = time.perf_counter()
+    pid = os.posix_spawnp(command[0], command, env, file_actions=null)
+    _, status, usage = os.wait4(pid, 0)
+    wall = (time.perf_counter() - start) * 1000
+    if (code := os.waitstatus_to_exitcode(status)) != 0:
+        raise RuntimeError(f"{' '.join(command)} exited with {code}")
+    return {"wall": wall, "rss": usage.ru_maxrss / 1024}
+
+
+class LobbyMemory:
+    """The demo played by itself (HOLMFAST_DEMO_SHOTS) against the demo
+    server, off-screen: its resident memory when it logs in to the lobby,
+    against the peak of a bare EGL process; `runs` alternating runs."""
+
+    def __init__(self, what, target):
+        self.what, self.target, self.field, self.unit = what, target, "rss", "MiB"
+
+    def measure(self, args):
+        ours, peer = [], []
+        for _ in range(args.runs):
+            ours.append(lobby_rss(args))
+            peer.append(run_whole_process(bare_egl_clear(args))["rss"])
+        o, p = statistics.median(ours), statistics.median(peer)
+        return o, p, o / p
+
+
+def lobby_rss(args):
+    server = subprocess.Popen([os.path.join(args.build, "apps", "holmfast-server"), "--port", "0", "--demo"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        port = None
+        for line in server.stdout:
+            if (found := re.search(r"listening on 127\.0\.0\.1:(\d+)", line)):
+                port = found.group(1)
+                break
+        if not port:
+            raise RuntimeError("the demo server did not say its port")
+        with tempfile.TemporaryDirectory() as data:
+            env = dict(os.environ, HOLMFAST_DEMO_PORT=port, HOLMFAST_DEMO_SHOTS=os.path.join(data, "shot"))
+            player = subprocess.Popen(demo_player(args, data, "--headless", "--seconds", "30"),
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
+            try:
+                for line in player.stderr:
+                    if "demo: lobby login as" in line:
+                        with open(f"/proc/{player.pid}/status") as status:
+                            return int(re.search(r"VmRSS:\s+(\d+)", status.read()).group(1)) / 1024
+                raise RuntimeError("the demo never reached its lobby")
+            finally:
+                player.kill()
+                player.wait()
+    finally:
+        server.kill()
+        server.wait()
+
+
+def demo_player(args, data, *options):
+    package = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "out", "desktop", "package")
+    if not os.path.isdir(package):
+        raise RuntimeError("no demo package: make demo builds it (demo/out/desktop/package)")
+    return [os.path.join(args.build, "apps", "holmfast-player"), "--package", package, "--data", data,
+            "--log-level", "info", *options]
+
+
+def first_frame(mode):
+    """The player on the demo's package, one frame in `mode`, its data in a
+    scratch folder removed when this program ends."""
+    def command(args):
+        data = tempfile.mkdtemp(prefix="holmfast-first-frame-")
+        atexit.register(shutil.rmtree, data, ignore_errors=True)
+        return demo_player(args, data, mode, "--frames", "1")
+    return command
+
+
+def bare_egl_clear(args):
+    return [os.path.join(args.build, "bench", "bare-egl-clear")]
+
+
 def escape(name):
     # Google Benchmark's filter is a std::regex: "/", "<" and ">" stand for themselves.
     return "".join("\\" + c if c in "()[]{}.*+?^$|" else c for c in name)
@@ -131,6 +240,13 @@ ROWS = [
               "BM_UpkExtract_TarThenSync/iterations:5/real_time", "real_time", "<= 1.1"),
     BenchPair("UPK extract, 5,120 files, against tar -xf", "BM_UpkExtract_Holmfast/iterations:5/real_time",
               "BM_UpkExtract_Tar/iterations:5/real_time", "real_time", "<= 1.1"),
+    WholeProcess("player start to first frame, --no-draw, on the demo's package, against luajit -e ''",
+                 first_frame("--no-draw"), lambda args: ["luajit", "-e", ""], "wall", "<= 3"),
+    WholeProcess("player peak memory to first frame, --no-draw, MiB against 25 MiB",
+                 first_frame("--no-draw"), None, "rss", "<= 1", limit=25),
+    WholeProcess("player start to first drawn frame, --headless, on the demo's package, against a bare EGL context and one clear",
+                 first_frame("--headless"), bare_egl_clear, "wall", "<= 1.5"),
+    LobbyMemory("the demo at its lobby, --headless, resident memory against a bare EGL process", "<= 1.5"),
     BenchPair("patch unzip of 16 archives against xargs -P16 of xz -d | tar -x, then sync -f",
               "BM_PatchUnzip_Holmfast/fps:0/iterations:5/real_time",
               "BM_PatchUnzip_XzTarThenSync/iterations:5/real_time", "real_time", "<= 1.1"),

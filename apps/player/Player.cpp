@@ -14,11 +14,13 @@
 
 #include "QuitSignals.h"
 #include "debugger/ScriptDebugger.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/gui/GuiLayer.h"
 #include "engine/input/InputRecording.h"
 #include "engine/io/Files.h"
 #include "engine/platform/Display.h"
@@ -26,6 +28,7 @@
 #include "engine/platform/desktop/DesktopBackends.h"
 #include "engine/platform/sdl/SdlMachineFacts.h"
 #include "lua/SamplingProfiler.h"
+#include "engine/video/VideoDecoder.h"
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
 #include "ui/LoadingScreen.h"
@@ -97,7 +100,7 @@ static void BuildFirstScene() {
 // the very same frame times.
 class FrameLoop final : public engine::DisplayListener {
  public:
-  FrameLoop(const PlayerOptions& options, engine::Engine& engine, engine::Display& display,
+  FrameLoop(const PlayerOptions& options, engine::Engine& engine, engine::Display* display,
             const QuitSignals& signals, engine::ManualClock* clock, engine::InputRecorder* recorder,
             const engine::InputReplay* replay)
       : options_(options),
@@ -129,11 +132,13 @@ class FrameLoop final : public engine::DisplayListener {
   // and the last frame drawn again; false once the window closes.
   bool WhilePaused() {
     paused_ = true;
-    display_.PollEvents(*this);
+    if (display_) display_->PollEvents(*this);
     paused_ = false;
     if (closeRequested_ || signals_.received()) return false;
-    display_.Draw();
-    display_.Present();
+    if (display_) {
+      display_->Draw();
+      display_->Present();
+    }
     return true;
   }
 
@@ -144,7 +149,7 @@ class FrameLoop final : public engine::DisplayListener {
     if (limitReached_ || signals_.received()) return false;
     if (engine_.frameCount() == 1) SetFocus(windowFocused_);  // the window has come up
     if (clock_) StepClock();
-    display_.PollEvents(*this);
+    if (display_) display_->PollEvents(*this);
     if (closeRequested_) return false;
     if (replay_)
       for (const auto& recorded : replay_->EventsOf(nextFrame())) Deliver(recorded.event);
@@ -162,13 +167,14 @@ class FrameLoop final : public engine::DisplayListener {
   }
 
   void AfterFrame() {
-    display_.Draw();
+    if (display_) display_->Draw();
     limitReached_ = (options_.frames > 0 && engine_.frameCount() >= options_.frames) ||
                     (options_.seconds > 0 && engine_.realtimeSinceStartup() >= options_.seconds);
+    if (!display_) return;
     // Read before the swap: afterwards a window's back buffer is undefined.
-    if (limitReached_ && !options_.screenshot.empty()) lastFrame_ = display_.ReadFrame();
+    if (limitReached_ && !options_.screenshot.empty()) lastFrame_ = display_->ReadFrame();
     engine::TraceSpan span("present", "render");
-    display_.Present();
+    display_->Present();
   }
 
   void Deliver(const engine::InputEvent& event) {
@@ -184,7 +190,7 @@ class FrameLoop final : public engine::DisplayListener {
 
   const PlayerOptions& options_;
   engine::Engine& engine_;
-  engine::Display& display_;
+  engine::Display* display_;  // nullptr: a run that draws nothing
   const QuitSignals& signals_;
   engine::ManualClock* clock_;
   engine::InputRecorder* recorder_;
@@ -234,14 +240,23 @@ int RunPlayer(const PlayerOptions& options) {
   engine::Application::SetFolders(package, data, streaming);
   engine::Screen::SetDisplay({options.width, options.height});
 
-  LimitSoftwareRasteriserThreads();
-  const auto kind = options.window     ? engine::DisplayKind::Window
-                    : options.headless ? engine::DisplayKind::OffScreen
-                                       : engine::DisplayKind::Auto;
   // Opened before the engine and closed after it: the scene's textures and
-  // meshes free their device copies as the engine destroys them.
-  auto display = engine::Display::Open(engine::DesktopBackends(), kind, "Holmfast", options.width, options.height, error);
-  if (!display) throw std::runtime_error(error);
+  // meshes free their device copies as the engine destroys them. A run that
+  // draws nothing (a load bot's client) opens no display and no sound, and
+  // so loads none of their libraries.
+  std::unique_ptr<engine::Display> display;
+  if (options.noDraw) {
+    engine::AudioDevice::Silence();
+    engine::VideoDecoder::Disable();
+    engine::GuiLayer::Instance().LayOutOnly();
+  } else {
+    LimitSoftwareRasteriserThreads();
+    const auto kind = options.window     ? engine::DisplayKind::Window
+                      : options.headless ? engine::DisplayKind::OffScreen
+                                         : engine::DisplayKind::Auto;
+    display = engine::Display::Open(engine::DesktopBackends(), kind, "Holmfast", options.width, options.height, error);
+    if (!display) throw std::runtime_error(error);
+  }
   engine::MachineInfo::SetSource(engine::ReadSdlMachineFacts);
 
   engine::ManualClock* manualClock = nullptr;
@@ -265,7 +280,7 @@ int RunPlayer(const PlayerOptions& options) {
     BuildFirstScene();
     if (!options.watch.empty())
       engine::GameObject::Create("ScriptWatcher")->AddComponent<Holmfast::ScriptWatcher>()->Watch(options.watch);
-    FrameLoop loop(options, engine, *display, signals, manualClock, recorder ? &*recorder : nullptr,
+    FrameLoop loop(options, engine, display.get(), signals, manualClock, recorder ? &*recorder : nullptr,
                    replay ? &*replay : nullptr);
     if (options.debugPort >= 0) {
       auto* object = engine::GameObject::Create("ScriptDebugger");

@@ -15,6 +15,7 @@ struct PlayerOptions {
   std::string logLevel = "info";
   bool window = false;    // a window even without a window system
   bool headless = false;  // off-screen even with one
+  bool noDraw = false;    // no display, sound or video at all
   int width = 1280, height = 720;
   std::string screenshot;  // a PNG of the last frame of a limited run
   std::string record;      // the input, written as it comes

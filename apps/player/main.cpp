@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   cli.add_option("--log-level", options.logLevel, "the lowest level printed: error, warn, info (default) or debug")
       ->check(CLI::IsMember({"error", "warn", "warning", "info", "debug"}));
   auto* window = cli.add_flag("--window", options.window, "show the game in a window, even without a display");
-  cli.add_flag("--headless", options.headless, "draw off-screen, even with a display")->excludes(window);
+  auto* headless = cli.add_flag("--headless", options.headless, "draw off-screen, even with a display")->excludes(window);
   cli.add_option_function<std::string>(
          "--size",
          [&](const std::string& text) { holmfast_app::ParseSize(text, options.width, options.height); },
@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
       });
   auto* screenshot = cli.add_option("--screenshot", options.screenshot,
                                     "after the last frame of a run with --frames or --seconds, write it to this PNG");
+  cli.add_flag("--no-draw", options.noDraw, "no window, drawing, sound or video: the engine, scripts, network and timers")
+      ->excludes(window, headless, screenshot);
   cli.add_option("--record", options.record, "write every input event with its frame number to this file");
   cli.add_option("--replay", options.replay, "play the input of a recording at the frames it came in");
   std::string deviceFile;

@@ -1,7 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioLibraries.h"
 #include "engine/core/ByteOrder.h"
 #include "engine/core/Log.h"
 
@@ -94,17 +93,17 @@ struct MemoryStream {
 // the stream is cleared on every way out.
 class VorbisDecoder {
  public:
-  explicit VorbisDecoder(std::span<const std::uint8_t> bytes) : stream_{bytes} {
+  explicit VorbisDecoder(std::span<const std::uint8_t> bytes) : ov_(Library()), stream_{bytes} {
     const ov_callbacks callbacks{&MemoryStream::Read, nullptr, nullptr, nullptr};
-    if (ov_open_callbacks(&stream_, &file_, nullptr, 0, callbacks) < 0)
+    if (ov_.ov_open_callbacks(&stream_, &file_, nullptr, 0, callbacks) < 0)
       throw DecodeError("not a readable Ogg Vorbis stream");  // the decoder cleared what it had made
   }
-  ~VorbisDecoder() { ov_clear(&file_); }
+  ~VorbisDecoder() { ov_.ov_clear(&file_); }
   VorbisDecoder(const VorbisDecoder&) = delete;
   VorbisDecoder& operator=(const VorbisDecoder&) = delete;
 
   std::shared_ptr<AudioClip> Decode(std::string name) {
-    const vorbis_info* info = ov_info(&file_, -1);
+    const vorbis_info* info = ov_.ov_info(&file_, -1);
     const int channels = info->channels;
     const long rate = info->rate;
     if (channels != 1 && channels != 2) throw DecodeError(std::to_string(channels) + " channels (1 or 2 play)");
@@ -117,7 +116,7 @@ class VorbisDecoder {
     bool hole = false;
     for (;;) {
       int section = link;
-      const long n = ov_read(&file_, buffer, sizeof buffer, std::endian::native == std::endian::big, 2, 1, &section);
+      const long n = ov_.ov_read(&file_, buffer, sizeof buffer, std::endian::native == std::endian::big, 2, 1, &section);
       if (n == OV_HOLE && !hole) {
         hole = true;
         continue;
@@ -128,7 +127,7 @@ class VorbisDecoder {
       hole = false;
       if (section != link) {
         // A chained stream: one clip only while every link sounds alike.
-        const vorbis_info* next = ov_info(&file_, -1);
+        const vorbis_info* next = ov_.ov_info(&file_, -1);
         if (next->channels != channels || next->rate != rate)
           throw DecodeError("a chained stream changes its channels or rate");
         link = section;
@@ -142,6 +141,14 @@ class VorbisDecoder {
   }
 
  private:
+  static const VorbisFileFunctions& Library() {
+    std::string error;
+    const VorbisFileFunctions* ov = VorbisFileLibrary().Get(error);
+    if (!ov) throw DecodeError("Ogg Vorbis cannot be decoded: " + error);
+    return *ov;
+  }
+
+  const VorbisFileFunctions& ov_;
   MemoryStream stream_;
   OggVorbis_File file_{};
 };

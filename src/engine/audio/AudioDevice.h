@@ -12,6 +12,7 @@
 namespace engine {
 
 class AudioClip;
+struct OpenAlFunctions;
 
 enum class AudioOutput { None, Speakers, Loopback };
 
@@ -22,6 +23,9 @@ class AudioDevice {
   // Before first use: mix into the loopback device even where a device
   // exists (measurements, tests, headless runs).
   static void PreferLoopback();
+  // Before first use: no output at all, and OpenAL not even opened (a run
+  // that draws nothing plays nothing either); sounds are silent.
+  static void Silence();
 
   AudioOutput output() const { return output_; }
   bool playing() const { return output_ != AudioOutput::None; }
@@ -48,6 +52,7 @@ class AudioDevice {
   void Close();
 
   static constexpr int kMixRate = 44100;
+  const OpenAlFunctions* al_ = nullptr;  // OpenAL, opened with the device
   AudioOutput output_ = AudioOutput::None;
   void* device_ = nullptr;
   void* context_ = nullptr;

@@ -1,18 +1,21 @@
 #include "engine/audio/AudioSource.h"
 
-#include <AL/al.h>
 #include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioLibraries.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
+
+// Called only with a source or a listener on an open device, which opened the library.
+const OpenAlFunctions& Al() { return *OpenAlLibrary().IfOpened(); }
 
 float listenerVolume = 1;
 
@@ -42,28 +45,28 @@ void AudioSource::Play() {
   state_ = State::Playing;
   if (!source_) source_ = AudioDevice::Get().CreateSource();
   if (!source_) return;
-  alSourceStop(source_);
-  alSourcei(source_, AL_BUFFER, static_cast<ALint>(clip->deviceBuffer()));
+  Al().alSourceStop(source_);
+  Al().alSourcei(source_, AL_BUFFER, static_cast<ALint>(clip->deviceBuffer()));
   Sync();
-  alSourcePlay(source_);
+  Al().alSourcePlay(source_);
 }
 
 void AudioSource::Stop() {
   state_ = State::Stopped;
   time_ = 0;
-  if (source_) alSourceStop(source_);
+  if (source_) Al().alSourceStop(source_);
 }
 
 void AudioSource::Pause() {
   if (state_ != State::Playing) return;
   state_ = State::Paused;
-  if (source_) alSourcePause(source_);
+  if (source_) Al().alSourcePause(source_);
 }
 
 void AudioSource::UnPause() {
   if (state_ != State::Paused) return;
   state_ = State::Playing;
-  if (source_) alSourcePlay(source_);
+  if (source_) Al().alSourcePlay(source_);
 }
 
 float AudioSource::CustomRolloffGain(float distance) const {
@@ -106,26 +109,26 @@ void AudioSource::Sync() {
   float gain = mute ? 0 : volume;
   ALfloat position[3] = {0, 0, 0};
   if (spatial) ToAl(transform().position(), position);
-  alSourcei(source_, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
-  alSourcefv(source_, AL_POSITION, position);
-  alSourcef(source_, AL_PITCH, pitch);
-  alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-  alSourcef(source_, AL_REFERENCE_DISTANCE, minDistance);
-  alSourcef(source_, AL_MAX_DISTANCE, maxDistance);
+  Al().alSourcei(source_, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+  Al().alSourcefv(source_, AL_POSITION, position);
+  Al().alSourcef(source_, AL_PITCH, pitch);
+  Al().alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  Al().alSourcef(source_, AL_REFERENCE_DISTANCE, minDistance);
+  Al().alSourcef(source_, AL_MAX_DISTANCE, maxDistance);
   // OpenAL's clamped distance models are the logarithmic and linear modes
   // with minDistance as the reference distance; the custom curve and 2D
   // sources are faded here, with OpenAL's fading off.
   bool alFades = spatial && rolloffMode != AudioRolloffMode::Custom;
-  alSourcef(source_, AL_ROLLOFF_FACTOR, alFades ? 1.0f : 0.0f);
+  Al().alSourcef(source_, AL_ROLLOFF_FACTOR, alFades ? 1.0f : 0.0f);
   if (alFades) {
     ALint model = rolloffMode == AudioRolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED;
     if (AudioDevice::Get().perSourceDistanceModel())
-      alSourcei(source_, AL_DISTANCE_MODEL, model);
+      Al().alSourcei(source_, AL_DISTANCE_MODEL, model);
     else
-      alDistanceModel(model);
+      Al().alDistanceModel(model);
   }
   if (spatial && rolloffMode == AudioRolloffMode::Custom) gain *= CustomRolloffGain(DistanceToListener());
-  alSourcef(source_, AL_GAIN, gain);
+  Al().alSourcef(source_, AL_GAIN, gain);
 }
 
 void AudioSource::OnDisable() { Stop(); }
@@ -139,7 +142,7 @@ float AudioListener::volume() { return listenerVolume; }
 
 void AudioListener::SetVolume(float volume) {
   listenerVolume = std::clamp(volume, 0.0f, 1.0f);
-  if (AudioDevice::IsOpen() && AudioDevice::Get().playing()) alListenerf(AL_GAIN, listenerVolume);
+  if (AudioDevice::IsOpen() && AudioDevice::Get().playing()) Al().alListenerf(AL_GAIN, listenerVolume);
 }
 
 void AudioListener::LateUpdate() {
@@ -151,9 +154,9 @@ void AudioListener::LateUpdate() {
   ToAl(t.position(), position);
   ToAl(t.rotation() * Vector3{0, 0, 1}, orientation);
   ToAl(t.rotation() * Vector3{0, 1, 0}, orientation + 3);
-  alListenerfv(AL_POSITION, position);
-  alListenerfv(AL_ORIENTATION, orientation);
-  alListenerf(AL_GAIN, listenerVolume);
+  Al().alListenerfv(AL_POSITION, position);
+  Al().alListenerfv(AL_ORIENTATION, orientation);
+  Al().alListenerf(AL_GAIN, listenerVolume);
 }
 
 }  // namespace engine

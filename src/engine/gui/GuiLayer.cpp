@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/io/Files.h"
+#include "engine/io/MappedFile.h"
 
 namespace engine {
 namespace {
@@ -37,6 +37,21 @@ GuiLayer::GuiLayer() {
   io.LogFilename = nullptr;
   for (auto [key, code] : kEditKeys) io.KeyMap[key] = static_cast<int>(code);
   io.Fonts->AddFontDefault();
+}
+
+GuiLayer::~GuiLayer() = default;
+
+void GuiLayer::LayOutOnly() {
+  layOutOnly_ = true;
+  static const ImWchar kPrintableAscii[] = {0x20, 0x7e, 0};
+  ImGui::SetCurrentContext(context_);
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  if (atlas.IsBuilt()) return;  // a frame has begun in the full font already
+  atlas.Clear();
+  ImFontConfig config;
+  config.GlyphRanges = kPrintableAscii;
+  config.OversampleH = 1;  // sharper glyphs are for drawing; their advances are the same
+  atlas.AddFontDefault(&config);
 }
 
 void GuiLayer::FeedInput() {
@@ -72,6 +87,7 @@ void GuiLayer::BeginFrame() {
   ImGui::SetCurrentContext(context_);
   if (open_) ImGui::EndFrame();  // last frame's, never drawn
   ImGuiIO& io = ImGui::GetIO();
+  if (pendingFont_ && !layOutOnly_) BuildFont();
   if (!io.Fonts->IsBuilt()) {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
@@ -97,38 +113,43 @@ bool GuiLayer::wantsText() const {
 }
 
 void GuiLayer::SetFont(const std::string& path, int faceIndex, float pixelSize, std::string_view glyphText) {
-  ImGui::SetCurrentContext(context_);
+  pendingFont_ = std::make_unique<FontRequest>(FontRequest{path, faceIndex, pixelSize, std::string(glyphText)});
+  fontSize_ = pixelSize;
+}
+
+// Between GUI frames: the atlas cannot change within one.
+void GuiLayer::BuildFont() {
+  const std::unique_ptr<FontRequest> request = std::move(pendingFont_);
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  if (open_) {
-    // The atlas cannot change within a frame: end the open one first.
-    ImGui::EndFrame();
-    open_ = false;
-  }
   atlas.Clear();
+  fontFile_.reset();
   ImFontGlyphRangesBuilder builder;
   builder.AddRanges(atlas.GetGlyphRangesDefault());
-  builder.AddText(glyphText.data(), glyphText.data() + glyphText.size());
+  builder.AddText(request->glyphText.data(), request->glyphText.data() + request->glyphText.size());
   ImVector<ImWchar> ranges;
   builder.BuildRanges(&ranges);
   ImFontConfig config;
-  config.FontNo = faceIndex;
-  config.SizePixels = pixelSize;
+  config.FontNo = request->faceIndex;
+  config.SizePixels = request->pixelSize;
   ImFont* font = nullptr;
-  auto bytes = path.empty() ? std::nullopt : files::ReadBytes(path);
-  if (bytes && !bytes->empty()) {
-    // The atlas owns a copy, freed when it is cleared.
-    void* data = IM_ALLOC(bytes->size());
-    std::copy(bytes->begin(), bytes->end(), static_cast<std::uint8_t*>(data));
-    font = atlas.AddFontFromMemoryTTF(data, static_cast<int>(bytes->size()), pixelSize, &config, ranges.Data);
+  if (!request->path.empty()) fontFile_ = MappedFile::Open(request->path);
+  if (fontFile_ && !fontFile_->bytes().empty()) {
+    // The atlas reads the mapped file in place, only the pages of its
+    // glyphs: data it does not own it would copy whole, so it is handed over
+    // as its own and then marked as not, which it then never frees.
+    config.FontDataOwnedByAtlas = true;
+    auto bytes = fontFile_->bytes();
+    font = atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                                      request->pixelSize, &config, ranges.Data);
+    if (font) atlas.ConfigData.back().FontDataOwnedByAtlas = false;
   } else {
-    Log::Warning("GUI font " + path + " cannot be read; the built-in font is used");
+    Log::Warning("GUI font " + request->path + " cannot be read; the built-in font is used");
   }
   if (!font) atlas.AddFontDefault(&config);
   // Build now, while `ranges` lives: the atlas keeps a pointer to it only until then.
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
-  fontSize_ = pixelSize;
   ++fontGeneration_;
 }
 

@@ -23,8 +23,10 @@ std::unique_ptr<Display> Display::Open(const DisplayBackends& backends, DisplayK
   auto note = [&](GlApi api, const std::string& reason) {
     reasons += (reasons.empty() ? "" : "; ") + std::string(NameOf(api)) + ": " + reason;
   };
-  const bool windowSystem = backends.windowSystemPresent && backends.windowSystemPresent();
-  if (kind == DisplayKind::Window || (kind == DisplayKind::Auto && windowSystem)) {
+  // Looked for only when it decides: looking starts the window system's library.
+  const bool windowSystem =
+      kind == DisplayKind::Auto && backends.windowSystemPresent && backends.windowSystemPresent();
+  if (kind == DisplayKind::Window || windowSystem) {
     std::unique_ptr<Surface> window;
     if (!backends.window) reasons = "this program has no window back end";
     for (GlApi api : kApis) {

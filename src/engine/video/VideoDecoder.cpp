@@ -10,15 +10,23 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
+
+#include "engine/video/LibAvLibrary.h"
 
 namespace engine {
 namespace {
 
+// Called once Open has opened the libraries.
+const LibAvFunctions& Av() { return *LibAvLibrary().IfOpened(); }
+
+std::atomic<bool> disabled{false};
+
 std::string Describe(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  Av().av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -26,7 +34,7 @@ std::string Describe(int code) {
 // on stderr would only repeat them.
 void QuietLibraryOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [] { Av().av_log_set_level(AV_LOG_QUIET); });
 }
 
 struct MemoryReader {
@@ -65,49 +73,49 @@ struct VideoDecoder::Stream {
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = Av().av_packet_alloc();
+  AVFrame* frame = Av().av_frame_alloc();
   SwsContext* scaler = nullptr;
   SwrContext* resampler = nullptr;
   int index = -1;
   bool flushing = false;
 
   ~Stream() {
-    sws_freeContext(scaler);
-    swr_free(&resampler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
+    Av().sws_freeContext(scaler);
+    Av().swr_free(&resampler);
+    Av().av_frame_free(&frame);
+    Av().av_packet_free(&packet);
+    Av().avcodec_free_context(&codec);
+    Av().avformat_close_input(&format);
+    if (io) Av().av_freep(&io->buffer);
+    Av().avio_context_free(&io);
   }
 
   bool Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, AVMediaType type, std::string& error) {
     reader.bytes = std::move(bytes);
     constexpr int kBufferSize = 64 * 1024;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferSize));
-    io = avio_alloc_context(buffer, kBufferSize, 0, &reader, &MemoryReader::Read, nullptr, &MemoryReader::Seek);
-    format = avformat_alloc_context();
+    auto* buffer = static_cast<std::uint8_t*>(Av().av_malloc(kBufferSize));
+    io = Av().avio_alloc_context(buffer, kBufferSize, 0, &reader, &MemoryReader::Read, nullptr, &MemoryReader::Seek);
+    format = Av().avformat_alloc_context();
     format->pb = io;
-    if (int code = avformat_open_input(&format, nullptr, nullptr, nullptr); code < 0) {
+    if (int code = Av().avformat_open_input(&format, nullptr, nullptr, nullptr); code < 0) {
       error = "not a video file: " + Describe(code);
       return false;  // the failed open freed the format context
     }
-    if (int code = avformat_find_stream_info(format, nullptr); code < 0) {
+    if (int code = Av().avformat_find_stream_info(format, nullptr); code < 0) {
       error = "unreadable streams: " + Describe(code);
       return false;
     }
     const AVCodec* decoder = nullptr;
-    index = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+    index = Av().av_find_best_stream(format, type, -1, -1, &decoder, 0);
     if (index < 0) {
       error = type == AVMEDIA_TYPE_VIDEO ? "no video stream" : "no audio stream";
       return false;
     }
-    codec = avcodec_alloc_context3(decoder);
-    avcodec_parameters_to_context(codec, format->streams[index]->codecpar);
+    codec = Av().avcodec_alloc_context3(decoder);
+    Av().avcodec_parameters_to_context(codec, format->streams[index]->codecpar);
     codec->thread_count = 0;  // as many as the machine has
-    if (int code = avcodec_open2(codec, decoder, nullptr); code < 0) {
+    if (int code = Av().avcodec_open2(codec, decoder, nullptr); code < 0) {
       error = std::string("cannot decode ") + decoder->name + ": " + Describe(code);
       return false;
     }
@@ -117,7 +125,7 @@ struct VideoDecoder::Stream {
   // The next decoded frame of the stream: 1, 0 at the end, < 0 on an error.
   int Receive(std::string& error) {
     for (;;) {
-      int code = avcodec_receive_frame(codec, frame);
+      int code = Av().avcodec_receive_frame(codec, frame);
       if (code == 0) return 1;
       if (code == AVERROR_EOF) return 0;
       if (code != AVERROR(EAGAIN)) {
@@ -125,10 +133,10 @@ struct VideoDecoder::Stream {
         return -1;
       }
       if (flushing) return 0;
-      code = av_read_frame(format, packet);
+      code = Av().av_read_frame(format, packet);
       if (code == AVERROR_EOF) {
         flushing = true;
-        avcodec_send_packet(codec, nullptr);
+        Av().avcodec_send_packet(codec, nullptr);
         continue;
       }
       if (code < 0) {
@@ -136,8 +144,8 @@ struct VideoDecoder::Stream {
         return -1;
       }
       NoteEnd(*packet);
-      if (packet->stream_index == index) code = avcodec_send_packet(codec, packet);
-      av_packet_unref(packet);
+      if (packet->stream_index == index) code = Av().avcodec_send_packet(codec, packet);
+      Av().av_packet_unref(packet);
       if (code < 0 && code != AVERROR(EAGAIN)) {
         error = "damaged packet: " + Describe(code);
         return -1;
@@ -165,6 +173,14 @@ struct VideoDecoder::Stream {
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                                                  std::string& error) {
+  if (disabled.load()) {
+    error = "video is off in this run";
+    return nullptr;
+  }
+  if (!LibAvLibrary().Get(error)) {
+    error = "video cannot be decoded: " + error;
+    return nullptr;
+  }
   QuietLibraryOnce();
   std::unique_ptr<VideoDecoder> decoder(new VideoDecoder);
   decoder->bytes_ = bytes;
@@ -174,6 +190,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(std::shared_ptr<const std::vect
   if (format->duration > 0) decoder->duration_ = static_cast<double>(format->duration) / AV_TIME_BASE;
   return decoder;
 }
+
+void VideoDecoder::Disable() { disabled.store(true); }
 
 VideoDecoder::~VideoDecoder() = default;
 
@@ -198,14 +216,14 @@ VideoDecoder::Result VideoDecoder::Next(VideoFrame& frame, std::string& error) {
   frame.width = f->width;
   frame.height = f->height;
   frame.time = s.Seconds(f->best_effort_timestamp);
-  s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+  s.scaler = Av().sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
                                   f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   frame.rgba.resize(static_cast<std::size_t>(f->width) * f->height * 4);
   // Written bottom row first, as devices take textures.
   std::uint8_t* planes[1] = {frame.rgba.data() + static_cast<std::size_t>(f->height - 1) * f->width * 4};
   int strides[1] = {-f->width * 4};
-  sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides);
-  av_frame_unref(f);
+  Av().sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides);
+  Av().av_frame_unref(f);
   return Result::Frame;
 }
 
@@ -216,22 +234,22 @@ std::vector<std::int16_t> VideoDecoder::DecodeAudio(int& frequency, std::string&
   if (!s.Open(bytes_, AVMEDIA_TYPE_AUDIO, ignored)) return pcm;  // a silent video
   frequency = s.codec->sample_rate;
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-  if (swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, frequency, &s.codec->ch_layout,
+  if (Av().swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, frequency, &s.codec->ch_layout,
                           s.codec->sample_fmt, s.codec->sample_rate, 0, nullptr) < 0 ||
-      swr_init(s.resampler) < 0) {
+      Av().swr_init(s.resampler) < 0) {
     error = "cannot convert the sound";
     return {};
   }
   int got;
   while ((got = s.Receive(error)) > 0) {
-    const int room = swr_get_out_samples(s.resampler, s.frame->nb_samples);
+    const int room = Av().swr_get_out_samples(s.resampler, s.frame->nb_samples);
     const std::size_t at = pcm.size();
     pcm.resize(at + static_cast<std::size_t>(room) * 2);
     auto* out = reinterpret_cast<std::uint8_t*>(pcm.data() + at);
-    const int made = swr_convert(s.resampler, &out, room, const_cast<const std::uint8_t**>(s.frame->extended_data),
+    const int made = Av().swr_convert(s.resampler, &out, room, const_cast<const std::uint8_t**>(s.frame->extended_data),
                                  s.frame->nb_samples);
     pcm.resize(at + static_cast<std::size_t>(std::max(made, 0)) * 2);
-    av_frame_unref(s.frame);
+    Av().av_frame_unref(s.frame);
   }
   if (got < 0) return {};
   return pcm;

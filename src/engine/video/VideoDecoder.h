@@ -21,6 +21,9 @@ class VideoDecoder {
   // Nothing, with `error` set, when the bytes hold no decodable video stream.
   static std::unique_ptr<VideoDecoder> Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                                             std::string& error);
+  // From now on no video opens (a run that draws nothing shows none): Open
+  // fails, saying so, and FFmpeg's libraries are never loaded.
+  static void Disable();
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;

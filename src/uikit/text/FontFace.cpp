@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "engine/io/MappedFile.h"
 
 namespace uikit {
 namespace {
@@ -30,7 +30,11 @@ FT_Pos BoldStrength(int size) { return std::max<FT_Pos>(64, size * 64 / 16); }
 }  // namespace
 
 struct FontFace::Native {
-  std::vector<std::uint8_t> bytes;  // FreeType and HarfBuzz read the file in place
+  // FreeType and HarfBuzz read the font in place: a copy of bytes handed
+  // in, or a file mapped (only the pages of the glyphs used are loaded).
+  std::vector<std::uint8_t> copy;
+  std::unique_ptr<engine::MappedFile> file;
+  std::span<const std::uint8_t> bytes;
   FT_Face face = nullptr;
   hb_blob_t* blob = nullptr;
   hb_face_t* hbFace = nullptr;
@@ -48,7 +52,25 @@ struct FontFace::Native {
 
 std::shared_ptr<FontFace> FontFace::FromBytes(std::span<const std::uint8_t> bytes, std::string& error) {
   auto native = std::make_unique<Native>();
-  native->bytes.assign(bytes.begin(), bytes.end());
+  native->copy.assign(bytes.begin(), bytes.end());
+  native->bytes = native->copy;
+  return FromNative(std::move(native), error);
+}
+
+std::shared_ptr<FontFace> FontFace::FromFile(const std::filesystem::path& path, std::string& error) {
+  auto native = std::make_unique<Native>();
+  native->file = engine::MappedFile::Open(path.string());
+  if (!native->file) {
+    error = "cannot open " + path.string();
+    return nullptr;
+  }
+  native->bytes = native->file->bytes();
+  auto font = FromNative(std::move(native), error);
+  if (!font) error = path.string() + ": " + error;
+  return font;
+}
+
+std::shared_ptr<FontFace> FontFace::FromNative(std::unique_ptr<Native> native, std::string& error) {
   FT_Library library = Library();
   if (!library) {
     error = "FreeType cannot start";
@@ -71,18 +93,6 @@ std::shared_ptr<FontFace> FontFace::FromBytes(std::span<const std::uint8_t> byte
   native->buffer = hb_buffer_create();
   auto font = std::shared_ptr<FontFace>(new FontFace(std::move(native)));
   font->name = font->native_->face->family_name ? font->native_->face->family_name : "";
-  return font;
-}
-
-std::shared_ptr<FontFace> FontFace::FromFile(const std::filesystem::path& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return nullptr;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto font = FromBytes(bytes, error);
-  if (!font) error = path.string() + ": " + error;
   return font;
 }
 

@@ -43,6 +43,7 @@ class FontFace : public Font {
   };
 
   explicit FontFace(std::unique_ptr<Native> native);
+  static std::shared_ptr<FontFace> FromNative(std::unique_ptr<Native> native, std::string& error);
   const Cached& Render(std::uint32_t glyph, int size, bool bold);
 
   std::unique_ptr<Native> native_;

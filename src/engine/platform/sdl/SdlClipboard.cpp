@@ -1,17 +1,20 @@
 #include "engine/platform/sdl/SdlClipboard.h"
 
-#include <SDL2/SDL_clipboard.h>
-#include <SDL2/SDL_stdinc.h>
+#include "engine/platform/sdl/SdlLibrary.h"
 
 namespace engine {
 
+// A clipboard is handed out by an open window, so SDL is open.
 std::string SdlClipboard::GetText() {
-  char* text = SDL_GetClipboardText();
+  const SdlFunctions* sdl = SdlLibrary().IfOpened();
+  char* text = sdl ? sdl->SDL_GetClipboardText() : nullptr;
   std::string copy = text ? text : "";
-  SDL_free(text);
+  if (text) sdl->SDL_free(text);
   return copy;
 }
 
-void SdlClipboard::SetText(std::string_view text) { SDL_SetClipboardText(std::string(text).c_str()); }
+void SdlClipboard::SetText(std::string_view text) {
+  if (const SdlFunctions* sdl = SdlLibrary().IfOpened()) sdl->SDL_SetClipboardText(std::string(text).c_str());
+}
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/platform/sdl/SdlMachineFacts.h"
 
-#include <SDL2/SDL.h>
-
 #include <fstream>
+
+#include "engine/platform/sdl/SdlLibrary.h"
 
 namespace engine {
 namespace {
@@ -22,7 +22,10 @@ MachineFacts ReadSdlMachineFacts() {
   facts.deviceType = "Desktop";
   facts.deviceUniqueIdentifier = FirstLine("/etc/machine-id");
   float dpi = 0;
-  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) facts.dpi = static_cast<int>(dpi);
+  // Only a window's run has a display to ask; others do not open SDL for it.
+  const SdlFunctions* sdl = SdlLibrary().IfOpened();
+  if (sdl && sdl->SDL_WasInit(SDL_INIT_VIDEO) && sdl->SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0)
+    facts.dpi = static_cast<int>(dpi);
   return facts;
 }
 

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct SdlFunctions;
+
 class SdlWindow final : public Surface {
  public:
   // The window with its context current; nullptr with `error` set when SDL's
@@ -45,6 +47,7 @@ class SdlWindow final : public Surface {
  private:
   SdlWindow() = default;
 
+  const SdlFunctions* sdl_ = nullptr;
   GlApi api_ = GlApi::Desktop33;
   int width_ = 0, height_ = 0;
   void* window_ = nullptr;
