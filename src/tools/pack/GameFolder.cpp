@@ -36,11 +36,11 @@ std::string Filled(std::string_view text, const std::string& name) {
 }  // namespace
 
 std::vector<std::string> WriteNewGame(const fs::path& folder, const std::string& name) {
-  if (!IsGameName(name))
-    throw std::runtime_error("a game's name is letters, digits, '_' and '-', not \"" + name + "\" (give --name)");
   std::error_code ec;
   if (fs::exists(folder, ec) && !(fs::is_directory(folder, ec) && fs::is_empty(folder, ec)))
     throw std::runtime_error(folder.string() + " exists and is not an empty folder; a new game needs a folder of its own");
+  if (!IsGameName(name))
+    throw std::runtime_error("a game's name is letters, digits, '_' and '-', not \"" + name + "\" (give --name)");
   std::vector<std::string> written;
   for (const auto& [path, text] : GameTemplateFiles()) {
     const fs::path file = folder / path;
