@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   cli.add_option("--project", options.project,
                  "the game folder whose holmfast.json to take (default: beside --package, else the current folder)")
       ->check(CLI::ExistingDirectory);
-  cli.add_option("--data", options.data, "persistent data folder (default: ~/.local/share/holmfast)");
+  cli.add_option("--data", options.data, "persistent data folder (default: the project's data/, else ~/.local/share/holmfast)");
   cli.add_option("--streaming", options.streaming, "streaming-assets folder (default: PACKAGE/StreamingAssets)");
   cli.add_option("--platform", options.platform,
                  "android, iphone, windows-player, windows-editor, macos-player, macos-editor, or a number");
