@@ -10,6 +10,8 @@
 //   holmfast-pack release --from OLD --to NEW --out DIR   what a patch server publishes
 //   holmfast-pack model IN.gltf OUT                 a glTF model as the engine's model text
 //   holmfast-pack api OUT                           editor annotations and lint globals of the script API
+//   holmfast-pack new DIR [--name NAME]             a new game's folder
+//   holmfast-pack build [OUT]                       a game folder's build (holmfast.json, lua/)
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -24,7 +26,9 @@
 #include "engine/reflect/ClassRegistry.h"
 #include "script/ScriptBundles.h"
 #include "startup/Bindings.h"
+#include "startup/ProjectFile.h"
 #include "tools/pack/AssetBundleBuilder.h"
+#include "tools/pack/GameFolder.h"
 #include "tools/pack/GltfImport.h"
 #include "tools/pack/PackCommands.h"
 #include "tools/pack/ReleaseBuilder.h"
@@ -90,6 +94,25 @@ int ScriptApi(const std::string& out) {
   const auto files = pack::WriteScriptApi(engine::ClassRegistry::Instance(), out);
   fmt::print("described {} classes in {}, {} and {}\n", files.classes, files.annotations, files.luarc,
              files.luacheckrc);
+  return 0;
+}
+
+int NewGame(const std::string& folder, std::string name) {
+  if (name.empty()) name = std::filesystem::path(folder).lexically_normal().filename().string();
+  if (name.empty() || name == ".")
+    name = std::filesystem::absolute(folder).lexically_normal().parent_path().filename().string();
+  const auto files = pack::WriteNewGame(folder, name);
+  fmt::print("made the game {} in {}: {} files; its README.md says how to run, pack, release and serve it\n", name,
+             folder, files.size());
+  return 0;
+}
+
+int BuildGame(const std::string& projectFolder, std::string out) {
+  const auto project = Holmfast::ProjectFile::Read(std::filesystem::path(projectFolder) / Holmfast::ProjectFile::kFileName);
+  if (out.empty()) out = (project.packageFolder() / "StreamingAssets").string();
+  const auto build = pack::BuildGame(project, out);
+  fmt::print("built {} {}: {} scripts in {} bundles in {}\n", project.title, build.version, build.scripts,
+             build.bundles, out);
   return 0;
 }
 
@@ -220,11 +243,27 @@ int main(int argc, char** argv) {
       "language server's annotation format), OUT/.luarc.json (points the language server at it) and\n"
       "OUT/.luacheckrc (the same names as luacheck globals with their fields). See docs/editor.md.");
 
+  auto* newGame = cli.add_subcommand("new", "a new game's folder: scripts, a first screen, holmfast.json, a README");
+  std::string newFolder, newName;
+  newGame->add_option("DIR", newFolder, "the folder to make (missing or empty)")->required();
+  newGame->add_option("--name", newName, "the game's name: letters, digits, _ and - (default: DIR's name)");
+  newGame->footer(
+      "Writes DIR/holmfast.json (docs/project-file.md), DIR/lua/game.lua, DIR/lua/screens/first.lua,\n"
+      "DIR/lua/network/server.lua and DIR/README.md with the commands to run, pack, release and serve it.\n"
+      "The update flow is the host's module holmfast.update. A DIR that exists and is not empty is refused.");
+  auto* build = cli.add_subcommand("build", "a game folder's build: version.json and the script bundles of lua/");
+  std::string buildProject = ".", buildOut;
+  build->add_option("OUT", buildOut, "the build folder (default: the project's package/StreamingAssets)");
+  build->add_option("--project", buildProject, "the game folder, with holmfast.json (default: the current folder)")
+      ->check(CLI::ExistingDirectory);
+
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
   // The archive commands' errors reach the user as exceptions; their engine log (every
   // frame of a patch routine, every folder packed) only with --verbose.
   if (!*lua && !*cipher && !*atlas) engine::Log::SetConsoleEnabled(verbose);
   try {
+    if (*newGame) return NewGame(newFolder, newName);
+    if (*build) return BuildGame(buildProject, buildOut);
     if (*lua) return BundleLua(source, out);
     if (*assets) return BundleAssets(source, out);
     if (*cipher) return Cipher(in, cipherOut);

@@ -15,6 +15,9 @@
 #include "QuitSignals.h"
 #include "debugger/ScriptDebugger.h"
 #include "engine/audio/AudioDevice.h"
+#ifdef HOLMFAST_DEBUG_CONSOLE
+#include "debug/ProfilerLog.h"
+#endif
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +35,7 @@
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
 #include "ui/LoadingScreen.h"
+#include "uikit/UIRoot.h"
 #include "uikit/text/FontFace.h"
 
 namespace holmfast_app {
@@ -72,6 +76,29 @@ bool CanWatch(int platform) {
   return platform != engine::RuntimePlatform::Android && platform != engine::RuntimePlatform::IPhonePlayer;
 }
 
+void TakeProject(const Holmfast::ProjectFile& project, PlayerOptions& options,
+                 const std::function<bool(const std::string& flag)>& given) {
+  if (!given("--package")) options.package = project.packageFolder().string();
+  if (!given("--data")) options.data = project.dataFolder().string();
+  if (!given("--size")) options.width = project.width, options.height = project.height;
+  if (!given("--log-level")) options.logLevel = project.logLevel;
+  if (!given("--platform")) {
+    try {
+      ParsePlatform(project.platform);
+    } catch (const std::invalid_argument& e) {
+      throw Holmfast::ProjectFileError((project.folder / Holmfast::ProjectFile::kFileName).string() +
+                                       ": \"platform\": " + e.what());
+    }
+    options.platform = project.platform;
+  }
+  options.title = project.title;
+  options.frameRate = project.frameRate;
+  options.portrait = project.orientation == "portrait";
+  options.designHeight = project.designHeight;
+  options.console = project.console;
+  options.restartOnChange = project.reload == "restart";
+}
+
 static std::string DefaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/holmfast";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/holmfast";
@@ -91,6 +118,18 @@ static void BuildFirstScene() {
   std::string error;
   Holmfast::BuildLoadingScreen(uikit::FontFace::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", error));
   engine::GameObject::Create("GameManager")->AddComponent<Holmfast::Main>();
+}
+
+// What a project file asks of the client, over what its start-up set.
+static void ApplyProjectSettings(const PlayerOptions& options) {
+  if (options.frameRate > 0) engine::Application::SetTargetFrameRate(options.frameRate);
+  if (options.portrait) engine::Screen::SetAutorotate(true, true, false, false);
+  if (options.designHeight > 0) uikit::UIRoot::SetDesignHeight(options.designHeight);
+#ifdef HOLMFAST_DEBUG_CONSOLE
+  if (!options.console)
+    if (auto* console = engine::GameObject::Find("GameManager")->GetComponent<Holmfast::ProfilerLog>())
+      console->SetEnabled(false);
+#endif
 }
 
 // The frame loop around Engine::Run: the window's events and the replay's
@@ -254,7 +293,7 @@ int RunPlayer(const PlayerOptions& options) {
     const auto kind = options.window     ? engine::DisplayKind::Window
                       : options.headless ? engine::DisplayKind::OffScreen
                                          : engine::DisplayKind::Auto;
-    display = engine::Display::Open(engine::DesktopBackends(), kind, "Holmfast", options.width, options.height, error);
+    display = engine::Display::Open(engine::DesktopBackends(), kind, options.title, options.width, options.height, error);
     if (!display) throw std::runtime_error(error);
   }
   engine::MachineInfo::SetSource(engine::ReadSdlMachineFacts);
@@ -278,8 +317,12 @@ int RunPlayer(const PlayerOptions& options) {
   {
     engine::Engine engine(std::move(clock));
     BuildFirstScene();
-    if (!options.watch.empty())
-      engine::GameObject::Create("ScriptWatcher")->AddComponent<Holmfast::ScriptWatcher>()->Watch(options.watch);
+    ApplyProjectSettings(options);
+    if (!options.watch.empty()) {
+      auto* watcher = engine::GameObject::Create("ScriptWatcher")->AddComponent<Holmfast::ScriptWatcher>();
+      watcher->restartOnChange = options.restartOnChange;
+      watcher->Watch(options.watch);
+    }
     FrameLoop loop(options, engine, display.get(), signals, manualClock, recorder ? &*recorder : nullptr,
                    replay ? &*replay : nullptr);
     if (options.debugPort >= 0) {

@@ -1,7 +1,10 @@
 #pragma once
 // The player's wiring: platform and folders, the display, the first scene,
 // the frame loop with its input recording or replay.
+#include <functional>
 #include <string>
+
+#include "startup/ProjectFile.h"
 
 namespace holmfast_app {
 
@@ -27,7 +30,21 @@ struct PlayerOptions {
   std::string debugAddress = "127.0.0.1";
   bool debugWait = false;  // hold "game.Main" until an editor is configured
   std::string sourceRoot;  // the game's source folder the debugger maps chunk names to
+  // What only a game's project file sets (docs/project-file.md).
+  std::string project;  // --project: the folder of its holmfast.json
+  std::string title = "Holmfast";
+  int frameRate = 0;          // 0: the client's own (30)
+  bool portrait = false;      // the rotations allowed: the portrait ones rather than the landscape ones
+  int designHeight = 0;       // 0: the UI toolkit's (720)
+  bool console = true;        // the debug console, where the build has one
+  bool restartOnChange = false;  // --watch restarts the scripts rather than swapping them in
 };
+
+// Takes the project's settings into `options`, but for those whose flag
+// `given(flag)` says was on the command line; a platform the player does
+// not know is a ProjectFileError naming the file.
+void TakeProject(const Holmfast::ProjectFile& project, PlayerOptions& options,
+                 const std::function<bool(const std::string& flag)>& given);
 
 // The platform number for a name or a number; throws std::invalid_argument.
 int ParsePlatform(const std::string& name);

@@ -16,9 +16,12 @@ int main(int argc, char** argv) {
   CLI::App cli{"holmfast-player: runs a Holmfast game package.\n"
                "Without --platform it runs as the Windows desktop player (platform 2), the\n"
                "development platform whose folder rules give a full set of folders."};
-  cli.add_option("--package", options.package, "application data folder (or the .apk file with --platform android)")
-      ->required();
-  cli.add_option("--data", options.data, "persistent data folder (default: ~/.local/share/holmfast)");
+  cli.add_option("--package", options.package,
+                 "application data folder (or the .apk file with --platform android); default: the project's package/");
+  cli.add_option("--project", options.project,
+                 "the game folder whose holmfast.json to take (default: beside --package, else the current folder)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--data", options.data, "persistent data folder (default: the project's data/, else ~/.local/share/holmfast)");
   cli.add_option("--streaming", options.streaming, "streaming-assets folder (default: PACKAGE/StreamingAssets)");
   cli.add_option("--platform", options.platform,
                  "android, iphone, windows-player, windows-editor, macos-player, macos-editor, or a number");
@@ -66,6 +69,17 @@ int main(int argc, char** argv) {
   cli.add_option("--source-root", options.sourceRoot, "the game's Lua source folder, for the debugger's file paths")
       ->needs(debugPort);
   if (auto exitCode = holmfast_app::ParseCommandLine(cli, argc, argv)) return *exitCode;
+  try {
+    if (auto project = Holmfast::ProjectFile::Find(options.project, options.package))
+      holmfast_app::TakeProject(*project, options, [&](const std::string& flag) { return cli.count(flag) > 0; });
+  } catch (const Holmfast::ProjectFileError& e) {
+    std::cerr << "holmfast-player: " << e.what() << "\n";
+    return 1;
+  }
+  if (options.package.empty()) {
+    std::cerr << "--package is required where no holmfast.json is found (docs/project-file.md)\n";
+    return holmfast_app::kExitUsage;
+  }
   try {
     if (*watch && !holmfast_app::CanWatch(holmfast_app::ParsePlatform(options.platform))) {
       std::cerr << "--watch is for the desktop platforms, whose scripts are files\n";

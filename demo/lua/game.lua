@@ -1,5 +1,5 @@
 -- The demo game: on a phone it first brings itself up to the patch server's
--- version (common/updater); then it logs from game.Main, runs a repeating
+-- version (the host's holmfast.update); then it logs from game.Main, runs a repeating
 -- timer and a per-frame listener, talks to the game server and shows its
 -- screens: the story video (common/story), the login window, then the
 -- lobby.
@@ -78,7 +78,7 @@ function game.Main(startType, p1, p2)
     return play()
   end
   if startType ~= "ReStart" then require("common/autoplay").screenshot("start") end
-  require("common/updater").run(patchServer, function(updating)
+  require("holmfast.update").run("demo", patchServer, function(updating)
     if not updating then play() end
   end)
 end

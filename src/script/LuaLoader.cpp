@@ -1,6 +1,7 @@
 #include "script/LuaLoader.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -8,6 +9,23 @@
 #include "script/ScriptBundles.h"
 
 namespace Holmfast {
+
+// Made by the build from src/script/modules (cmake/EmbedText.cmake).
+const std::map<std::string, std::string_view>& BuiltInModuleTexts();
+
+namespace {
+constexpr std::string_view kBuiltInPrefix = "holmfast/";
+
+std::optional<std::vector<std::uint8_t>> BuiltInModule(std::string_view fileName) {
+  if (!fileName.starts_with(kBuiltInPrefix)) return std::nullopt;
+  std::string file(fileName.substr(kBuiltInPrefix.size()));
+  if (!file.ends_with(".lua")) file += ".lua";
+  const auto& modules = BuiltInModuleTexts();
+  auto it = modules.find(file);
+  if (it == modules.end()) return std::nullopt;
+  return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
+}
+}  // namespace
 
 void LuaLoader::AddBundleEx(const std::string& bundleName, std::shared_ptr<engine::AssetBundle> bundle) {
   if (!bundle) return;
@@ -29,6 +47,7 @@ void LuaLoader::ReLoadBundle(const std::string& bundleName) {
 }
 
 std::optional<std::vector<std::uint8_t>> LuaLoader::ReadFile(const std::string& fileName) const {
+  if (auto module = BuiltInModule(fileName)) return module;
   auto location = ScriptBundles::Locate(fileName);
   auto it = bundles_.find(location.key);
   if (it == bundles_.end()) return std::nullopt;

@@ -21,7 +21,9 @@ class LuaLoader {
   void AddBundleEx(const std::string& bundleName, std::shared_ptr<engine::AssetBundle> bundle);
   // Replaces a bundle by the file of that name in the data directory, if there is one.
   void ReLoadBundle(const std::string& bundleName);
-  // The script's bytes, or nothing when no bundle holds it.
+  // The script's bytes, or nothing when no bundle holds it. The names below
+  // "holmfast/" are the host's own modules (src/script/modules), the same
+  // for every game: require("holmfast.update").
   std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& fileName) const;
 
   const std::map<std::string, std::shared_ptr<engine::AssetBundle>>& bundles() const { return bundles_; }

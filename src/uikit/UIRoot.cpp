@@ -4,9 +4,18 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 
 namespace uikit {
+namespace {
+struct ClientDesignHeight {
+  int value = 720;
+};
+}  // namespace
+
+int UIRoot::designHeight() { return engine::ClientContext::Current().Get<ClientDesignHeight>().value; }
+void UIRoot::SetDesignHeight(int height) { engine::ClientContext::Current().Get<ClientDesignHeight>().value = height; }
 
 int UIRoot::activeHeight() const {
   if (scalingStyle == Scaling::FixedHeight) return std::max(manualHeight, 2);

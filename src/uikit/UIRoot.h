@@ -14,8 +14,13 @@ class UIRoot : public engine::Component {
  public:
   enum class Scaling { FixedHeight, FitWithin };
 
+  // The height a new root lays out in: 720, or the client's design height
+  // (a game's project file sets it).
+  static int designHeight();
+  static void SetDesignHeight(int height);
+
   Scaling scalingStyle = Scaling::FixedHeight;
-  int manualHeight = 720;
+  int manualHeight = designHeight();
   int minimumHeight = 320;
   int maximumHeight = 1536;
 

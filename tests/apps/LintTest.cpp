@@ -1,6 +1,6 @@
 // `make lint` in a game folder, as a game team runs it: holmfast-pack
 // describes the script API into the folder and luacheck checks the scripts
-// with it. The demo's scripts pass; misspelt host classes and members are
+// with it. The demo's scripts and a new game's pass; misspelt host classes and members are
 // reported with their file and line, and the lint fails.
 #include <gtest/gtest.h>
 
@@ -45,6 +45,16 @@ TEST_F(LintTest, TheDemoScriptsLintClean) {
   EXPECT_EQ(lint.code, 0) << lint.out << lint.err;
   EXPECT_EQ(lint.out.find("lua/"), std::string::npos) << "a warning:\n" << lint.out;
   EXPECT_TRUE(fs::exists(game_ / ".luarc.json") && fs::exists(game_ / ".holmfast/holmfast-api.lua"));
+}
+
+TEST_F(LintTest, ANewGameScriptsLintClean) {
+  TempDir fresh;
+  auto made = testing_support::RunProgram({HOLMFAST_PACK, "new", fresh / "mygame"}, scratch_.path());
+  ASSERT_EQ(made.code, 0) << made.err;
+  fs::copy(fs::path(fresh / "mygame/lua"), game_ / "lua", fs::copy_options::recursive);
+  auto lint = Lint();
+  EXPECT_EQ(lint.code, 0) << lint.out << lint.err;
+  EXPECT_EQ(lint.out.find("lua/"), std::string::npos) << "a warning:\n" << lint.out;
 }
 
 TEST_F(LintTest, MisspeltClassesAndMembersAreReportedWithTheirLines) {

@@ -1,7 +1,7 @@
 // The release loop end to end on loopback: two builds made by holmfast-pack,
 // the release between them served by the HTTP file server of this process
 // (or by nginx as docs/server.md configures it), and a headless emulated
-// phone running the demo's own updater script.
+// phone running the host's update module, holmfast.update.
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
@@ -38,7 +38,7 @@ end
 function game.OnApplicationQuit() end
 function game.Main(kind)
   say("started (" .. kind .. ") at")
-  require("common/updater").run(os.getenv("HOLMFAST_DEMO_PATCH_URL"), function(updating)
+  require("holmfast.update").run("test", os.getenv("HOLMFAST_DEMO_PATCH_URL"), function(updating)
     if not updating then
       say("playing")
       Engine.Application.Quit()
@@ -84,7 +84,6 @@ class UpdateFlowTest : public ::testing::Test {
     game.replace(game.find("MARKER"), 6, markerPath);
     dir_.Write(lua + "/game.lua", game);
     dir_.Write(lua + "/" + markerPath + ".lua", marker);
-    dir_.Write(lua + "/common/updater.lua", *ReadFile(HOLMFAST_DEMO_DIR "/lua/common/updater.lua"));
     dir_.Write("build-" + name + "/version.json", R"({"version":"1.0.0","chanel_name":"test"})");
     if (!extra.empty()) dir_.Write(extra, "a file the new build adds");
     Pack({"bundle", "lua", dir_ / lua, dir_ / ("build-" + name + "/lua")});
@@ -131,7 +130,7 @@ TEST_F(UpdateFlowTest, TheUpdateIsAppliedAndTheSecondStartHasNothingToDo) {
   auto first = Start(url);
   ASSERT_EQ(first.code, 0) << first.err;
   EXPECT_TRUE(Has(first, "test: started (game) at 1.0.0 with scripts v1")) << first.err;
-  EXPECT_TRUE(Has(first, "demo: update to 1.1.0 installed (2 files); restarting the scripts")) << first.err;
+  EXPECT_TRUE(Has(first, "test: update to 1.1.0 installed (2 files); restarting the scripts")) << first.err;
   EXPECT_TRUE(Has(first, "test: started (ReStart) at 1.1.0 with scripts v2")) << first.err;
   EXPECT_TRUE(Has(first, "test: playing 1.1.0 with scripts v2")) << first.err;
   EXPECT_EQ(DataVersion(), "1.1.0");
@@ -142,7 +141,7 @@ TEST_F(UpdateFlowTest, TheUpdateIsAppliedAndTheSecondStartHasNothingToDo) {
   auto second = Start(url);
   ASSERT_EQ(second.code, 0) << second.err;
   EXPECT_TRUE(Has(second, "test: started (game) at 1.1.0 with scripts v2")) << second.err;
-  EXPECT_TRUE(Has(second, "demo: version 1.1.0 is up to date, nothing to download")) << second.err;
+  EXPECT_TRUE(Has(second, "test: version 1.1.0 is up to date, nothing to download")) << second.err;
   EXPECT_FALSE(Has(second, "ReStart")) << second.err;
   EXPECT_EQ(files_->RequestsServed() - requests, 1u) << "only the version record is asked for";
 }
@@ -204,7 +203,7 @@ TEST_F(UpdateFlowTest, TheWebServerBlockOfTheDocsServesTheUpdate) {
 
   auto run = Start("http://127.0.0.1:" + std::to_string(port) + "/");
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_TRUE(Has(run, "demo: update to 1.1.0 installed (2 files); restarting the scripts")) << run.err;
+  EXPECT_TRUE(Has(run, "test: update to 1.1.0 installed (2 files); restarting the scripts")) << run.err;
   EXPECT_TRUE(Has(run, "test: playing 1.1.0 with scripts v2")) << run.err;
   EXPECT_EQ(DataVersion(), "1.1.0");
   EXPECT_EQ(dir_.Read("data/patchMd5.lua"), dir_.Read("release/patchMd5.lua"));
@@ -222,7 +221,7 @@ TEST_F(DeepModuleUpdateFlowTest, TheUpdateReplacesTheDeepModule) {
   auto run = Start(ServeRelease());
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(Has(run, "test: started (game) at 1.0.0 with scripts v1")) << run.err;
-  EXPECT_TRUE(Has(run, "demo: update to 1.1.0 installed (2 files); restarting the scripts")) << run.err;
+  EXPECT_TRUE(Has(run, "test: update to 1.1.0 installed (2 files); restarting the scripts")) << run.err;
   EXPECT_TRUE(Has(run, "test: playing 1.1.0 with scripts v2")) << run.err;
 }
 
@@ -242,7 +241,7 @@ TEST_F(UpdateFlowTest, ADamagedPatchIsRefusedAndTheOldVersionKeepsWorking) {
     fs::remove_all(dir_ / "data");
     auto run = Start(url);
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(Has(run, "demo: update refused: lua.upkl has MD5")) << run.err;
+    EXPECT_TRUE(Has(run, "test: update refused: lua.upkl has MD5")) << run.err;
     EXPECT_TRUE(Has(run, "staying at version 1.0.0")) << run.err;
     EXPECT_TRUE(Has(run, "test: playing 1.0.0 with scripts v1")) << run.err;
     EXPECT_EQ(DataVersion(), "1.0.0");
@@ -280,7 +279,7 @@ TEST_F(UpdateFlowTest, AnInterruptedDownloadLeavesNoPartOfItAndTheNextStartDownl
 
   auto again = Start(ServeRelease());
   ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_TRUE(Has(again, "demo: lua.upkl downloaded and checked (1/2)")) << again.err;
+  EXPECT_TRUE(Has(again, "test: lua.upkl downloaded and checked (1/2)")) << again.err;
   EXPECT_TRUE(Has(again, "test: playing 1.1.0 with scripts v2")) << again.err;
   EXPECT_EQ(DataVersion(), "1.1.0");
 }

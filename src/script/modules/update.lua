@@ -1,4 +1,4 @@
--- The demo's updater, what a live game does at start: ask the patch server
+-- holmfast.update, the host's update flow: what a live game does at start: ask the patch server
 -- for its version, and when it is newer download the patch archives it
 -- lists, check their MD5, unpack them, check every unpacked file, put them
 -- in the data directory with the patch list, write the new version record
@@ -8,7 +8,9 @@
 -- upkInfo.cfg, the .upkl archives, upkMd5.lua (archive, MD5, size) and
 -- patchMd5.lua (file, MD5, archive). Nothing in the data directory changes
 -- until every file of the patch has been checked, so a damaged patch leaves
--- the installed version working.
+-- the installed version working. Its lines start with the game's name.
+--
+--   require("holmfast.update").run("mygame", "http://127.0.0.1:8080/", function(updating) ... end)
 local updater = {}
 local Util = Holmfast.Util
 
@@ -41,7 +43,7 @@ end
 
 local function fail(run, why)
   if run.over then return end
-  print("demo: update refused: " .. why .. "; staying at version " .. run.current)
+  print(run.game .. ": update refused: " .. why .. "; staying at version " .. run.current)
   loading(1, "Update failed: " .. why .. " (version " .. run.current .. ")")
   ended(run, false)
 end
@@ -68,7 +70,7 @@ local function install(run, stage, files, recordText)
   Util.CreateFile(Util.DataPath .. "patchMd5.lua", table.concat(patchList, "\n") .. "\n")
   local record = Holmfast.VersionCfg.Create(recordText)
   record:Save(Util.DataPath .. "version.json")
-  print(string.format("demo: update to %s installed (%d files); restarting the scripts", record.version, #files))
+  print(string.format("%s: update to %s installed (%d files); restarting the scripts", run.game, record.version, #files))
   loading(1, "Updated to " .. record.version)
   ended(run, true)
   Holmfast.LuaHelper.GetLuaManager():Restart()
@@ -80,7 +82,7 @@ local function unpackArchives(run, stage, files, recordText)
     function(fraction) loading(fraction, "Unpacking") end,
     function(ok, milliseconds)
       if not ok then return fail(run, "the archives did not unpack") end
-      print(string.format("demo: unpacked the patch in %.0f ms", milliseconds))
+      print(string.format("%s: unpacked the patch in %.0f ms", run.game, milliseconds))
       install(run, stage, files, recordText)
     end)
 end
@@ -94,7 +96,7 @@ local function download(run, base, stage, archives, files, recordText, version)
   mgr.allbyes = math.max(total, 1)
   mgr.downloadCount = #archives
   local finished = 0
-  print(string.format("demo: downloading %d archives, %d bytes", #archives, total))
+  print(string.format("%s: downloading %d archives, %d bytes", run.game, #archives, total))
   for _, a in ipairs(archives) do
     local name, md5 = a[1], a[2]
     mgr.AddTask(flag, base .. name, stage .. name, tonumber(a[3]),
@@ -109,28 +111,28 @@ local function download(run, base, stage, archives, files, recordText, version)
           return fail(run, name .. " has MD5 '" .. sum .. "', the server lists " .. md5)
         end
         finished = finished + 1
-        print(string.format("demo: %s downloaded and checked (%d/%d)", name, finished, #archives))
+        print(string.format("%s: %s downloaded and checked (%d/%d)", run.game, name, finished, #archives))
         if finished == #archives then unpackArchives(run, stage, files, recordText) end
       end)
   end
 end
 
--- `base`: the patch server's folder URL, ending in "/". done(updating)
--- runs once: false when the game goes on at this version, true when the
--- scripts restart at the new one.
-function updater.run(base, done)
+-- `game`: the name the log lines start with; `base`: the patch server's
+-- folder URL, ending in "/". done(updating) runs once: false when the game
+-- goes on at this version, true when the scripts restart at the new one.
+function updater.run(game, base, done)
   local current = Holmfast.GameManager.versionCfg.version
-  local run = { current = current, done = done }
+  local run = { game = game, current = current, done = done }
   loading(0, "Checking the version")
   Util.DownLoadText(base .. "version.json", "", function(ok, recordText)
     local parsed, record = pcall(Holmfast.VersionCfg.Create, recordText or "")
     if not ok or not parsed then return fail(run, "the server's version record did not arrive") end
     if not Util.CompareVersion(current, record.version) then
-      print("demo: version " .. current .. " is up to date, nothing to download")
+      print(game .. ": version " .. current .. " is up to date, nothing to download")
       loading(1, "Version " .. current)
       return ended(run, false)
     end
-    print(string.format("demo: the server has version %s, this client %s", record.version, current))
+    print(string.format("%s: the server has version %s, this client %s", game, record.version, current))
     Util.DownLoadText(base .. "upkMd5.lua", "", function(okArchives, archiveText)
       Util.DownLoadText(base .. "patchMd5.lua", "", function(okFiles, fileText)
         local archives = okArchives and parseList(archiveText, 3)
