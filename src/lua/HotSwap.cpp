@@ -28,42 +28,38 @@ local function moduleKeys(path)
   return keys
 end
 
--- Every upvalue that holds state (no function) of the old functions
--- reachable from `value`, by name: the old script's state.
-local function collectState(value, pool, seen)
+-- visit(f, i, name, held) for each upvalue of every function reachable from `value`.
+local function eachUpvalue(value, visit, seen)
   if seen[value] then return end
   seen[value] = true
   if type(value) == "function" then
     for i = 1, math.huge do
       local name, held = getupvalue(value, i)
       if not name then break end
-      if type(held) ~= "function" and pool[name] == nil then pool[name] = { value, i } end
-      if type(held) == "table" or type(held) == "function" then collectState(held, pool, seen) end
+      visit(value, i, name, held)
+      if type(held) == "table" or type(held) == "function" then eachUpvalue(held, visit, seen) end
     end
   elseif type(value) == "table" then
     for _, v in pairs(value) do
-      if type(v) == "function" or type(v) == "table" then collectState(v, pool, seen) end
+      if type(v) == "function" or type(v) == "table" then eachUpvalue(v, visit, seen) end
     end
   end
 end
 
+-- Every upvalue that holds state (no function) of the old functions
+-- reachable from `value`, by name: the old script's state.
+local function collectState(value, pool)
+  eachUpvalue(value, function(f, i, name, held)
+    if type(held) ~= "function" and pool[name] == nil then pool[name] = { f, i } end
+  end, {})
+end
+
 -- Joins the state upvalues of the new functions reachable from `value` to the pool's.
-local function keepState(value, pool, seen)
-  if seen[value] then return end
-  seen[value] = true
-  if type(value) == "function" then
-    for i = 1, math.huge do
-      local name, held = getupvalue(value, i)
-      if not name then break end
-      local old = pool[name]
-      if old and type(held) ~= "function" then upvaluejoin(value, i, old[1], old[2]) end
-      if type(held) == "table" or type(held) == "function" then keepState(held, pool, seen) end
-    end
-  elseif type(value) == "table" then
-    for _, v in pairs(value) do
-      if type(v) == "function" or type(v) == "table" then keepState(v, pool, seen) end
-    end
-  end
+local function keepState(value, pool)
+  eachUpvalue(value, function(f, i, name, held)
+    local old = pool[name]
+    if old and type(held) ~= "function" then upvaluejoin(f, i, old[1], old[2]) end
+  end, {})
 end
 
 -- The new table's values into the old one, a table in both merged in turn,
@@ -111,13 +107,13 @@ for _, script in ipairs(scripts) do
     else
       local pool = {}
       if #keys > 0 then
-        collectState(loaded[keys[1]], pool, {})
-        keepState(result, pool, {})
+        collectState(loaded[keys[1]], pool)
+        keepState(result, pool)
         local now = swapValue(loaded[keys[1]], result == nil and true or result)
         for _, key in ipairs(keys) do loaded[key] = now; swapped[#swapped + 1] = key end
       else
-        for name in pairs(caught) do collectState(_G[name], pool, {}) end
-        for _, value in pairs(caught) do keepState(value, pool, {}) end
+        for name in pairs(caught) do collectState(_G[name], pool) end
+        for _, value in pairs(caught) do keepState(value, pool) end
         for name, value in pairs(caught) do rawset(_G, name, swapValue(rawget(_G, name), value)) end
         swapped[#swapped + 1] = (script.path:gsub("%.lua$", ""))
       end

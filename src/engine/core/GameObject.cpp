@@ -136,20 +136,17 @@ void Transform::Translate(Vector3 translation, const Transform* relativeTo) {
   SetPosition(position() + (relativeTo ? relativeTo->TransformDirection(translation) : translation));
 }
 
-void Transform::Rotate(Vector3 eulers, Space relativeTo) {
-  const Quaternion turn = Quaternion::Euler(eulers);
+void Transform::Turn(Quaternion turn, Space relativeTo) {
   if (relativeTo == Space::Self)
     localRotation = localRotation * turn;
   else
     SetRotation(turn * rotation());
 }
 
+void Transform::Rotate(Vector3 eulers, Space relativeTo) { Turn(Quaternion::Euler(eulers), relativeTo); }
+
 void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
-  const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
-  if (relativeTo == Space::Self)
-    localRotation = localRotation * turn;
-  else
-    SetRotation(turn * rotation());
+  Turn(Quaternion::AngleAxis(degrees, axis), relativeTo);
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {

@@ -86,6 +86,8 @@ class Transform {
 
  private:
   friend class GameObject;
+  // `turn` applied after the local rotation, or before the world one.
+  void Turn(Quaternion turn, Space relativeTo);
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

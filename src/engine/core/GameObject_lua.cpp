@@ -209,22 +209,15 @@ void RegisterGameObject(ClassRegistry& registry) {
   tr.Method("LookAt",
             [up](Transform& t, Vector3 target, std::optional<Vector3> worldUp) { t.LookAt(target, up(worldUp)); });
 
-  tr.Method("TransformPoint", &Transform::TransformPoint);
-  tr.Method("TransformPoint", [](const Transform& t, float x, float y, float z) {
-    return t.TransformPoint({x, y, z});
-  });
-  tr.Method("InverseTransformPoint", &Transform::InverseTransformPoint);
-  tr.Method("InverseTransformPoint", [](const Transform& t, float x, float y, float z) {
-    return t.InverseTransformPoint({x, y, z});
-  });
-  tr.Method("TransformDirection", &Transform::TransformDirection);
-  tr.Method("TransformDirection", [](const Transform& t, float x, float y, float z) {
-    return t.TransformDirection({x, y, z});
-  });
-  tr.Method("InverseTransformDirection", &Transform::InverseTransformDirection);
-  tr.Method("InverseTransformDirection", [](const Transform& t, float x, float y, float z) {
-    return t.InverseTransformDirection({x, y, z});
-  });
+  // Each takes a vector or its three numbers.
+  using Mapping = Vector3 (Transform::*)(Vector3) const;
+  for (auto [name, map] : {std::pair<const char*, Mapping>{"TransformPoint", &Transform::TransformPoint},
+                           {"InverseTransformPoint", &Transform::InverseTransformPoint},
+                           {"TransformDirection", &Transform::TransformDirection},
+                           {"InverseTransformDirection", &Transform::InverseTransformDirection}}) {
+    tr.Method(name, map);
+    tr.Method(name, [map](const Transform& t, float x, float y, float z) { return (t.*map)({x, y, z}); });
+  }
   tr.Method("TransformVector", &Transform::TransformVector);
   tr.Method("InverseTransformVector", &Transform::InverseTransformVector);
 }
