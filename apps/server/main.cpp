@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 #include <asio.hpp>
 #include <fmt/format.h>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <iostream>
@@ -14,6 +13,7 @@
 #include <variant>
 
 #include "codec/Chlxor.h"
+#include "common/DescriptorLimit.h"
 #include "tools/server/DemoGameServer.h"
 #include "tools/server/HttpFileServer.h"
 #include "tools/server/ReferenceServer.h"
@@ -88,17 +88,8 @@ std::variant<Command, int> ParseCommandLine(int argc, char** argv) {
   return command;
 }
 
-// A server holding thousands of connections needs a descriptor for each:
-// as many as the system lets this process have.
-void RaiseDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 int Run(const Command& command) {
-  RaiseDescriptorLimit();
+  holmfast_app::RaiseDescriptorLimit();
   // Caught from before the first port is printed: whoever waits for that
   // line may stop the program at once.
   asio::io_context signals;
