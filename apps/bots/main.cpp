@@ -47,7 +47,8 @@ void AddOutputOptions(CLI::App& app, Outputs& out) {
   app.add_option("--report", out.reportPath, "write the report as JSON to FILE");
   app.add_option("--max-errors", out.limits.maxErrors, "fail (exit 1) with more than N errors");
   app.add_option("--max-p99", out.maxP99, "fail (exit 1) when the p99 of TYPE is above MS, or none was marked")
-      ->type_name("TYPE=MS");
+      ->type_name("TYPE=MS")
+      ->allow_extra_args(false);
   app.add_option("--max-memory-per-bot", out.maxMemoryMiB, "fail (exit 1) above MiB of memory per bot");
 }
 

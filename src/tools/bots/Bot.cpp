@@ -60,7 +60,7 @@ Bot::~Bot() {
 }
 
 bool Bot::Step() {
-  if (phase_ == Phase::Ended) return false;
+  if (phase_ == Phase::Ended) return false;  // ended at its start
   engine::ClientContext::Scope in(context_);
   engine_->Tick();
   if (phase_ == Phase::Starting) {
@@ -69,7 +69,7 @@ bool Bot::Step() {
       StartScript();
     } else if (std::chrono::steady_clock::now() > startBy_) {
       Error("game did not start");
-      done_ = true;
+      End();
     }
   }
   if (done_) End();
@@ -84,7 +84,7 @@ void Bot::StartScript() {
   quiet_ = false;
   if (!ok) {
     Error("bot script raised");
-    done_ = true;
+    End();
   }
 }
 
@@ -146,7 +146,11 @@ void Bot::OnDelivered(std::int32_t id) {
 void Bot::OnState(KvCore::ENetworkState state) {
   switch (state) {
     case KvCore::E_NWS_CONNECTING: reconnecting_ = false; break;
-    case KvCore::E_NWS_RECONNECTING: reconnecting_ = true; break;
+    case KvCore::E_NWS_RECONNECTING:
+      // A lost connection is reported so when the policy reconnects at once.
+      reconnecting_ = true;
+      Lost();
+      break;
     case KvCore::E_NWS_CONNECTED:
       ++(reconnecting_ ? report_.reconnects : report_.connects);
       if (!connected_) live_.connected.fetch_add(1, std::memory_order_relaxed);
@@ -154,13 +158,16 @@ void Bot::OnState(KvCore::ENetworkState state) {
       break;
     case KvCore::E_NWS_CONNECTED_FAILED: Error(reconnecting_ ? "reconnect failed" : "connect failed"); break;
     default:
-      if (state == KvCore::E_SOCKET_DISCONNECT_WATI || state > KvCore::E_NWS_CONNECTED_FAILED) {
-        ++report_.disconnects;
-        if (connected_) live_.connected.fetch_sub(1, std::memory_order_relaxed);
-        connected_ = false;
-      }
+      if (state == KvCore::E_SOCKET_DISCONNECT_WATI || state > KvCore::E_NWS_CONNECTED_FAILED) Lost();
       break;
   }
+}
+
+void Bot::Lost() {
+  if (!connected_) return;
+  ++report_.disconnects;
+  live_.connected.fetch_sub(1, std::memory_order_relaxed);
+  connected_ = false;
 }
 
 }  // namespace Holmfast::bots

@@ -1,12 +1,13 @@
 #include "tools/bots/BotRunner.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <thread>
+
+#include "host/ProcessMemory.h"
+#include "startup/Bindings.h"
 
 namespace Holmfast::bots {
 namespace {
@@ -57,14 +58,11 @@ BotRunner::~BotRunner() {
     if (worker->thread.joinable()) worker->thread.join();
 }
 
-double BotRunner::ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  double pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
 BotReport BotRunner::Run(const std::function<void(const Progress&)>& progress) {
+  // The class registry is the process's: described once here, it is only
+  // read by the bots' threads, which would otherwise each describe it at
+  // their start-up, at the same time.
+  RegisterHostClasses();
   const double baseMemory = ResidentBytes();
   double peakMemory = baseMemory;
   start_ = Clock::now();

@@ -52,9 +52,6 @@ class BotRunner {
   // still playing are ended at their next frame.
   void Stop() { stop_.store(true, std::memory_order_relaxed); }
 
-  // The process's resident memory in bytes (/proc/self/statm).
-  static double ResidentBytes();
-
  private:
   struct Worker;
   void Work(Worker& worker);

@@ -34,6 +34,12 @@ function lobby.chat(text) send(CHAT_SEND, textField(text)) end
 function lobby.leave() manager():Disconnect() end
 
 networkmgr = networkmgr or {}
+-- The states the lobby has nothing to do for (the network manager calls
+-- every one, and logs one that is missing).
+for _, name in ipairs({ "OnConnecting", "OnReconnecting", "OnSocketDisconnectWait", "OnConnectFail",
+                        "OnDisconnected", "OnSocketException" }) do
+  networkmgr[name] = function() end
+end
 
 function networkmgr.OnConnected()
   if lobby.onConnected then lobby.onConnected() end
