@@ -188,16 +188,21 @@ TEST_F(ServerTest, ServesBothPortsWithTheGameOptionsUntilASignal) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
+// Connects `player` to the demo game's port and sends the login of "ada".
+void LogInToTheDemoGame(std::uint16_t game, asio::ip::tcp::socket& player) {
+  player.connect({asio::ip::address_v4::loopback(), game});
+  DemoGameServer::Fields login;
+  login.text[1] = {"ada"};
+  asio::write(player, asio::buffer(ReferenceServer::MakeFrame(DemoGameServer::kLoginRequest, DemoGameServer::Body(login))));
+}
+
 TEST_F(ServerTest, TheDemoGameAnswersALogin) {
   Start({"--port", "0", "--demo"});
   const std::uint16_t game = PortFrom("holmfast-server \\(demo game\\) listening on 127\\.0\\.0\\.1:(\\d+)\n");
   ASSERT_NE(game, 0) << Output();
   asio::io_context io;
   asio::ip::tcp::socket player(io);
-  player.connect({asio::ip::address_v4::loopback(), game});
-  DemoGameServer::Fields login;
-  login.text[1] = {"ada"};
-  asio::write(player, asio::buffer(ReferenceServer::MakeFrame(DemoGameServer::kLoginRequest, DemoGameServer::Body(login))));
+  LogInToTheDemoGame(game, player);
   std::uint8_t header[6];
   asio::read(player, asio::buffer(header));
   EXPECT_EQ(engine::LoadLittle<std::uint16_t>(header + 4), DemoGameServer::kLoginReply);
@@ -211,10 +216,7 @@ TEST_F(ServerTest, TheStatusLineCountsPlayersAndMessages) {
   ASSERT_NE(game, 0) << Output();
   asio::io_context io;
   asio::ip::tcp::socket player(io);
-  player.connect({asio::ip::address_v4::loopback(), game});
-  DemoGameServer::Fields login;
-  login.text[1] = {"ada"};
-  asio::write(player, asio::buffer(ReferenceServer::MakeFrame(DemoGameServer::kLoginRequest, DemoGameServer::Body(login))));
+  LogInToTheDemoGame(game, player);
   // The reply and the player list: two frames out for one in, within the
   // second a line covers (or across two lines).
   const std::regex line("status: 1 players, 1 connections, (\\d+) msg/s in, (\\d+) msg/s out, [0-9.]+ MiB\n");
