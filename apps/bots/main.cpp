@@ -102,8 +102,8 @@ void ParseServer(const std::string& text, Holmfast::bots::BotSettings& bot) {
   bot.port = static_cast<std::uint16_t>(port);
 }
 
-// "12.0 s  bots 200/200, 198 connected  out 210/s  in 4,012/s  errors 0", over
-// itself on a terminal.
+// "12.0 s  bots 200/200 started, 200 running, 198 connected  out 210/s  in 4012/s
+// errors 0", over itself on a terminal.
 class ProgressLine {
  public:
   void operator()(const Progress& p) {
@@ -111,9 +111,11 @@ class ProgressLine {
     const double dt = p.seconds - last_.seconds;
     if (!isatty(STDERR_FILENO) || dt <= 0) return;
     const auto rate = [&](std::uint64_t now, std::uint64_t before) { return static_cast<double>(now - before) / dt; };
-    std::cerr << fmt::format("\r{0:6.1f} s  bots {1}/{2} running, {3} connected  out {4:.0f}/s  in {5:.0f}/s  errors {6}   ",
-                             p.seconds, p.running, p.bots, p.connected, rate(p.messagesOut, last_.messagesOut),
-                             rate(p.messagesIn, last_.messagesIn), p.errors)
+    std::cerr << fmt::format(
+                     "\r{0:6.1f} s  bots {1}/{2} started, {3} running, {4} connected  out {5:.0f}/s  in {6:.0f}/s  "
+                     "errors {7}   ",
+                     p.seconds, p.started, p.bots, p.running, p.connected, rate(p.messagesOut, last_.messagesOut),
+                     rate(p.messagesIn, last_.messagesIn), p.errors)
               << std::flush;
     last_ = p;
     shown_ = true;

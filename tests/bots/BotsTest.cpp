@@ -128,7 +128,7 @@ TEST_F(BotsTest, ABotWhoseScriptRaisesIsReportedAndTheOthersGoOn) {
   EXPECT_EQ(report.latency.at("echo").count(), report.messages.at(1001).in);
 }
 
-TEST_F(BotsTest, BotsReconnectWhenTheServerClosesEveryConnection) {
+TEST_F(BotsTest, BotsReconnectAsTheNetworkManagersPolicySaysWhenTheServerDropsThem) {
   // Logged in, each waits for its connection to come back, as the network
   // manager's reconnect policy brings it back, and leaves.
   const char* script = R"(
@@ -139,19 +139,37 @@ lobby.connect(bot.host, bot.port, function()
   if ups == 1 then lobby.login("bot-" .. bot.id, function() end) else bot.Done() end
 end)
 )";
-  BotReport report;
-  std::thread run([&] { report = BotRunner(Options(script, 20)).Run(); });
-  const bool allIn = Eventually([&] { return server.Players() == 20; });
-  server.server().CloseAll();
-  run.join();
-  ASSERT_TRUE(allIn) << server.Players() << " players";
+  // A server's close is no error of the client's; a frame shorter than its
+  // header is one (the connection ends in state 7).
+  const std::uint8_t kShortFrame[] = {0xE9, 0xC1, 0x02, 0x00, 0x00, 0x00};
+  struct Case {
+    const char* name;
+    std::function<void(Holmfast::ReferenceServer&)> drop;
+    decltype(BotReport::errors) errors;
+  };
+  const Case cases[] = {
+      {"closed by the server", [](auto& server) { server.CloseAll(); }, {}},
+      {"a malformed frame", [&](auto& server) { server.SendRawToAll({std::begin(kShortFrame), std::end(kShortFrame)}); },
+       {{"connection lost: E_NWS_DISCONNECT_RECV_1", 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t acceptedBefore = server.server().AcceptedConnections();
+    BotReport report;
+    std::thread run([&] { report = BotRunner(Options(script, 20)).Run(); });
+    const bool allIn = Eventually([&] { return server.Players() == 20; });
+    c.drop(server.server());
+    run.join();
+    ASSERT_TRUE(allIn) << server.Players() << " players";
 
-  EXPECT_EQ(report.finished, 20u);
-  EXPECT_EQ(report.connects, 20u);
-  EXPECT_EQ(report.disconnects, 20u);
-  EXPECT_EQ(report.reconnects, 20u);
-  EXPECT_EQ(server.server().AcceptedConnections(), 40u);
-  EXPECT_EQ(report.errors, (decltype(report.errors){})) << report.Table();
+    EXPECT_EQ(report.finished, 20u);
+    EXPECT_EQ(report.connects, 20u);
+    EXPECT_EQ(report.disconnects, 20u);
+    EXPECT_EQ(report.reconnects, 20u);
+    EXPECT_EQ(server.server().AcceptedConnections() - acceptedBefore, 40u);
+    EXPECT_EQ(report.errors, c.errors) << report.Table();
+    EXPECT_TRUE(Eventually([&] { return server.Players() == 0; })) << "the bots have left";
+  }
 }
 
 // What of a report follows from the bots alone, not from timing.

@@ -147,9 +147,10 @@ void Bot::OnState(KvCore::ENetworkState state) {
   switch (state) {
     case KvCore::E_NWS_CONNECTING: reconnecting_ = false; break;
     case KvCore::E_NWS_RECONNECTING:
-      // A lost connection is reported so when the policy reconnects at once.
+      // A lost connection is reported so when the policy reconnects at once;
+      // the one lost is the manager's previous one now.
       reconnecting_ = true;
-      Lost();
+      if (NetworkManager* net = Network(); net && net->lastNet()) Lost(net->lastNet()->State());
       break;
     case KvCore::E_NWS_CONNECTED:
       ++(reconnecting_ ? report_.reconnects : report_.connects);
@@ -158,14 +159,19 @@ void Bot::OnState(KvCore::ENetworkState state) {
       break;
     case KvCore::E_NWS_CONNECTED_FAILED: Error(reconnecting_ ? "reconnect failed" : "connect failed"); break;
     default:
-      if (state == KvCore::E_SOCKET_DISCONNECT_WATI || state > KvCore::E_NWS_CONNECTED_FAILED) Lost();
+      if (state == KvCore::E_SOCKET_DISCONNECT_WATI || state > KvCore::E_NWS_CONNECTED_FAILED) Lost(state);
       break;
   }
 }
 
-void Bot::Lost() {
+void Bot::Lost(KvCore::ENetworkState why) {
   if (!connected_) return;
   ++report_.disconnects;
+  // The client's own failures, not the peer's close: a malformed frame or
+  // too many messages waiting for the scripts, a full send ring, a failed send.
+  if (why == KvCore::E_NWS_DISCONNECT_RECV_1 || why == KvCore::E_NWS_DISCONNECT_SEND_0 ||
+      why == KvCore::E_NWS_DISCONNECT_SEND_1)
+    Error("connection lost: " + KvCore::ENetworkStateName(why));
   live_.connected.fetch_sub(1, std::memory_order_relaxed);
   connected_ = false;
 }

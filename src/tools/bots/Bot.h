@@ -81,8 +81,8 @@ class Bot final : public TrafficObserver {
   void OnDelivered(std::int32_t id) override;
   void OnState(KvCore::ENetworkState state) override;
   void OnLog(bool exception);
-  // The connection that was up is not.
-  void Lost();
+  // The connection that was up is not, in state `why`.
+  void Lost(KvCore::ENetworkState why);
   void StartScript();
   void End();
 

@@ -41,10 +41,6 @@ class BotRunner {
   explicit BotRunner(RunOptions options);
   ~BotRunner();
 
-  // The ids this shard runs: [first, last).
-  std::uint64_t firstId() const { return first_; }
-  std::uint64_t lastId() const { return last_; }
-
   // Runs the bots to the end; `progress` hears from the calling thread
   // once a second. Returns the report of this shard.
   BotReport Run(const std::function<void(const Progress&)>& progress = {});
@@ -58,7 +54,7 @@ class BotRunner {
   Progress Sample(double seconds) const;
 
   RunOptions options_;
-  std::uint64_t first_ = 0, last_ = 0;
+  std::uint64_t first_ = 0, last_ = 0;  // the ids this shard runs: [first, last)
   std::atomic<bool> stop_{false};
   std::chrono::steady_clock::time_point start_;
   std::vector<std::unique_ptr<Worker>> workers_;
