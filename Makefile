@@ -29,6 +29,7 @@ lint: build
 
 bench: build
 	$(BUILD)/bench/holmfast-bench --benchmark_min_time=0.2
+	python3 bench/bots.py --build $(BUILD) --reduced
 
 # Every pair of docs/performance.md's table side by side, with the ratios.
 bench-compare: build

@@ -5,18 +5,21 @@
 #include <CLI/CLI.hpp>
 #include <asio.hpp>
 #include <fmt/format.h>
-#include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "codec/Chlxor.h"
+#include "common/DescriptorLimit.h"
 #include "tools/server/DemoGameServer.h"
 #include "tools/server/HttpFileServer.h"
 #include "tools/server/ReferenceServer.h"
+#include "tools/server/ServerStatus.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ struct Command {
   std::optional<ReferenceServer::Options> game;  // the game port, if one is asked for
   std::optional<HttpFileServer::Options> http;   // the folder served, if one is asked for
   bool demo = false;                             // the game port runs the demo game
+  bool status = false;                           // a status line a second
 };
 
 // The command, or the exit code when there is nothing to run (help, a usage
@@ -64,6 +68,9 @@ std::variant<Command, int> ParseCommandLine(int argc, char** argv) {
       ->check(CLI::Range(0, 65535))
       ->needs(root);
   app.add_flag("--verbose,-v", options.verbose, "print a line per connection, frame and HTTP request");
+  app.add_flag("--status", command.status,
+               "print a status line a second: players, connections, messages a second in and out, memory")
+      ->needs(portOption);
   try {
     app.parse(argc, argv);
     if (!*portOption && !*root) throw CLI::RequiredError("--port is required, or --http-root");
@@ -88,22 +95,12 @@ std::variant<Command, int> ParseCommandLine(int argc, char** argv) {
   return command;
 }
 
-// A server holding thousands of connections needs a descriptor for each:
-// as many as the system lets this process have.
-void RaiseDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 int Run(const Command& command) {
-  RaiseDescriptorLimit();
+  holmfast_app::RaiseDescriptorLimit();
   // Caught from before the first port is printed: whoever waits for that
   // line may stop the program at once.
   asio::io_context signals;
   asio::signal_set stop(signals, SIGINT, SIGTERM);
-  stop.async_wait([](const std::error_code&, int) {});
   const auto print = [](const std::string& line) { std::cout << line << std::endl; };
   std::string error;
   std::optional<HttpFileServer> files;
@@ -134,6 +131,22 @@ int Run(const Command& command) {
               << std::endl;
   }
 
+  // Once a second, on this thread, until the signal.
+  std::optional<Holmfast::ServerStatus> status;
+  asio::steady_timer tick(signals);
+  std::function<void()> schedule = [&] {
+    tick.expires_after(std::chrono::seconds(1));
+    tick.async_wait([&](const std::error_code& ec) {
+      if (ec) return;
+      std::cout << status->Line() << std::endl;
+      schedule();
+    });
+  };
+  if (command.status && server) {
+    status.emplace(*server, command.demo ? &*game : nullptr);
+    schedule();
+  }
+  stop.async_wait([&](const std::error_code&, int) { tick.cancel(); });
   signals.run();
   if (server) {
     server->Stop();

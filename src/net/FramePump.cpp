@@ -47,6 +47,7 @@ void FramePump::SendMessage(ByteBuffer* buffer) {
   Frame::Make(id, message.subspan(2), sendFrame_);
   // A refusal shows as the connection's state, which the check reports.
   Send(sendFrame_, static_cast<std::int32_t>(sendFrame_.size()));
+  if (net_) scripts_.NoteSent(id);
   buffer->Close();
 }
 

@@ -30,6 +30,7 @@ void ScriptDispatch::Call(const std::string& path, const std::vector<engine::Var
 }
 
 void ScriptDispatch::DeliverMessage(std::int32_t id, const std::shared_ptr<ByteBuffer>& buffer) {
+  if (observer_) observer_->OnDelivered(id);
   // No script host, no arguments to make.
   if (!owner_.luaManager()) return;
   engine::TraceSpan span("network dispatch", "net");
@@ -49,6 +50,7 @@ void ScriptDispatch::CallGlobal(const std::string& func, const std::vector<engin
 }
 
 void ScriptDispatch::OnNetworkStateChange(KvCore::ENetworkState eState) {
+  if (observer_) observer_->OnState(eState);
   const char* func = nullptr;
   switch (eState) {
     case KvCore::E_NWS_CONNECTING: func = "OnConnecting"; break;

@@ -22,6 +22,17 @@ namespace Holmfast {
 class Base;
 class ByteBuffer;
 
+// Hears a client's traffic as its scripts meet it: each message sent, each
+// message handed to the scripts, each connection state reported. For tools
+// that watch clients (the load bots); main thread, and it must not call back.
+class TrafficObserver {
+ public:
+  virtual ~TrafficObserver() = default;
+  virtual void OnSent(std::uint16_t id) = 0;
+  virtual void OnDelivered(std::int32_t id) = 0;
+  virtual void OnState(KvCore::ENetworkState state) = 0;
+};
+
 class ScriptDispatch {
  public:
   static constexpr const char* kScriptTable = "networkmgr";
@@ -42,10 +53,17 @@ class ScriptDispatch {
   // A global script function (no table), failure logged.
   void CallGlobal(const std::string& func, const std::vector<engine::Variant>& args);
 
+  // The observer of this client's traffic (none: nullptr); it outlives its use.
+  void SetObserver(TrafficObserver* observer) { observer_ = observer; }
+  void NoteSent(std::uint16_t id) {
+    if (observer_) observer_->OnSent(id);
+  }
+
  private:
   void Call(const std::string& path, const std::vector<engine::Variant>& args);
 
   Base& owner_;
+  TrafficObserver* observer_ = nullptr;
 };
 
 }  // namespace Holmfast

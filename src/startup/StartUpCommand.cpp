@@ -3,6 +3,7 @@
 #include "device/QUON_US_SDK.h"
 #include "device/SdkTools.h"
 #include "engine/assets/BundleCache.h"
+#include "engine/core/ClientContext.h"
 #include "engine/core/GameObject.h"
 #include "host/Facade.h"
 #include "host/Names.h"
@@ -20,6 +21,8 @@
 
 namespace Holmfast {
 
+StartUpOptions& StartUpOptions::OfThisClient() { return engine::ClientContext::Current().Get<StartUpOptions>(); }
+
 void StartUpCommand::Execute(const IMessage&) {
   if (auto* generator = engine::GameObject::Find("GlobalGenerator")) generator->AddComponent<AppView>();
   auto& facade = AppFacade::Instance();
@@ -36,7 +39,8 @@ void StartUpCommand::Execute(const IMessage&) {
   facade.AddManager<GameManager>(ManagerName::Game);
 #ifdef HOLMFAST_DEBUG_CONSOLE
   // The testers' console, on the host object, where the screen fitting finds it.
-  if (auto* host = facade.AppGameManager()) host->AddComponent<ProfilerLog>();
+  if (auto* host = facade.AppGameManager(); host && StartUpOptions::OfThisClient().console)
+    host->AddComponent<ProfilerLog>();
 #endif
   AddSdkBridges();
 }

@@ -10,6 +10,14 @@
 
 namespace Holmfast {
 
+// How the start-up builds the current client. A client without a display
+// (a load bot) leaves out the testers' console: its GUI layer and Dear
+// ImGui's context are one per process, which clients on other threads would share.
+struct StartUpOptions {
+  bool console = true;
+  static StartUpOptions& OfThisClient();
+};
+
 // The body of "DispatchMessage": a message id and its buffer.
 using SocketMessage = std::pair<std::int32_t, engine::Variant>;
 

@@ -188,21 +188,52 @@ TEST_F(ServerTest, ServesBothPortsWithTheGameOptionsUntilASignal) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
+// Connects `player` to the demo game's port and sends the login of "ada".
+void LogInToTheDemoGame(std::uint16_t game, asio::ip::tcp::socket& player) {
+  player.connect({asio::ip::address_v4::loopback(), game});
+  DemoGameServer::Fields login;
+  login.text[1] = {"ada"};
+  asio::write(player, asio::buffer(ReferenceServer::MakeFrame(DemoGameServer::kLoginRequest, DemoGameServer::Body(login))));
+}
+
 TEST_F(ServerTest, TheDemoGameAnswersALogin) {
   Start({"--port", "0", "--demo"});
   const std::uint16_t game = PortFrom("holmfast-server \\(demo game\\) listening on 127\\.0\\.0\\.1:(\\d+)\n");
   ASSERT_NE(game, 0) << Output();
   asio::io_context io;
   asio::ip::tcp::socket player(io);
-  player.connect({asio::ip::address_v4::loopback(), game});
-  DemoGameServer::Fields login;
-  login.text[1] = {"ada"};
-  asio::write(player, asio::buffer(ReferenceServer::MakeFrame(DemoGameServer::kLoginRequest, DemoGameServer::Body(login))));
+  LogInToTheDemoGame(game, player);
   std::uint8_t header[6];
   asio::read(player, asio::buffer(header));
   EXPECT_EQ(engine::LoadLittle<std::uint16_t>(header + 4), DemoGameServer::kLoginReply);
   EXPECT_EQ(Stop(), 0);
   EXPECT_NE(Output().find("holmfast-server stopped: 1 connections, 1 frames\n"), std::string::npos) << Output();
+}
+
+TEST_F(ServerTest, TheStatusLineCountsPlayersAndMessages) {
+  Start({"--port", "0", "--demo", "--status"});
+  const std::uint16_t game = PortFrom("holmfast-server \\(demo game\\) listening on 127\\.0\\.0\\.1:(\\d+)\n");
+  ASSERT_NE(game, 0) << Output();
+  asio::io_context io;
+  asio::ip::tcp::socket player(io);
+  LogInToTheDemoGame(game, player);
+  // The reply and the player list: two frames out for one in, within the
+  // second a line covers (or across two lines).
+  const std::regex line("status: 1 players, 1 connections, (\\d+) msg/s in, (\\d+) msg/s out, [0-9.]+ MiB\n");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int in = 0, out = 0;
+  while (in < 1 && std::chrono::steady_clock::now() < deadline) {
+    const std::string text = Output();
+    in = out = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
+      in += std::stoi((*it)[1]);
+      out += std::stoi((*it)[2]);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GE(in, 1) << Output();
+  EXPECT_GE(out, 2) << Output();
+  EXPECT_EQ(Stop(), 0);
 }
 
 }  // namespace

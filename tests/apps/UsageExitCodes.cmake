@@ -1,6 +1,6 @@
 # Every program answers a usage error with exit code 2 and --help with 0;
 # a device file it cannot use is no usage error, but a failure (1).
-# Run: cmake -DPLAYER=... -DPACK=... -DSERVER=... [-DEMULATOR=...] -P UsageExitCodes.cmake
+# Run: cmake -DPLAYER=... -DPACK=... -DSERVER=... -DBOTS=... [-DEMULATOR=...] -P UsageExitCodes.cmake
 # (EMULATOR: what runs the programs of a cross build)
 cmake_minimum_required(VERSION 3.25)
 set(cases
@@ -48,6 +48,17 @@ set(cases
   "SERVER|--demo|2"
   "SERVER|--http-root,/no/such/folder,--http-port,0|2"
   "SERVER|--http-root,/tmp|2"
+  "SERVER|--status|2"
+  "BOTS|--help|0"
+  "BOTS|merge,--help|0"
+  "BOTS||2"
+  "BOTS|--package,/tmp,--bot,/etc/hostname|2"
+  "BOTS|--package,/tmp,--bot,/etc/hostname,--server,nohost|2"
+  "BOTS|--package,/tmp,--bot,/etc/hostname,--server,127.0.0.1:1,--shard,2/2|2"
+  "BOTS|--package,/tmp,--bot,/etc/hostname,--server,127.0.0.1:1,--max-p99,login|2"
+  "BOTS|--package,/tmp,--bot,/etc/hostname,--server,127.0.0.1:1,--count,0|2"
+  "BOTS|merge|2"
+  "BOTS|merge,/etc/hostname|3"
   "PACK|release,--help|0"
   "PACK|release,--from,/tmp,--to,/tmp|2"
   "PACK|release,--from,/no/such/folder,--to,/tmp,--out,/tmp/r|2"

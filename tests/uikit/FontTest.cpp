@@ -3,8 +3,10 @@
 // texture sent to the device again only when new glyphs appeared.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/GraphicsDevice.h"
@@ -72,6 +74,21 @@ TEST(FontTest, BytesThatAreNoFontAreRefused) {
   EXPECT_NE(error.find("not a font"), std::string::npos) << error;
   EXPECT_FALSE(uikit::FontFace::FromFile("/nonexistent/font.ttf", error));
   EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
+}
+
+TEST(FontTest, ClientsOnSeveralThreadsMakeAndEndFacesAtOnce) {
+  // Load bots' clients share the process's FreeType library.
+  std::vector<std::thread> clients;
+  std::atomic<int> made{0};
+  for (int t = 0; t < 4; ++t)
+    clients.emplace_back([&] {
+      for (int i = 0; i < 25; ++i) {
+        std::string error;
+        if (auto font = uikit::FontFace::FromFile(text_test::kDejaVuSans, error); font && font->name == "DejaVu Sans") ++made;
+      }
+    });
+  for (auto& client : clients) client.join();
+  EXPECT_EQ(made, 100);
 }
 
 TEST(FontTest, TheBaselineStaysWithinTheLineForAFontThatStatesNoHeight) {

@@ -123,6 +123,7 @@ std::vector<ReferenceServer::Message> DemoGameServer::OnMessage(int connection,
     reply.text[2] = {text};
     if (!ok) reply.text[3] = {text.empty() ? "a name is needed" : "the name " + text + " is in the lobby already"};
     if (ok) players_[connection] = text;
+    playerCount_.store(players_.size(), std::memory_order_relaxed);
     server_.SendTo(connection, {kLoginReply, Body(reply)});
     if (ok) BroadcastPlayers();
     return {};
@@ -137,7 +138,9 @@ std::vector<ReferenceServer::Message> DemoGameServer::OnMessage(int connection,
 }
 
 void DemoGameServer::OnClose(int connection) {
-  if (players_.erase(connection)) BroadcastPlayers();
+  if (!players_.erase(connection)) return;
+  playerCount_.store(players_.size(), std::memory_order_relaxed);
+  BroadcastPlayers();
 }
 
 void DemoGameServer::Broadcast(std::uint16_t id, const Fields& fields) {

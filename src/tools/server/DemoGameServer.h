@@ -15,6 +15,8 @@
 // plain and greeting messages still come back. A chat line from a client
 // that has not logged in is dropped; a name already in the lobby, or an
 // empty one, is refused in the reply.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -36,6 +38,9 @@ class DemoGameServer {
   // start it through server().
   explicit DemoGameServer(ReferenceServer::Options options = {});
   ReferenceServer& server() { return server_; }
+  const ReferenceServer& server() const { return server_; }
+  // Players logged in now; any thread.
+  std::size_t Players() const { return playerCount_.load(std::memory_order_relaxed); }
 
   // The fields of the demo's messages, in their wire form.
   struct Fields {
@@ -57,6 +62,7 @@ class DemoGameServer {
 
   // Server thread only: the logged-in players by connection.
   std::map<int, std::string> players_;
+  std::atomic<std::size_t> playerCount_{0};
   // Last, so it stops (and its handlers end) before the players go.
   ReferenceServer server_;
 };

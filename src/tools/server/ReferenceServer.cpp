@@ -69,6 +69,7 @@ struct ReferenceServer::Impl : std::enable_shared_from_this<Impl> {
   std::atomic<std::size_t> open{0};
   std::atomic<std::size_t> accepted{0};
   std::atomic<std::uint64_t> frames{0};
+  std::atomic<std::uint64_t> framesSent{0};
   std::atomic<std::uint64_t> bytes{0};
   std::atomic<std::uint64_t> protocolErrors{0};
   std::atomic<std::size_t> buffered{0};
@@ -246,8 +247,20 @@ struct ReferenceServer::Impl::Session : std::enable_shared_from_this<Session> {
   }
 
   void QueueAnswer(const Message& message) {
+    CountFrame();
     Frame::Make(message.id, message.body, server.frame);
     Queue(server.frame, true);
+  }
+
+  // A message for this client from outside its answers (SendTo).
+  void SendFrame(std::span<const std::uint8_t> frame) {
+    CountFrame();
+    Send(frame);
+  }
+
+  // Counts a frame for this client, unless it is dropped as Queue drops it.
+  void CountFrame() {
+    if (!closed && !draining) ++server.framesSent;
   }
 
   // Appends bytes to write after everything before them. While nothing else
@@ -490,7 +503,7 @@ void ReferenceServer::SendTo(int connection, const Message& message) {
   if (!impl_->started) return;  // nothing would run it
   asio::post(impl_->io, [impl = impl_, connection, frame = MakeFrame(message.id, message.body)]() mutable {
     auto it = impl->sessions.find(connection);
-    if (it != impl->sessions.end()) it->second->Send(frame);
+    if (it != impl->sessions.end()) it->second->SendFrame(frame);
   });
 }
 
@@ -514,6 +527,7 @@ void ReferenceServer::PauseReading(bool paused) {
 std::size_t ReferenceServer::OpenConnections() const { return impl_->open; }
 std::size_t ReferenceServer::AcceptedConnections() const { return impl_->accepted; }
 std::uint64_t ReferenceServer::FramesReceived() const { return impl_->frames; }
+std::uint64_t ReferenceServer::FramesSent() const { return impl_->framesSent; }
 std::uint64_t ReferenceServer::BytesReceived() const { return impl_->bytes; }
 std::uint64_t ReferenceServer::ProtocolErrors() const { return impl_->protocolErrors; }
 std::size_t ReferenceServer::BufferedBytes() const { return impl_->buffered; }

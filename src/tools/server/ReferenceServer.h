@@ -85,6 +85,8 @@ class ReferenceServer {
   std::size_t OpenConnections() const;
   std::size_t AcceptedConnections() const;
   std::uint64_t FramesReceived() const;
+  // Frames written or queued to clients: answers and SendTo's messages.
+  std::uint64_t FramesSent() const;
   std::uint64_t BytesReceived() const;
   std::uint64_t ProtocolErrors() const;
   // Memory the open connections hold for bytes that wait: the start of a

@@ -7,14 +7,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/io/MappedFile.h"
 
 namespace uikit {
 namespace {
 
-// One FreeType library for the process; faces made from it are used on
-// the main thread only.
+// One FreeType library for the process. Clients on several threads (load
+// bots) share it: faces are made and ended under its lock, as FreeType
+// asks of a library used by more than one thread; a face is then used by
+// its own client's thread only.
+std::mutex& LibraryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 FT_Library Library() {
   static FT_Library library = [] {
     FT_Library made = nullptr;
@@ -46,7 +54,10 @@ struct FontFace::Native {
     if (hbFont) hb_font_destroy(hbFont);
     if (hbFace) hb_face_destroy(hbFace);
     if (blob) hb_blob_destroy(blob);
-    if (face) FT_Done_Face(face);
+    if (face) {
+      std::lock_guard lock(LibraryLock());
+      FT_Done_Face(face);
+    }
   }
 };
 
@@ -76,12 +87,14 @@ std::shared_ptr<FontFace> FontFace::FromNative(std::unique_ptr<Native> native, s
     error = "FreeType cannot start";
     return nullptr;
   }
+  std::unique_lock made(LibraryLock());
   if (FT_Error e = FT_New_Memory_Face(library, native->bytes.data(), static_cast<FT_Long>(native->bytes.size()), 0,
                                       &native->face)) {
     error = "not a font (FreeType error " + std::to_string(e) + ")";
     native->face = nullptr;
     return nullptr;
   }
+  made.unlock();
   if (!FT_IS_SCALABLE(native->face)) {
     error = "not an outline font";
     return nullptr;
