@@ -80,8 +80,9 @@ engine::Routine GlobalPath::InitLocalPaths(std::function<void()> complateFunc) {
     co_await request;
     if (request->error().empty())
       packageMd5Infos() = ParsePackageList(request->text());
-    else
-      engine::Log::Info(request->error());
+    else  // a phone's package carries the list; a desktop build has none to miss
+      engine::Log::Write(engine::Application::isMobilePlatform() ? engine::LogType::Info : engine::LogType::Debug,
+                         request->error());
 
     if (complateFunc) ThreadMgr::QueueMainThread(std::move(complateFunc), 0);
   };
