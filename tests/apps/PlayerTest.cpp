@@ -60,10 +60,11 @@ TEST_F(PlayerTest, TheLogLevelChoosesTheLinesPrinted) {
     std::string level;
     std::vector<std::string> shown, hidden;
   };
-  // The desktop player's own start-up line about Android is host detail.
+  // The desktop player's lines about phones and its leave-taking at exit are
+  // host detail: a game that says nothing leaves the terminal empty.
   for (const Case& c : std::vector<Case>{
-           {"debug", {"[debug] android 64bit=", "[info] "}, {}},
-           {"info", {"[info] "}, {"[debug]"}},
+           {"debug", {"[debug] android 64bit=", "[debug] ~ResourceManager was destroy!"}, {}},
+           {"info", {}, {"[debug]", "[info]"}},
            {"warn", {}, {"[debug]", "[info]"}},
            {"error", {}, {"[debug]", "[info]", "[warning]"}},
        }) {
