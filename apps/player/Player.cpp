@@ -28,6 +28,7 @@
 #include "lua/SamplingProfiler.h"
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
+#include "tools/pack/AssetWatcher.h"
 #include "ui/LoadingScreen.h"
 #include "uikit/text/FontFace.h"
 
@@ -265,6 +266,8 @@ int RunPlayer(const PlayerOptions& options) {
     BuildFirstScene();
     if (!options.watch.empty())
       engine::GameObject::Create("ScriptWatcher")->AddComponent<Holmfast::ScriptWatcher>()->Watch(options.watch);
+    if (!options.watchAssets.empty())
+      engine::GameObject::Create("AssetWatcher")->AddComponent<Holmfast::AssetWatcher>()->Watch(options.watchAssets);
     FrameLoop loop(options, engine, *display, signals, manualClock, recorder ? &*recorder : nullptr,
                    replay ? &*replay : nullptr);
     if (options.debugPort >= 0) {
