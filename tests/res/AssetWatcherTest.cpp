@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "support/TempDir.h"
 #include "tools/pack/AssetBundleBuilder.h"
 #include "uikit/UIAtlas.h"
+#include "uikit/UIDrawCall.h"
+#include "uikit/UIPanel.h"
 #include "uikit/UISprite.h"
 
 using namespace Holmfast;
@@ -94,6 +97,18 @@ class AssetWatcherTest : public testing_support::EngineFixture {
 };
 
 TEST_F(AssetWatcherTest, AnAtlasWhoseSpriteMovesToABluePixelShowsItInTheNextFrameOnTheSameObjects) {
+  // A copy of the card on screen: the left edge of what its panel draws, in texture coordinates.
+  auto* panel = engine::GameObject::Create("panel")->AddComponent<uikit::UIPanel>();
+  engine::GameObject::Instantiate(*card, &panel->transform());
+  const auto drawnLeft = [panel] {
+    uikit::UIPanel::UpdateAll();
+    if (panel->drawCalls().empty()) return -1.0f;
+    float left = 1;
+    for (const engine::Vertex& vertex : panel->drawCalls()[0]->vertices()) left = std::min(left, vertex.u);
+    return left;
+  };
+  Frame();
+  ASSERT_EQ(drawnLeft(), 0.0f);
   ASSERT_EQ(DotColour(), "255,0,0");
   tmp.Write("src/ui/atlas/demo.png", Png({kRed, kBlue}));
   tmp.Write("src/ui/atlas/demo.atlas.json", Table(1));
@@ -103,6 +118,7 @@ TEST_F(AssetWatcherTest, AnAtlasWhoseSpriteMovesToABluePixelShowsItInTheNextFram
   Frame(0.2);
   EXPECT_EQ(watcher->reloads(), 1);
   EXPECT_EQ(DotColour(), "0,0,255");
+  EXPECT_EQ(drawnLeft(), 0.5f) << "the copy on screen draws the sprite's new place";
   EXPECT_EQ(card->GetComponent<uikit::UISprite>()->atlas(), atlas) << "the sprite keeps its atlas";
   EXPECT_EQ(atlas->texture(), texture) << "the same texture, with the new pixels";
   EXPECT_TRUE(Logged(engine::LogType::Info,
