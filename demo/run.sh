@@ -40,7 +40,7 @@ make_build() {
 
 echo "== building 1.0.0, and 1.1.0 with a changed script, and the release between them"
 # The content's font is the system's DejaVu Sans (scripts/install-deps.sh
-# installs it), packed as a bytes asset of its own bundle.
+# installs it), packed as a font asset of its own bundle.
 cp -r "$here/assets" "$out/assets"
 mkdir -p "$out/assets/ui/fonts"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$out/assets/ui/fonts/dejavusans.ttf"

@@ -1,5 +1,7 @@
 #include "debug/ProfilerLog.h"
 
+#include <fmt/format.h>
+
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -8,6 +10,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Utf8.h"
 #include "engine/gui/GuiLayer.h"
 #include "engine/input/Input.h"
@@ -33,7 +36,7 @@ constexpr engine::KeyCode kBackQuote = static_cast<engine::KeyCode>('`');
 
 constexpr const char* kPoolNames[] = {"LuaUpdate", "EffectPool", "TexturePool", "AssetPool",
                                       "TpPool",    "SoundPool",  "UiPool"};
-constexpr const char* kTabNames[] = {"Console", "Memory", "ResMgr", "LuaPool", "System", "DoLuaTool"};
+constexpr const char* kTabNames[] = {"Console", "Memory", "ResMgr", "LuaPool", "System", "DoLuaTool", "Profiler"};
 constexpr const char* kSystemCaptions[] = {
     "操作系统：", "系统内存：", "处理器：",   "处理器数量：", "显卡：",     "显卡类型：", "显存：",
     "显卡标识：", "显卡供应商：", "显卡供应商标识码：", "设备模式：", "设备名称：", "设备类型：",
@@ -135,6 +138,7 @@ void ProfilerLog::Update() {
   bool typing = engine::GuiLayer::Instance().wantsText();
   if (engine::Input::GetKeyDown(engine::KeyCode::F1) || (!typing && engine::Input::GetKeyDown(kBackQuote)))
     expansion ? Collapse() : Expand();
+  KeepProfiling();
   ++frames_;
   double now = engine::Time::realtimeSinceStartup();
   if (now - measuredAt_ >= 1.0) {
@@ -347,7 +351,7 @@ void ProfilerLog::DrawMaxWindow() {
         if (ProfilerGUI::Button("FPS:" + std::to_string(fps))) Collapse();
         ImGui::SameLine();
         if (ProfilerGUI::Button("GM窗口")) PressGmWindow();
-        for (int tab = 0; tab < 6; ++tab) {
+        for (int tab = 0; tab < 7; ++tab) {
           ImGui::SameLine();
           GuiColor color(static_cast<int>(debugType) == tab ? Green : White);
           if (ProfilerGUI::Button(kTabNames[tab])) ShowTab(static_cast<DebugType>(tab));
@@ -364,6 +368,7 @@ void ProfilerLog::DrawMaxWindow() {
           case DebugType::LuaPool: DrawLuaPool(); break;
           case DebugType::System: DrawSystem(); break;
           case DebugType::DoLuaTool: DrawDoLuaTool(); break;
+          case DebugType::Profiler: DrawProfiler(); break;
         }
       },
       titleName, maxWindowRect, 50 * scale);
@@ -443,6 +448,29 @@ void ProfilerLog::DrawLuaPool() {
   }
   ProfilerGUI::BeginScrollView("pool");
   ProfilerGUI::Label(PoolInfo(luaPoolType));
+  ProfilerGUI::EndScrollView();
+}
+
+void ProfilerLog::KeepProfiling() {
+  const bool shown = expansion && debugType == DebugType::Profiler;
+  if (shown && !engine::Trace::on()) {
+    engine::Trace::Start();
+    tracing_ = true;
+    tracedFrames_ = 0;
+  } else if (tracing_ && !shown) {
+    engine::Trace::Stop();
+    tracing_ = false;
+  } else if (tracing_ && ++tracedFrames_ % 600 == 0) {
+    engine::Trace::Start();  // only the last frame is read: what came before goes
+  }
+}
+
+void ProfilerLog::DrawProfiler() {
+  ProfilerGUI::BeginScrollView("profiler");
+  ProfilerGUI::Label("The last frame, in milliseconds (the spans of --trace)");
+  for (const engine::Trace::Part& part : engine::Trace::LastFrame())
+    ProfilerGUI::Label(fmt::format("{:<20} {:8.3f}{}", part.name, part.milliseconds,
+                                   part.count > 1 ? fmt::format("  ({}x)", part.count) : std::string()));
   ProfilerGUI::EndScrollView();
 }
 

@@ -26,7 +26,7 @@
 
 namespace Holmfast {
 
-enum class DebugType { Console = 0, Memory = 1, ResMgr = 2, LuaPool = 3, System = 4, DoLuaTool = 5 };
+enum class DebugType { Console = 0, Memory = 1, ResMgr = 2, LuaPool = 3, System = 4, DoLuaTool = 5, Profiler = 6 };
 enum class LuaPoolType { LuaUpdate = 0, EffectPool = 1, TexturePool = 2, AssetPool = 3, TpPool = 4, SoundPool = 5, UiPool = 6 };
 
 struct LogData {
@@ -123,6 +123,10 @@ class ProfilerLog final : public engine::Component {
   void DrawLuaPool();
   void DrawSystem();
   void DrawDoLuaTool();
+  void DrawProfiler();
+  // The Profiler tab records the frame trace while it shows, unless a
+  // trace of the run (--trace) is on already.
+  void KeepProfiling();
   void DrawLogList(const std::vector<const LogData*>& entries, int& selected, float boxHeight);
 
   int listener_ = 0;
@@ -131,6 +135,8 @@ class ProfilerLog final : public engine::Component {
   std::int64_t frames_ = 0;
   double measuredAt_ = 0;
   std::optional<SystemFacts> systemFacts_;  // the System tab's
+  bool tracing_ = false;                    // the Profiler tab turned the trace on
+  int tracedFrames_ = 0;
 };
 
 }  // namespace Holmfast

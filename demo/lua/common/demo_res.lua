@@ -99,8 +99,8 @@ function M.start(playerName, loginAction)
     print("demo: resources ready: " .. tostring(ok))
     loadAll({ { "ui/fonts", "dejavusans" }, { "ui/fonts", "pixel" }, { "ui/fonts", "pixelfont" },
               { "ui/texture/common", "spark" }, { "ui/story", "story" } }, function()
-      -- Fonts travel as bytes assets; the screens are printed with these.
-      local text = UIFont.FromBytes(loaded.dejavusans.bytes)
+      -- The outline font is a font asset; the pixel font a glyph table and its picture.
+      local text = loaded.dejavusans
       local pixel = UIFont.FromBitmap(loaded.pixelfont.text, loaded.pixel)
       print("demo: the screens are set in " .. text.name .. " and the " .. pixel.name .. " bitmap font")
       screens.setFonts(text, pixel)

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -108,6 +109,27 @@ void Trace::Record(const char* name, const char* category, std::int64_t begin, s
   auto& mine = ThisThread();
   std::lock_guard lock(mine.mutex);
   mine.spans.push_back(Span{name, category, begin, end, std::string(detail)});
+}
+
+std::vector<Trace::Part> Trace::LastFrame() {
+  auto& mine = ThisThread();
+  std::lock_guard lock(mine.mutex);
+  // A span is kept when it ends, so a frame's parts stand before it.
+  auto frame = std::find_if(mine.spans.rbegin(), mine.spans.rend(),
+                            [](const Span& span) { return std::strcmp(span.name, "frame") == 0; });
+  if (frame == mine.spans.rend()) return {};
+  std::vector<const Span*> inside;
+  for (auto it = std::next(frame); it != mine.spans.rend() && it->end >= frame->begin; ++it)
+    if (it->begin >= frame->begin) inside.push_back(&*it);
+  std::sort(inside.begin(), inside.end(), [](const Span* a, const Span* b) { return a->begin < b->begin; });
+  std::vector<Part> parts{{"frame", (frame->end - frame->begin) / 1e6, 1}};
+  for (const Span* span : inside) {
+    auto part = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.name == span->name; });
+    if (part == parts.end()) part = parts.insert(parts.end(), Part{span->name});
+    part->milliseconds += (span->end - span->begin) / 1e6;
+    ++part->count;
+  }
+  return parts;
 }
 
 bool Trace::Write(const std::string& path, std::string* error) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +29,15 @@ class Trace {
   static bool Write(const std::string& path, std::string* error);
   // The name this thread goes by in the trace ("main", "worker"...).
   static void NameThisThread(std::string_view name);
+
+  // What the last whole "frame" span of this thread held: each span name
+  // within it, in the order they first began, with their time summed.
+  struct Part {
+    std::string name;
+    double milliseconds = 0;
+    int count = 0;
+  };
+  static std::vector<Part> LastFrame();
 
   // Nanoseconds of the trace's clock.
   static std::int64_t Now() {
