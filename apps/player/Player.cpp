@@ -34,6 +34,7 @@
 #include "engine/video/VideoDecoder.h"
 #include "script/ScriptWatcher.h"
 #include "startup/StartUpCommand.h"
+#include "tools/pack/AssetWatcher.h"
 #include "ui/LoadingScreen.h"
 #include "uikit/UIRoot.h"
 #include "uikit/text/FontFace.h"
@@ -323,6 +324,8 @@ int RunPlayer(const PlayerOptions& options) {
       watcher->restartOnChange = options.restartOnChange;
       watcher->Watch(options.watch);
     }
+    if (!options.watchAssets.empty())
+      engine::GameObject::Create("AssetWatcher")->AddComponent<Holmfast::AssetWatcher>()->Watch(options.watchAssets);
     FrameLoop loop(options, engine, display.get(), signals, manualClock, recorder ? &*recorder : nullptr,
                    replay ? &*replay : nullptr);
     if (options.debugPort >= 0) {

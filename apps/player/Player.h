@@ -24,6 +24,7 @@ struct PlayerOptions {
   std::string record;      // the input, written as it comes
   std::string replay;      // the input, read from a recording
   std::string watch;       // a Lua source tree whose changes reload the scripts (desktop only)
+  std::string watchAssets;  // an asset source tree whose changes are repacked and swapped in (desktop only)
   std::string trace;       // trace-event JSON of where the frames' time went, written at the end
   std::string profileLua;  // the scripts' sampled stacks, folded, written at the end
   int debugPort = -1;      // serve the script debugger on this TCP port (0: a free one); -1: none
@@ -49,7 +50,7 @@ void TakeProject(const Holmfast::ProjectFile& project, PlayerOptions& options,
 // The platform number for a name or a number; throws std::invalid_argument.
 int ParsePlatform(const std::string& name);
 
-// The platforms --watch works on: the desktop ones, whose scripts are files.
+// The platforms --watch and --watch-assets work on: the desktop ones, whose scripts and bundles are files.
 bool CanWatch(int platform);
 
 // Width and height of "WxH", both 1 to 16384; throws std::invalid_argument.

@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
   auto* watch = cli.add_option("--watch", options.watch,
                                "reload the scripts when a Lua file below this source tree changes (desktop only)")
                     ->check(CLI::ExistingDirectory);
+  auto* watchAssets =
+      cli.add_option("--watch-assets", options.watchAssets,
+                     "repack the asset bundles when a file below this asset source tree changes, and swap the "
+                     "changed assets into the running game (desktop only)")
+          ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", options.trace,
                  "write where each frame's time goes, as trace-event JSON a browser's trace viewer opens");
   cli.add_option("--profile-lua", options.profileLua,
@@ -81,8 +86,13 @@ int main(int argc, char** argv) {
     return holmfast_app::kExitUsage;
   }
   try {
-    if (*watch && !holmfast_app::CanWatch(holmfast_app::ParsePlatform(options.platform))) {
+    const bool desktop = holmfast_app::CanWatch(holmfast_app::ParsePlatform(options.platform));
+    if (*watch && !desktop) {
       std::cerr << "--watch is for the desktop platforms, whose scripts are files\n";
+      return holmfast_app::kExitUsage;
+    }
+    if (*watchAssets && !desktop) {
+      std::cerr << "--watch-assets is for the desktop platforms, whose bundles are files\n";
       return holmfast_app::kExitUsage;
     }
   } catch (const std::invalid_argument&) {

@@ -36,27 +36,16 @@ void ScriptWatcher::Watch(std::string source) {
   std::string url = GlobalPath::GetRelPath("lua");
   if (url.starts_with("file://")) url.erase(0, 7);
   bundleFolder_ = fs::path(url).lexically_normal().string();
-  seen_ = Scan();
-  lastPoll_ = engine::Engine::Current().realtimeSinceStartup();
+  tree_.emplace(
+      source_, [](const fs::path& file) { return file.extension() == ".lua"; },
+      engine::Engine::Current().realtimeSinceStartup());
   engine::Log::Info("watching " + source_ + " for script changes; bundles go to " + bundleFolder_);
-}
-
-std::map<std::string, ScriptWatcher::Stamp> ScriptWatcher::Scan() const {
-  std::map<std::string, Stamp> stamps;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(source_, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->path().extension() != ".lua" || !it->is_regular_file(ec)) continue;
-    Stamp stamp{it->last_write_time(ec), it->file_size(ec)};
-    if (!ec) stamps[it->path().lexically_relative(source_).generic_string()] = stamp;
-  }
-  return stamps;
 }
 
 std::string ScriptWatcher::CompileErrors() const {
   auto* host = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
   std::string errors;
-  for (const auto& [name, stamp] : seen_) {
+  for (const std::string& name : tree_->files()) {
     auto text = engine::files::ReadText(source_ + "/" + name);
     if (!text) continue;  // gone meanwhile: the next look sees it
     // Compiled in the running state without being run; the chunk is dropped.
@@ -67,18 +56,11 @@ std::string ScriptWatcher::CompileErrors() const {
 }
 
 void ScriptWatcher::Update() {
-  if (source_.empty()) return;
-  const double now = engine::Engine::Current().realtimeSinceStartup();
-  if (now - lastPoll_ < pollSeconds) return;
-  lastPoll_ = now;
+  if (!tree_) return;
   auto* host = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
   if (!host || !host->lua()) return;  // between two states: look again later
-  auto stamps = Scan();
-  if (stamps == seen_) return;
-  std::vector<std::string> changed;
-  for (const auto& [name, stamp] : stamps)
-    if (auto was = seen_.find(name); was == seen_.end() || !(was->second == stamp)) changed.push_back(name);
-  seen_ = std::move(stamps);
+  auto changed = tree_->Poll(engine::Engine::Current().realtimeSinceStartup());
+  if (!changed) return;
 
   if (const std::string errors = CompileErrors(); !errors.empty()) {
     engine::Log::Error("script reload skipped, the running scripts stay: " + errors);
@@ -96,7 +78,7 @@ void ScriptWatcher::Update() {
       host->Restart();
     } else {
       engine::Log::Info(what + "swapping in the changed ones");
-      SwapIn(*host, changed, packed.bundles);
+      SwapIn(*host, *changed, packed.bundles);
     }
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("script reload failed, the running scripts stay: ") + e.what());

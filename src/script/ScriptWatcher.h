@@ -9,14 +9,13 @@
 // dispatcher's next step. A file that does not compile is reported (in the
 // log, and to the on-screen hook when one is set) and the scripts that run
 // keep running; the next change is checked again.
-#include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/io/TreeWatch.h"
 
 namespace Holmfast {
 
@@ -30,8 +29,6 @@ class ScriptWatcher final : public engine::Component {
   // Starts watching `source` (a Lua tree as `holmfast-pack bundle lua`
   // takes it); the bundles go where the script host loads them from.
   void Watch(std::string source);
-  // Seconds of real time between two looks at the tree.
-  double pollSeconds = 0.25;
   // A change restarts the scripts rather than swapping them in.
   bool restartOnChange = false;
   const std::string& bundleFolder() const { return bundleFolder_; }
@@ -42,12 +39,6 @@ class ScriptWatcher final : public engine::Component {
   void Update() override;
 
  private:
-  struct Stamp {
-    std::filesystem::file_time_type time;
-    std::uintmax_t size = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  std::map<std::string, Stamp> Scan() const;
   // "" when every file compiles; otherwise the compiler's messages.
   std::string CompileErrors() const;
   // Swaps the scripts at `paths` into the running state; the bundles just
@@ -55,8 +46,7 @@ class ScriptWatcher final : public engine::Component {
   void SwapIn(LuaManager& host, const std::vector<std::string>& paths, const std::vector<std::string>& bundles);
 
   std::string source_, bundleFolder_;
-  std::map<std::string, Stamp> seen_;
-  double lastPoll_ = 0;
+  std::optional<engine::TreeWatch> tree_;
   int reloads_ = 0;
 };
 

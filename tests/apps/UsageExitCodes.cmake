@@ -26,6 +26,7 @@ set(cases
   "PLAYER|--package,/tmp,--watch|2"
   "PLAYER|--package,/tmp,--watch,/no/such/folder|2"
   "PLAYER|--package,/tmp,--platform,android,--watch,/tmp|2"
+  "PLAYER|--package,/tmp,--watch-assets,/no/such/folder|2"
   "PLAYER|--package,/tmp,--debug-wait|2"
   "PLAYER|--package,/tmp,--debug-port,70000|2"
   "PLAYER|--package,/tmp,--source-root,/tmp|2"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "ContentTestComponents.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
@@ -8,7 +11,9 @@
 #include "engine/core/ByteOrder.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
+#include "engine/audio/AudioClip.h"
 #include "support/EngineFixture.h"
+#include "support/Wav.h"
 
 using namespace engine;
 using content_test::Probe;
@@ -207,6 +212,69 @@ TEST_F(AssetBundleTest, LoadAssetMakesEachKind) {
   EXPECT_EQ(bundle->LoadAsset("Greeting"), text) << "the same object on every load";
   EXPECT_EQ(bundle->LoadAsset("icon"), icon);
   EXPECT_EQ(bundle->LoadAsset("ASSETBUNDLEMANIFEST"), loadedManifest);
+}
+
+// The same bundle packed again: what its holders see of each kind already made.
+TEST_F(AssetBundleTest, SwapInChangesMadeAssetsInPlaceWhereHoldersCanSeeThem) {
+  using testing_support::Pcm16;
+  using testing_support::Wav;
+  const auto sound = [](std::int16_t sample) { return Wav({.data = Pcm16({sample, sample})}); };
+  const std::string manifestOld = R"({"bundles": {"a.bundle3d": {"hash": "00000000000000000000000000000000"}}})";
+  const std::string manifestNew = R"({"bundles": {"a.bundle3d": {"hash": "11111111111111111111111111111111"}}})";
+  auto bundle = Loaded("ui/main.bundle3d", {{"greeting", {AssetKind::Text, Of("hello")}},
+                                            {"icon", {AssetKind::Texture, Png(3, 2)}},
+                                            {"list", {AssetKind::Manifest, Of(manifestOld)}},
+                                            {"beep", {AssetKind::AudioClip, sound(1)}},
+                                            {"kept", {AssetKind::Text, Of("same")}},
+                                            {"broken", {AssetKind::Texture, Png(1, 1)}},
+                                            {"gone", {AssetKind::Text, Of("bye")}},
+                                            {"unmade", {AssetKind::Text, Of("old")}}});
+  std::map<std::string, std::shared_ptr<Object>> held;
+  for (const char* name : {"greeting", "icon", "list", "beep", "kept", "broken", "gone"})
+    held[name] = bundle->LoadAsset(name);
+  auto fresh = Bundle("ui/main.bundle3d", {{"greeting", {AssetKind::Text, Of("hello again")}},
+                                           {"icon", {AssetKind::Texture, Png(5, 4)}},
+                                           {"list", {AssetKind::Manifest, Of(manifestNew)}},
+                                           {"beep", {AssetKind::AudioClip, sound(2)}},
+                                           {"kept", {AssetKind::Text, Of("same")}},
+                                           {"broken", {AssetKind::Texture, Of("no image")}},
+                                           {"unmade", {AssetKind::Text, Of("new")}}});
+
+  EXPECT_EQ(bundle->SwapIn(*fresh), (std::vector<std::string>{"beep", "gone", "greeting", "icon", "list", "unmade"}));
+
+  struct Case {
+    const char* name;
+    bool sameObject;
+    std::function<std::string(Object&)> seen;
+  };
+  const auto text = [](Object& o) { return dynamic_cast<TextAsset&>(o).text(); };
+  const std::vector<Case> cases{
+      {"greeting", true, text},
+      {"kept", true, text},
+      {"icon", true, [](Object& o) { return std::to_string(dynamic_cast<Texture2D&>(o).width()); }},
+      {"broken", true, [](Object& o) { return std::to_string(dynamic_cast<Texture2D&>(o).width()); }},
+      {"list", true, [](Object& o) { return dynamic_cast<AssetBundleManifest&>(o).GetAssetBundleHash("a.bundle3d"); }},
+      {"beep", false, [](Object& o) { return std::to_string(dynamic_cast<AudioClip&>(o).pcm().at(0)); }},
+  };
+  const std::map<std::string, std::pair<std::string, std::string>> expected{
+      {"greeting", {"hello again", "hello again"}},
+      {"kept", {"same", "same"}},
+      {"icon", {"5", "5"}},
+      {"broken", {"1", "1"}},
+      {"list", {"11111111111111111111111111111111", "11111111111111111111111111111111"}},
+      {"beep", {"1", "2"}},  // the held clip keeps its samples; the next load has the new ones
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto now = bundle->LoadAsset(c.name);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now == held[c.name], c.sameObject);
+    EXPECT_EQ(c.seen(*held[c.name]), expected.at(c.name).first) << "what the old holder sees";
+    EXPECT_EQ(c.seen(*now), expected.at(c.name).second) << "what the next load gives";
+  }
+  EXPECT_TRUE(LoggedContaining(LogType::Error, "asset \"broken\" of bundle \"ui/main.bundle3d\" stays as it was: "));
+  EXPECT_FALSE(bundle->Contains("gone"));
+  EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(bundle->LoadAsset("unmade"))->text(), "new");
 }
 
 TEST_F(AssetBundleTest, AssetsThatCannotBeMadeAreNullWithTheReasonLogged) {

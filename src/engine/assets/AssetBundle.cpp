@@ -300,6 +300,64 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string name
   return request;
 }
 
+namespace {
+
+// Moves `fresh` into `made` when both are of that class; false otherwise.
+bool ChangeInPlace(Object& made, Object& fresh) {
+  if (auto *texture = dynamic_cast<Texture2D*>(&made), *source = dynamic_cast<Texture2D*>(&fresh); texture && source) {
+    texture->ReplacePixels(*source);
+    return true;
+  }
+  if (auto *text = dynamic_cast<TextAsset*>(&made), *source = dynamic_cast<TextAsset*>(&fresh); text && source) {
+    text->SetBytes(source->bytes());
+    return true;
+  }
+  if (auto *manifest = dynamic_cast<AssetBundleManifest*>(&made), *source = dynamic_cast<AssetBundleManifest*>(&fresh);
+      manifest && source) {
+    manifest->SetBundles(*source);
+    return true;
+  }
+  if (auto *root = dynamic_cast<GameObject*>(&made), *source = dynamic_cast<GameObject*>(&fresh); root && source) {
+    root->SwapTemplate(*source);  // `fresh` now holds the old tree and goes with it
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> AssetBundle::SwapIn(const AssetBundle& fresh) {
+  std::vector<std::string> changed;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (fresh.entries_.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    changed.push_back(it->first);
+    made_.erase(Lower(it->first));
+    it = entries_.erase(it);
+  }
+  for (const auto& [name, entry] : fresh.entries_) {
+    auto old = entries_.find(name);
+    if (old != entries_.end() && old->second.kind == entry.kind && old->second.data == entry.data) continue;
+    auto made = made_.find(Lower(name));
+    if (made != made_.end()) {
+      std::string error;
+      auto sibling = [this](std::string_view asset) { return LoadAsset(std::string(asset)); };
+      auto asset = MakeAsset(entry.kind, name, entry.data, &AssetBundle::ResolveReference, sibling, error);
+      if (!asset) {
+        Log::Error("asset \"" + name + "\" of bundle \"" + name_ + "\" stays as it was: " + error);
+        continue;
+      }
+      if (!ChangeInPlace(*made->second, *asset)) made_.erase(made);
+    }
+    entries_[name] = entry;
+    changed.push_back(name);
+  }
+  std::sort(changed.begin(), changed.end());
+  return changed;
+}
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   if (unloaded_) return;
   unloaded_ = true;

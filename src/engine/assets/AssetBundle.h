@@ -100,6 +100,17 @@ class AssetBundle : public Object {
   // sets it when it describes its classes.
   static void SetMaker(AssetKind kind, AssetMaker maker);
 
+  // Takes the assets of `fresh` (the same bundle packed again) whose bytes
+  // differ, and gives their names. An asset already made is changed in place
+  // where its holders can see it: a texture takes the new pixels, a text or
+  // bytes asset the new bytes, a manifest the new table, a template the new
+  // tree (for the copies made from now on). A sound or font already made
+  // stays with its holders; the next LoadAsset makes the new one. An asset
+  // whose new bytes cannot be made is logged and stays as it was.
+  std::vector<std::string> SwapIn(const AssetBundle& fresh);
+  // The assets made so far, by lower-cased name.
+  const std::map<std::string, std::shared_ptr<Object>>& madeAssets() const { return made_; }
+
   // Leaves the loaded set. With unloadAllLoadedObjects every asset made from
   // it is destroyed (templates read as destroyed, textures are released);
   // without, the assets made so far stay usable and are handed to Resources

@@ -39,6 +39,8 @@ class AssetBundleManifest : public Object {
   std::string GetAssetBundleHash(std::string_view bundle) const;
 
   const std::map<std::string, Bundle>& bundles() const { return bundles_; }
+  // The bundles of `other`, for whoever holds this manifest.
+  void SetBundles(const AssetBundleManifest& other) { bundles_ = other.bundles_; }
 
  private:
   std::map<std::string, Bundle> bundles_;

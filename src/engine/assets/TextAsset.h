@@ -15,6 +15,8 @@ class TextAsset : public Object {
   std::string name;
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
   std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
+  // New content for whoever holds this asset.
+  void SetBytes(std::vector<std::uint8_t> bytes) { bytes_ = std::move(bytes); }
 
  private:
   std::vector<std::uint8_t> bytes_;

@@ -245,6 +245,25 @@ GameObject* GameObject::AddTemplateChild(std::string name) {
   return child.get();
 }
 
+void GameObject::SwapTemplate(GameObject& other) {
+  if (!isTemplate() || !other.isTemplate()) throw std::logic_error("SwapTemplate on an object that is no template");
+  std::swap(name_, other.name_);
+  std::swap(layer, other.layer);
+  std::swap(tag, other.tag);
+  std::swap(activeSelf_, other.activeSelf_);
+  std::swap(transform_.localPosition, other.transform_.localPosition);
+  std::swap(transform_.localRotation, other.transform_.localRotation);
+  std::swap(transform_.localScale, other.transform_.localScale);
+  std::swap(components_, other.components_);
+  for (auto& component : components_) component->gameObject_ = this;
+  for (auto& component : other.components_) component->gameObject_ = &other;
+  std::swap(templateChildren_, other.templateChildren_);
+  for (auto& child : templateChildren_) child->transform_.SetParent(&transform_, false);
+  for (auto& child : other.templateChildren_) child->transform_.SetParent(&other.transform_, false);
+  RefreshActiveInHierarchy();
+  other.RefreshActiveInHierarchy();
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

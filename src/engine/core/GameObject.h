@@ -142,6 +142,11 @@ class GameObject : public Object {
   bool isTemplate() const { return sceneId_ == kTemplateScene; }
   // Template objects only: a new template child, owned by this object.
   GameObject* AddTemplateChild(std::string name);
+  // Template objects only: trades name, layer, tag, active flag, local
+  // transform, components and children with the template `other`, so that
+  // whoever holds this template makes the other's tree from now on. Copies
+  // made before keep what they had; a component held elsewhere stays usable.
+  void SwapTemplate(GameObject& other);
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {

@@ -41,6 +41,13 @@ std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const {
   return out;
 }
 
+void Texture2D::ReplacePixels(Texture2D& other) {
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = std::move(other.pixels_);
+  deviceTexture_.Reset();
+}
+
 TextureId Texture2D::DeviceTexture(GraphicsDevice& device) {
   if (TextureId id = deviceTexture_.On(device)) return id;
   // Devices take rows bottom first, so that texture coordinate (0, 0) is the

@@ -20,6 +20,9 @@ class Texture2D : public Texture {
   static std::shared_ptr<Texture2D> Decode(std::span<const std::uint8_t> bytes, std::string& error);
 
   const std::vector<std::uint8_t>& GetRawTextureData() const { return pixels_; }
+  // Takes the pixels (and size) of `other`: whatever draws this texture shows
+  // them from the next draw on, uploaded again.
+  void ReplacePixels(Texture2D& other);
   std::vector<std::uint8_t> EncodeToPNG() const;
   // Quality from 1 to 100; alpha is dropped.
   std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;
