@@ -3,6 +3,8 @@
 // log it captures and counts, the button's colour, the commands the scripts
 // receive, the script tool, and the layout after a screen switch.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,6 +16,7 @@
 #include "debug/ProfilerLog.h"
 #include "engine/HttpTestServer.h"
 #include "engine/core/Application.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/gui/GuiLayer.h"
 #include "engine/input/Input.h"
@@ -174,6 +177,29 @@ TEST_F(ProfilerLogTest, ExpandingAnnouncesItselfOncePerExpansion) {
   console->Expand();
   Frames(2);
   EXPECT_EQ(Sent(), "@cmd.debugwnd.1|@cmd.debugwnd.1");
+}
+
+TEST_F(ProfilerLogTest, TheProfilerTabRecordsTheFrameTraceWhileItShowsUnlessARunTraceIsOn) {
+  console->Expand();
+  console->ShowTab(DebugType::Profiler);
+  Frames(3);
+  EXPECT_TRUE(engine::Trace::on());
+  std::vector<std::string> names;
+  for (const auto& part : engine::Trace::LastFrame()) names.push_back(part.name);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "frame");
+  EXPECT_NE(std::find(names.begin(), names.end(), "update"), names.end());
+  console->ShowTab(DebugType::Console);
+  Frame();
+  EXPECT_FALSE(engine::Trace::on()) << "the tab's own trace ends with the tab";
+
+  engine::Trace::Start();  // a trace of the run, as --trace starts it
+  console->ShowTab(DebugType::Profiler);
+  Frames(2);
+  console->Collapse();
+  Frame();
+  EXPECT_TRUE(engine::Trace::on()) << "a trace the tab did not start is not its to end";
+  engine::Trace::Stop();
 }
 
 TEST_F(ProfilerLogTest, ClickingTheFpsButtonExpandsTheWindow) {

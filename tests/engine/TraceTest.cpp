@@ -99,6 +99,30 @@ TEST_F(TraceTest, AFrameIsItsPhasesInOrder) {
                                                       "gui", "end of frame", "frame"}));
 }
 
+TEST_F(TraceTest, TheLastFrameIsItsPartsInTheOrderTheyBegan) {
+  auto clockOwner = std::make_unique<engine::ManualClock>();
+  auto* clock = clockOwner.get();
+  engine::Engine engine(std::move(clockOwner));
+  EXPECT_TRUE(engine::Trace::LastFrame().empty()) << "no frame yet";
+  engine::Trace::Start();
+  for (int frame = 0; frame < 2; ++frame) {
+    clock->Advance(1.0 / 30);
+    engine.Tick();
+  }
+  { engine::TraceSpan after("after the frame", "test"); }
+  const auto parts = engine::Trace::LastFrame();
+  std::vector<std::string> names;
+  double inside = 0;
+  for (const auto& part : parts) {
+    names.push_back(part.name);
+    if (part.name != "frame") inside += part.milliseconds;
+    EXPECT_EQ(part.count, 1) << part.name << ": one of each in the last frame";
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"frame", "start", "fixed update", "update", "animation", "late update",
+                                             "gui", "end of frame"}));
+  EXPECT_LE(inside, parts.front().milliseconds + 1e-6) << "the parts lie within their frame";
+}
+
 TEST_F(TraceTest, AFileThatCannotBeWrittenIsAnError) {
   engine::Trace::Start();
   std::string error;
