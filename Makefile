@@ -63,7 +63,7 @@ test-clang:
 # cross compiler, and the whole suite run under qemu-aarch64 (docs/platforms.md).
 cross-test:
 	@bash scripts/install-deps.sh --cross aarch64
-	test -f build-aarch64/build.ninja || cmake -S . -B build-aarch64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
+	test -f build-aarch64/build.ninja || cmake -S . -B build-aarch64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake $(CMAKE_FLAGS)
 	cmake --build build-aarch64 -j $(JOBS) --target holmfast-tests holmfast-player holmfast-pack holmfast-server
 	cd build-aarch64 && ctest --output-on-failure -j $(JOBS)
 

@@ -39,10 +39,10 @@ test('an editor stops in the lobby click handler of the running demo', { timeout
   const line = handlerLine();
   const set = await dc.setBreakpointsRequest({ source: { path: screens }, breakpoints: [{ line }] });
   assert.equal(set.body.breakpoints[0].verified, true);
-  const stoppedAt = dc.waitForEvent('stopped', 2 * timeout);
-  await dc.configurationDoneRequest();
   // Nothing of the game ran before the editor was configured.
   assert.doesNotMatch(player.output(), /demo: game\.Main/);
+  const stoppedAt = dc.waitForEvent('stopped', 2 * timeout);
+  await dc.configurationDoneRequest();
 
   const stopped = await stoppedAt;
   assert.equal(stopped.body.reason, 'breakpoint');

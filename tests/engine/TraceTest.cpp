@@ -103,8 +103,8 @@ TEST_F(TraceTest, TheLastFrameIsItsPartsInTheOrderTheyBegan) {
   auto clockOwner = std::make_unique<engine::ManualClock>();
   auto* clock = clockOwner.get();
   engine::Engine engine(std::move(clockOwner));
-  EXPECT_TRUE(engine::Trace::LastFrame().empty()) << "no frame yet";
   engine::Trace::Start();
+  EXPECT_TRUE(engine::Trace::LastFrame().empty()) << "no frame yet";
   for (int frame = 0; frame < 2; ++frame) {
     clock->Advance(1.0 / 30);
     engine.Tick();
