@@ -74,6 +74,20 @@ struct Mathf {
                                                double maxSpeed, double deltaTime);
 };
 
+// What the vectors of every size share, on a type with `magnitude()` and
+// the arithmetic operators.
+template <class V>
+V ClampMagnitudeOf(V v, float maxLength) {
+  const float m = v.magnitude();
+  return m > maxLength && m > 0 ? v * (maxLength / m) : v;
+}
+template <class V>
+V MoveTowardsOf(V current, V target, float maxDelta) {
+  const V d = target - current;
+  const float m = d.magnitude();
+  return m <= maxDelta || m == 0 ? target : current + d * (maxDelta / m);
+}
+
 struct Vector3 {
   float x = 0, y = 0, z = 0;
 
@@ -114,14 +128,9 @@ struct Vector3 {
   static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
     return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
   }
-  static Vector3 ClampMagnitude(Vector3 v, float maxLength) {
-    const float m = v.magnitude();
-    return m > maxLength && m > 0 ? v * (maxLength / m) : v;
-  }
+  static Vector3 ClampMagnitude(Vector3 v, float maxLength) { return ClampMagnitudeOf(v, maxLength); }
   static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
-    const Vector3 d = target - current;
-    const float m = d.magnitude();
-    return m <= maxDelta || m == 0 ? target : current + d * (maxDelta / m);
+    return MoveTowardsOf(current, target, maxDelta);
   }
   static Vector3 Project(Vector3 v, Vector3 onNormal) {
     const float s = SqrMagnitude(onNormal);

@@ -35,14 +35,9 @@ struct Vector2 {
   static float SignedAngle(Vector2 from, Vector2 to) {
     return Angle(from, to) * Mathf::Sign(from.x * to.y - from.y * to.x);
   }
-  static Vector2 ClampMagnitude(Vector2 v, float maxLength) {
-    const float m = v.magnitude();
-    return m > maxLength && m > 0 ? v * (maxLength / m) : v;
-  }
+  static Vector2 ClampMagnitude(Vector2 v, float maxLength) { return ClampMagnitudeOf(v, maxLength); }
   static Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDelta) {
-    const Vector2 d = target - current;
-    const float m = d.magnitude();
-    return m <= maxDelta || m == 0 ? target : current + d * (maxDelta / m);
+    return MoveTowardsOf(current, target, maxDelta);
   }
   // The direction turned a quarter counter-clockwise.
   static Vector2 Perpendicular(Vector2 v) { return {-v.y, v.x}; }
