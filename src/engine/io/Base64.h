@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// Empty when libcrypto is missing.
+// Empty when libcrypto is missing, or for more bytes than it encodes at once (1.5 GiB).
 std::string EncodeBase64(std::span<const std::uint8_t> bytes);
 // Line breaks and blanks are skipped; nothing for text that is not Base64
 // (or when libcrypto is missing).
