@@ -1,7 +1,5 @@
 #include "patch/UtilMd5.h"
 
-#include <openssl/evp.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,11 +9,6 @@
 #include "engine/io/Md5.h"
 
 namespace Holmfast::Util {
-namespace {
-
-using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
-}  // namespace
 
 std::string md5(const std::string& source) { return engine::Md5Hex(source); }
 
@@ -28,24 +21,20 @@ std::string md5file(const std::string& file, std::int64_t& length) {
     if (errno != ENOENT) engine::Log::Error("md5file " + file + ": " + std::strerror(errno));
     return "";
   }
-  DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr);
-  unsigned char buffer[1 << 16];
+  engine::Md5 digest;
+  std::uint8_t buffer[1 << 16];
   std::int64_t total = 0;
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
-    EVP_DigestUpdate(context.get(), buffer, n);
+    digest.Update(std::span<const std::uint8_t>(buffer, n));
     total += static_cast<std::int64_t>(n);
   }
   if (std::ferror(f.get())) {
     engine::Log::Error("md5file " + file + ": read error");
     return "";
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned size = 0;
-  EVP_DigestFinal_ex(context.get(), digest, &size);
   length = total;
-  return engine::HexDigits(std::span<const unsigned char>(digest, size));
+  return digest.Hex();
 }
 
 }  // namespace Holmfast::Util

@@ -1,6 +1,5 @@
 #include "script/UtilGeneral.h"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
+#include "engine/io/Base64.h"
 #include "engine/io/Files.h"
 #include "patch/Lzma.h"
 
@@ -138,17 +138,9 @@ std::vector<std::uint8_t> DecodeBase64(std::string_view text) {
   }
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
     throw std::runtime_error("the text is too long");
-  std::vector<std::uint8_t> out(text.size() + 4);
-  std::unique_ptr<EVP_ENCODE_CTX, decltype(&EVP_ENCODE_CTX_free)> ctx(EVP_ENCODE_CTX_new(), &EVP_ENCODE_CTX_free);
-  if (!ctx) throw std::bad_alloc();
-  EVP_DecodeInit(ctx.get());
-  int written = 0, tail = 0;
-  if (EVP_DecodeUpdate(ctx.get(), out.data(), &written, reinterpret_cast<const unsigned char*>(text.data()),
-                       static_cast<int>(text.size())) < 0 ||
-      EVP_DecodeFinal(ctx.get(), out.data() + written, &tail) < 0)
-    throw std::runtime_error("the text is not Base64");
-  out.resize(static_cast<std::size_t>(written + tail));
-  return out;
+  std::optional<std::vector<std::uint8_t>> bytes = engine::DecodeBase64(text);
+  if (!bytes) throw std::runtime_error("the text is not Base64");
+  return std::move(*bytes);
 }
 
 std::string TempNameBeside(const std::string& path) {

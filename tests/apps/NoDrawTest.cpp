@@ -1,7 +1,8 @@
 // holmfast-player --no-draw as a load bot runs it: the engine, the scripts
 // and their frames, with no display, sound or video, and none of the
 // libraries of those loaded into the process (its own /proc/self/maps, read
-// by the game's script in a frame).
+// by the game's script in a frame). libcrypto is opened only when a script
+// first asks for an MD5 or Base64 text.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -27,16 +28,20 @@ function game.Main()
       local path = line:match("(/%S+%.so[%.%d]*)$")
       if path then print("test: maps " .. path) end
     end
+    local Util = Holmfast.Util
+    print("test: md5 " .. Util.md5("abc"))
+    print("test: base64 " .. Util.DecompressBase64ToString(Util.CompressStringToBase64("round trip")))
   end)
 end
 )";
 
-// The libraries of windows, GL, sound and video; none is loaded without drawing.
+// The libraries of windows, GL, sound, video and digests; none is loaded
+// without drawing, nor before a digest is asked for.
 constexpr const char* kNotLoaded[] = {
     "libSDL2",  "libEGL",    "libGL.",      "libGLX",     "libGLES",      "libGLdispatch", "/dri/",
     "libLLVM",  "libX11",    "libxcb",      "libwayland", "libdrm",       "libgbm",        "libopenal",
     "libasound", "libpulse", "libvorbis",   "libogg",     "libavcodec",   "libavformat",   "libavutil",
-    "libswscale", "libswresample", "libdav1d", "libvpx",
+    "libswscale", "libswresample", "libdav1d", "libvpx",     "libcrypto",
 };
 
 TEST(NoDrawTest, ARunThatDrawsNothingReachesMainAndItsFramesWithoutDisplaySoundOrVideoLibraries) {
@@ -60,6 +65,9 @@ TEST(NoDrawTest, ARunThatDrawsNothingReachesMainAndItsFramesWithoutDisplaySoundO
   for (std::string line; std::getline(lines, line);)
     if (auto at = line.find("test: maps "); at != std::string::npos) libraries.insert(line.substr(at + 11));
   ASSERT_FALSE(libraries.empty()) << "the maps list no libraries:\n" << run.err;
+  // The first digest and Base64 texts, made after the maps were read, open libcrypto and are right.
+  EXPECT_NE(run.err.find("test: md5 900150983cd24fb0d6963f7d28e17f72"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("test: base64 round trip"), std::string::npos) << run.err;
   for (const std::string& library : libraries)
     for (const char* part : kNotLoaded) EXPECT_EQ(library.find(part), std::string::npos) << library << " is loaded";
 }

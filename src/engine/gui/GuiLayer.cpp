@@ -36,7 +36,6 @@ GuiLayer::GuiLayer() {
   io.IniFilename = nullptr;  // windows are placed by their owners, nothing is saved
   io.LogFilename = nullptr;
   for (auto [key, code] : kEditKeys) io.KeyMap[key] = static_cast<int>(code);
-  io.Fonts->AddFontDefault();
 }
 
 GuiLayer::~GuiLayer() = default;
@@ -88,6 +87,9 @@ void GuiLayer::BeginFrame() {
   if (open_) ImGui::EndFrame();  // last frame's, never drawn
   ImGuiIO& io = ImGui::GetIO();
   if (pendingFont_ && !layOutOnly_) BuildFont();
+  // The built-in font is added at the first frame, not with the layer: a run
+  // that only lays out asks for a smaller one before that.
+  if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
   if (!io.Fonts->IsBuilt()) {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
