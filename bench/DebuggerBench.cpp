@@ -1,8 +1,8 @@
 // What the script debugger costs a script: the same script work with no
 // debugger, with the debugger listening but no editor attached (no hook),
 // and with an editor whose one breakpoint is in another file than the hot
-// one (a call and return hook; the line hook only in that file). Each with
-// the JIT on, and off as on the phones that forbid it.
+// one (a probe in that file's code, no hook). Each with the JIT on, and off
+// as on the phones that forbid it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -59,8 +59,8 @@ void BM_ScriptDebugger_Work(benchmark::State& s) {
     client->Send("configurationDone");
     if (!client->WaitFor([](auto& m) { return debugger_test::DapTestClient::IsResponse(m, "configurationDone"); },
                          [&] { session->Poll(); }) ||
-        !lua_gethook(state.L())) {
-      s.SkipWithError("the editor's breakpoint was not set");
+        lua_gethook(state.L())) {
+      s.SkipWithError("the editor's breakpoint was not placed as a probe");
       return;
     }
   }

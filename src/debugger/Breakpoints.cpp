@@ -61,6 +61,7 @@ bool HitCondition::Stops(std::int64_t hits) const {
 const std::vector<LineBreakpoint>& Breakpoints::Set(const std::string& path, std::vector<LineBreakpoint> breakpoints) {
   byChunk_.clear();
   auto& list = bySource_[path];
+  probed_.erase(&list);
   count_ -= list.size();
   for (auto& breakpoint : breakpoints) breakpoint.id = nextId_++;
   list = std::move(breakpoints);
@@ -69,6 +70,7 @@ const std::vector<LineBreakpoint>& Breakpoints::Set(const std::string& path, std
 }
 
 void Breakpoints::Clear() {
+  probed_.clear();
   bySource_.clear();
   byChunk_.clear();
   count_ = 0;
@@ -77,9 +79,8 @@ void Breakpoints::Clear() {
 std::vector<LineBreakpoint>* Breakpoints::ForChunk(const char* chunk) {
   auto it = byChunk_.find(chunk);
   if (it != byChunk_.end() && it->second.chunk == chunk) return it->second.list;
-  std::vector<LineBreakpoint>* found = nullptr;
-  for (auto& [path, list] : bySource_)
-    if (!list.empty() && map_.Matches(path, chunk)) found = &list;
+  const std::string* path = PathFor(chunk);
+  std::vector<LineBreakpoint>* found = path ? &bySource_.at(*path) : nullptr;
   byChunk_[chunk] = Known{chunk, found};
   return found;
 }
@@ -88,6 +89,34 @@ LineBreakpoint* Breakpoints::AtLine(std::vector<LineBreakpoint>& list, int line)
   for (auto& breakpoint : list)
     if (breakpoint.line == line) return &breakpoint;
   return nullptr;
+}
+
+const std::string* Breakpoints::PathFor(std::string_view chunk) const {
+  for (const auto& [path, list] : bySource_)
+    if (!list.empty() && map_.Matches(path, chunk)) return &path;
+  return nullptr;
+}
+
+void Breakpoints::SetProbed(const std::string& path, bool probed) {
+  auto it = bySource_.find(path);
+  if (it == bySource_.end()) return;
+  if (probed)
+    probed_.insert(&it->second);
+  else
+    probed_.erase(&it->second);
+}
+
+bool Breakpoints::NeedsHook() const {
+  for (const auto& [path, list] : bySource_)
+    if (!list.empty() && !probed_.contains(&list)) return true;
+  return false;
+}
+
+std::vector<std::string> Breakpoints::NotProbed() const {
+  std::vector<std::string> paths;
+  for (const auto& [path, list] : bySource_)
+    if (!list.empty() && !probed_.contains(&list)) paths.push_back(path);
+  return paths;
 }
 
 }  // namespace debugger

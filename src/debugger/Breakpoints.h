@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +65,20 @@ class Breakpoints {
   std::vector<LineBreakpoint>* ForChunk(const char* chunk);
   // The breakpoint at `line` of a chunk's list, or nullptr.
   static LineBreakpoint* AtLine(std::vector<LineBreakpoint>& list, int line);
+  // The path of the source with breakpoints a chunk was loaded from, or nullptr.
+  const std::string* PathFor(std::string_view chunk) const;
+  const std::vector<LineBreakpoint>& At(const std::string& path) const { return bySource_.at(path); }
+
+  // Sources whose breakpoints fire by probes in their code, not by the hook;
+  // a source is not, again, once its breakpoints are set anew.
+  void SetProbed(const std::string& path, bool probed);
+  bool Probed(const std::vector<LineBreakpoint>* list) const { return probed_.contains(list); }
+  void ClearProbed() { probed_.clear(); }
+  bool AnyProbed() const { return !probed_.empty(); }
+  // Whether a source with breakpoints needs the hook.
+  bool NeedsHook() const;
+  // The paths of the sources with breakpoints that do not fire by probes.
+  std::vector<std::string> NotProbed() const;
 
  private:
   const SourceMap& map_;
@@ -73,6 +88,7 @@ class Breakpoints {
     std::vector<LineBreakpoint>* list = nullptr;
   };
   std::unordered_map<const char*, Known> byChunk_;
+  std::set<const std::vector<LineBreakpoint>*> probed_;
   std::size_t count_ = 0;
   int nextId_ = 1;
 };

@@ -6,6 +6,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "debugger/Probes.h"
 #include "debugger/ValueView.h"
 #include "engine/core/Log.h"
 #include "lua/LuaState.h"
@@ -74,10 +75,16 @@ void Session::Attach(lua::State* state) {
     WrapError(false);
     SetMask(0);
     state_->onGuardedError = nullptr;
+    WatchNewCode(false);
+    luaL_unref(L_, LUA_REGISTRYINDEX, probeRef_);
     lua_pushlightuserdata(L_, &kSessionKey);
     lua_pushnil(L_);
     lua_rawset(L_, LUA_REGISTRYINDEX);
   }
+  probeRef_ = newCodeRef_ = LUA_NOREF;
+  placed_.clear();
+  fresh_.clear();
+  breakpoints_.ClearProbed();
   state_ = state;
   L_ = state ? state->L() : nullptr;
   link_ = state ? state->link() : nullptr;
@@ -94,6 +101,9 @@ void Session::Attach(lua::State* state) {
   lua_pushlightuserdata(L_, this);
   lua_rawset(L_, LUA_REGISTRYINDEX);
   state->onGuardedError = [this](lua_State* L) { OnGuardedError(L); };
+  lua_pushcfunction(L_, ProbeThunk);
+  probeRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+  probesDue_ = !breakpoints_.empty();
   if (stopOnRaised_) WrapError(true);
   UpdateHook();
 }
@@ -108,6 +118,8 @@ void Session::Serve() {
 void Session::Poll() {
   if (link_ && !link_->state) Attach(nullptr);  // the scripts were closed
   Serve();
+  probeSkip_ = {};
+  PlaceProbes();
 }
 
 bool Session::WaitForConfiguration() {
@@ -122,6 +134,7 @@ bool Session::WaitForConfiguration() {
 
 void Session::ClientGone() {
   breakpoints_.Clear();
+  probesDue_ = true;
   lastSource_ = nullptr;
   stopOnGuarded_ = stopOnRaised_ = false;
   WrapError(false);
@@ -257,6 +270,8 @@ json Session::SetBreakpoints(const json& args) {
     }
   }
   const auto& set = breakpoints_.Set(path, std::move(list));
+  // The hook has them until the probes are placed, at the next poll.
+  probesDue_ = true;
   lastSource_ = nullptr;
   json out = json::array();
   std::size_t next = 0;
@@ -288,7 +303,13 @@ void Session::Resume(Step step, int threadId) {
   stepThread_ = ThreadById(threadId);
   if (!stepThread_) stepThread_ = stop_->thread;
   stepDepth_ = Depth(stepThread_);
+  // A probe's own frame is not the script's.
+  if (stepThread_ == stop_->thread && stop_->exception.empty()) stepDepth_ -= stop_->skip;
   resumedAt_ = stop_->at;
+  // A line the hook stopped at may hold a probe, which runs next.
+  probeSkip_ = stop_->skip == 0 ? stop_->at : Place{};
+  // Placing probes may have failed for a function that was running.
+  probesDue_ = probesDue_ || breakpoints_.NeedsHook();
   // Until the next call or return says otherwise, the line hook stays on.
   lineOn_ = true;
   stop_->resume = true;
@@ -341,7 +362,8 @@ void Session::ReleaseHook() {
 }
 
 void Session::OnHook(lua_State* L, lua_Debug* ar) {
-  if (evaluating_ || stop_) return;
+  // Placing probes runs code under the script's name: none of it is the game's.
+  if (evaluating_ || stop_ || placing_) return;
   if (ar->event == LUA_HOOKLINE) {
     OnLine(L, ar);
     return;
@@ -381,7 +403,8 @@ void Session::OnHook(lua_State* L, lua_Debug* ar) {
 
 bool Session::HasBreakpoints(lua_State* L, const char* source) {
   if (source == lastSource_) return lastHas_;
-  lastHas_ = breakpoints_.ForChunk(source) != nullptr;
+  const std::vector<LineBreakpoint>* list = breakpoints_.ForChunk(source);
+  lastHas_ = list && !breakpoints_.Probed(list);
   // The name kept alive while it is the one remembered: the same pointer is
   // then the same name.
   lua_pushstring(L, source);
@@ -421,8 +444,12 @@ void Session::OnLine(lua_State* L, lua_Debug* ar) {
   if (breakpoints_.empty()) return;
   lua_getinfo(L, "Sl", ar);
   std::vector<LineBreakpoint>* list = breakpoints_.ForChunk(ar->source);
-  LineBreakpoint* breakpoint = list ? Breakpoints::AtLine(*list, ar->currentline) : nullptr;
-  if (!breakpoint) return;
+  if (!list || breakpoints_.Probed(list)) return;  // its probes have them
+  if (LineBreakpoint* breakpoint = Breakpoints::AtLine(*list, ar->currentline)) Reached(L, ar, *breakpoint, 0);
+}
+
+void Session::Reached(lua_State* L, lua_Debug* ar, LineBreakpoint& reached, int skip) {
+  LineBreakpoint* breakpoint = &reached;
   if (!breakpoint->condition.empty()) {
     std::string error;
     const int top = lua_gettop(L);
@@ -440,7 +467,7 @@ void Session::OnLine(lua_State* L, lua_Debug* ar) {
     Output(Interpolate(L, ar, breakpoint->logMessage) + "\n");
     return;
   }
-  StopHere(L, "breakpoint", "", 0, {breakpoint->id});
+  StopHere(L, "breakpoint", "", skip, {breakpoint->id});
 }
 
 // The first frames of L that are the host's (an error's handler, error itself).
@@ -501,7 +528,7 @@ void Session::UpdateHook() {
   if (L_ && server_.connected()) {
     if (step_ != Step::None || pauseRequested_)
       mask = LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE;
-    else if (!breakpoints_.empty())
+    else if (breakpoints_.NeedsHook())
       mask = LUA_MASKCALL | LUA_MASKRET | (lineOn_ ? LUA_MASKLINE : 0);
   }
   if (mask != mask_) SetMask(mask);
@@ -518,6 +545,136 @@ void Session::SetMask(int mask) {
   }
 }
 
+// ---- probes ----
+
+int Session::ProbeThunk(lua_State* L) {
+  lua_pushlightuserdata(L, &kSessionKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* session = static_cast<Session*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (session) try {
+      session->OnProbe(L, static_cast<int>(lua_tointeger(L, 1)));
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("debugger: ") + e.what());
+    }
+  return 0;
+}
+
+void Session::OnProbe(lua_State* L, int line) {
+  const Place skip = std::exchange(probeSkip_, Place{});
+  if (evaluating_ || stop_) return;
+  lua_Debug ar;
+  if (!lua_getstack(L, 1, &ar) || !lua_getinfo(L, "Sl", &ar)) return;
+  std::vector<LineBreakpoint>* list = breakpoints_.ForChunk(ar.source);
+  if (!list || !breakpoints_.Probed(list)) return;  // the hook has them
+  if (skip.thread == L && skip.line == line && skip.depth == Depth(L) - 1) return;
+  if (LineBreakpoint* breakpoint = Breakpoints::AtLine(*list, line)) Reached(L, &ar, *breakpoint, 1);
+}
+
+int Session::NewCodeThunk(lua_State* L) {
+  lua_pushlightuserdata(L, &kSessionKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* session = static_cast<Session*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (session && lua_isstring(L, 1)) session->OnNewCode(lua_tostring(L, 1));
+  return 0;
+}
+
+void Session::OnNewCode(const char* chunk) {
+  if (placing_) return;
+  const std::string* path = breakpoints_.PathFor(chunk);
+  if (!path) return;
+  probesDue_ = true;
+  fresh_.insert(chunk);
+  if (!breakpoints_.Probed(&breakpoints_.At(*path))) return;
+  // Before the new code runs: the hook has its breakpoints, also in code the JIT compiled.
+  breakpoints_.SetProbed(*path, false);
+  lastSource_ = nullptr;
+  luaJIT_setmode(L_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
+  UpdateHook();
+}
+
+void Session::WatchNewCode(bool on) {
+  if (!L_ || on == (newCodeRef_ != LUA_NOREF)) return;
+  const int top = lua_gettop(L_);
+  if (on) {
+    constexpr const char* kWatch =
+        "local notify = ...\n"
+        "local funcinfo = require('jit.util').funcinfo\n"
+        "local function onCode(proto) notify(funcinfo(proto).source) end\n"
+        "jit.attach(onCode, 'bc')\n"
+        "return onCode\n";
+    if (luaL_loadstring(L_, kWatch) == 0) {
+      lua_pushcfunction(L_, NewCodeThunk);
+      if (lua_pcall(L_, 1, 1, 0) == 0) newCodeRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+    }
+  } else {
+    lua_getglobal(L_, "jit");
+    lua_getfield(L_, -1, "attach");
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, newCodeRef_);
+    lua_pcall(L_, 1, 0, 0);
+    luaL_unref(L_, LUA_REGISTRYINDEX, newCodeRef_);
+    newCodeRef_ = LUA_NOREF;
+  }
+  lua_settop(L_, top);
+}
+
+std::optional<std::string> Session::ChunkText(const std::string& chunk) const {
+  if (!state_ || chunk.size() < 2 || chunk.front() != '@') return std::nullopt;
+  const std::string name = chunk.substr(1);
+  // DoFile's names keep ".lua", require's do not.
+  if (auto text = state_->ReadFile(name)) return text;
+  if (name.ends_with(".lua")) return state_->ReadFile(name.substr(0, name.size() - 4));
+  return std::nullopt;
+}
+
+void Session::PlaceProbes() {
+  if (!probesDue_ || !L_ || stop_) return;
+  probesDue_ = false;
+  std::set<std::string> chunks;
+  for (const auto& [chunk, lines] : placed_) chunks.insert(chunk);
+  if (breakpoints_.NeedsHook())
+    for (std::string& chunk : ChunksInState(L_)) chunks.insert(std::move(chunk));
+  std::set<std::string> failed;  // paths whose breakpoints stay on the hook
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, probeRef_);
+  for (const std::string& chunk : chunks) {
+    const std::string* path = breakpoints_.PathFor(chunk);
+    if (path && breakpoints_.Probed(&breakpoints_.At(*path))) continue;
+    std::set<int> wanted;
+    if (path)
+      for (const LineBreakpoint& breakpoint : breakpoints_.At(*path)) wanted.insert(breakpoint.line);
+    auto it = placed_.find(chunk);
+    const std::set<int> placed = it == placed_.end() ? std::set<int>{} : it->second;
+    if (wanted == placed && !fresh_.contains(chunk)) continue;
+    std::string why = "its text is not found";
+    try {
+      if (auto text = ChunkText(chunk)) {
+        placing_ = true;
+        why = debugger::PlaceProbes(L_, chunk, *text, wanted, placed, -1);
+        placing_ = false;
+      }
+    } catch (const std::exception& e) {
+      placing_ = false;
+      why = e.what();
+    }
+    if (why.empty()) fresh_.erase(chunk);
+    if (why.empty() && wanted.empty())
+      placed_.erase(chunk);
+    else if (why.empty())
+      placed_[chunk] = wanted;
+    else if (path)
+      failed.insert(*path);
+    else
+      probesDue_ = true;  // probes without breakpoints: taken away later
+  }
+  lua_pop(L_, 1);
+  for (const std::string& path : breakpoints_.NotProbed())
+    if (!failed.contains(path)) breakpoints_.SetProbed(path, true);
+  lastSource_ = nullptr;
+  WatchNewCode(breakpoints_.AnyProbed());
+  UpdateHook();
+}
+
 // ---- stops ----
 
 void Session::StopHere(lua_State* L, const std::string& reason, const std::string& text, int skip,
@@ -529,7 +686,7 @@ void Session::StopHere(lua_State* L, const std::string& reason, const std::strin
   stop_->skip = skip;
   stop_->exception = text;
   lua_Debug ar;
-  if (lua_getstack(L, skip, &ar) && lua_getinfo(L, "l", &ar)) stop_->at = {L, Depth(L), ar.currentline};
+  if (lua_getstack(L, skip, &ar) && lua_getinfo(L, "l", &ar)) stop_->at = {L, Depth(L) - (text.empty() ? skip : 0), ar.currentline};
   work_ = stop_->work;
   step_ = Step::None;
   pauseRequested_ = false;

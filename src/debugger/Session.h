@@ -6,10 +6,14 @@
 // frames, scopes, variables, evaluation.
 //
 // Part of the binding runtime: it works on the state with the Lua C API.
-// Hooks cost nothing while no editor is attached or nothing is asked of
-// them: with breakpoints only, a call and return hook turns the line hook
-// on in the functions of the scripts that have breakpoints and off in
-// every other. LuaJIT keeps one hook for a state and all its coroutines.
+// No hook is set while the game runs freely: breakpoints fire by probes
+// compiled into the functions of their scripts (Probes.h), placed between
+// frames. Only for a script whose functions cannot all take probes (one of
+// them running, its text not found) a call and return hook turns the line
+// hook on in that script's functions and off in every other; code compiled
+// anew from a script with probes puts it back on the hook until the probes
+// are placed again. The line hook is set while stepping or pausing. LuaJIT
+// keeps one hook for a state and all its coroutines.
 #include <lua.hpp>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +21,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +102,20 @@ class Session {
   bool StepStops(lua_State* L);
   void UpdateHook();
   void SetMask(int mask);
+  // What a breakpoint reached on L (at frame `ar`, the thread's frames from
+  // `skip` on) does: tests its condition, counts it, logs or stops.
+  void Reached(lua_State* L, lua_Debug* ar, LineBreakpoint& breakpoint, int skip);
+
+  // Probes.
+  static int ProbeThunk(lua_State* L);
+  static int NewCodeThunk(lua_State* L);
+  void OnProbe(lua_State* L, int line);
+  // A prototype compiled from `chunk`: its closures have no probes.
+  void OnNewCode(const char* chunk);
+  // Places and takes away probes as the breakpoints now want them; between frames.
+  void PlaceProbes();
+  std::optional<std::string> ChunkText(const std::string& chunk) const;
+  void WatchNewCode(bool on);
   void WrapError(bool on);
 
   // Stops on L (its frames from `skip` on) until the editor resumes.
@@ -148,6 +168,15 @@ class Session {
   bool stopOnRaised_ = false;
   int originalErrorRef_ = LUA_NOREF;
   std::string lastRaised_;
+
+  // Probes: the lines each chunk's closures have them at.
+  std::map<std::string, std::set<int>> placed_;
+  std::set<std::string> fresh_;  // chunks compiled anew since: some closures have no probes
+  bool probesDue_ = false;
+  bool placing_ = false;
+  int probeRef_ = LUA_NOREF;
+  int newCodeRef_ = LUA_NOREF;  // the handler of jit.attach while watching
+  Place probeSkip_;  // a line just stopped at by the hook, whose probe comes next
 
   const char* lastSource_ = nullptr;
   bool lastHas_ = false;
