@@ -33,9 +33,9 @@ class Source {
     std::size_t done = 0;
     while (done < count) {
       const auto bytes = View(offset + static_cast<std::int64_t>(done), std::min(kSpan, count - done));
+      if (bytes.empty()) break;  // the archive ends here (and an empty view may hold no pointer)
       std::memcpy(out + done, bytes.data(), bytes.size());
       done += bytes.size();
-      if (bytes.empty()) break;
     }
     return done;
   }

@@ -250,10 +250,11 @@ class TreeReader {
       for (std::size_t i = 0; i < fields.size(); ++i) fill(fields[i], j[i], where + "[" + std::to_string(i) + "]");
       return;
     }
-    for (auto& [key, item] : j.items()) {
+    for (auto& entry : j.items()) {
+      const std::string& key = entry.key();
       auto field = std::find_if(fields.begin(), fields.end(), [&](const ValueField& f) { return f.name == key; });
       if (field == fields.end()) Fail(Key(where, key), type.fullName + " has no field \"" + key + "\"");
-      fill(*field, item, Key(where, key));
+      fill(*field, entry.value(), Key(where, key));
     }
   }
 

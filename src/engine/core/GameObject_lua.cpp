@@ -211,10 +211,11 @@ void RegisterGameObject(ClassRegistry& registry) {
 
   // Each takes a vector or its three numbers.
   using Mapping = Vector3 (Transform::*)(Vector3) const;
-  for (auto [name, map] : {std::pair<const char*, Mapping>{"TransformPoint", &Transform::TransformPoint},
-                           {"InverseTransformPoint", &Transform::InverseTransformPoint},
-                           {"TransformDirection", &Transform::TransformDirection},
-                           {"InverseTransformDirection", &Transform::InverseTransformDirection}}) {
+  for (const auto& [name, mapping] : {std::pair<const char*, Mapping>{"TransformPoint", &Transform::TransformPoint},
+                                      {"InverseTransformPoint", &Transform::InverseTransformPoint},
+                                      {"TransformDirection", &Transform::TransformDirection},
+                                      {"InverseTransformDirection", &Transform::InverseTransformDirection}}) {
+    const Mapping map = mapping;
     tr.Method(name, map);
     tr.Method(name, [map](const Transform& t, float x, float y, float z) { return (t.*map)({x, y, z}); });
   }
