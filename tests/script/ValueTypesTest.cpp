@@ -355,8 +355,13 @@ TEST_F(ValueTypesTest, ValuesCrossingToTheHostAllocateNothing) {
       if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
     });
     EXPECT_EQ(allocations, 0) << statement;
-    Run("collectgarbage('stop'); local before = collectgarbage('count'); hot(1000)\n"
-        "heapGrowth = collectgarbage('count') - before; collectgarbage('restart')");
+    // The least of three runs: the compiler may still make a trace in one
+    // (its retries after an abort wait a random count), which the heap
+    // counts; a statement that allocates grows it in all three.
+    Run("collectgarbage('stop'); heapGrowth = math.huge\n"
+        "for run = 1, 3 do local before = collectgarbage('count'); hot(1000)\n"
+        "  heapGrowth = math.min(heapGrowth, collectgarbage('count') - before) end\n"
+        "collectgarbage('restart')");
     EXPECT_EQ(Eval("heapGrowth"), "0") << statement;
   }
   EXPECT_EQ(Eval("v(t.position)"), "1.000 2.000 3.000") << "and the last statement did its work";
