@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BareGl.h"
+#include "NullDeviceEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -37,18 +38,9 @@ struct Rectangles : engine::Component {
   }
 };
 
-struct CanvasScene {
-  engine::ManualClock* clock;
-  engine::Engine engine{[this] {
-    auto c = std::make_unique<engine::ManualClock>();
-    clock = c.get();
-    return c;
-  }()};
-  std::shared_ptr<engine::NullDevice> device = std::make_shared<engine::NullDevice>(1280, 720);
-  engine::RenderPipeline pipeline{*device};
+struct CanvasScene : bench::NullDeviceEngine {
 
   CanvasScene() {
-    engine::Graphics::SetDevice(device);
     auto* camera = engine::GameObject::Create("camera")->AddComponent<engine::Camera>();
     camera->orthographic = true;
     camera->orthographicSize = 360;
@@ -57,14 +49,6 @@ struct CanvasScene {
     auto* canvas = engine::GameObject::Create("canvas")->AddComponent<uikit::DrawCanvas>();
     canvas->SetCamera(camera);
     engine::GameObject::Create("script")->AddComponent<Rectangles>()->canvas = canvas;
-  }
-  ~CanvasScene() { engine::Graphics::SetDevice(nullptr); }
-
-  void Frame() {
-    clock->Advance(1.0 / 60);
-    engine.Tick();
-    device->ClearRecord();
-    pipeline.Render();
   }
 };
 

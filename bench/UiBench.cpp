@@ -8,6 +8,8 @@
 // over the batch's).
 #include <benchmark/benchmark.h>
 
+#include "NullDeviceEngine.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -45,15 +47,7 @@ std::shared_ptr<uikit::Font> LoadFont(const char* path) {
   return font;
 }
 
-struct UiScreen {
-  engine::ManualClock* clock;
-  engine::Engine engine{[this] {
-    auto c = std::make_unique<engine::ManualClock>();
-    clock = c.get();
-    return c;
-  }()};
-  std::shared_ptr<engine::NullDevice> device = std::make_shared<engine::NullDevice>(1280, 720);
-  engine::RenderPipeline pipeline{*device};
+struct UiScreen : bench::NullDeviceEngine {
   uikit::UIPanel* panel = nullptr;
   std::vector<uikit::UISprite*> sprites;
   std::vector<uikit::UILabel*> labels;
@@ -61,7 +55,6 @@ struct UiScreen {
   std::vector<std::shared_ptr<uikit::Font>> fonts;
 
   UiScreen() {
-    engine::Graphics::SetDevice(device);
     engine::GameObject* root = engine::GameObject::Create("ui");
     root->AddComponent<uikit::UIRoot>();
     auto* camera = root->AddComponent<engine::Camera>();
@@ -108,14 +101,6 @@ struct UiScreen {
     }
     Frame();
     Frame();
-  }
-  ~UiScreen() { engine::Graphics::SetDevice(nullptr); }
-
-  void Frame() {
-    clock->Advance(1.0 / 60);
-    engine.Tick();
-    device->ClearRecord();
-    pipeline.Render();
   }
 };
 
